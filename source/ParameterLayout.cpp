@@ -1,0 +1,159 @@
+#include "ParameterLayout.h"
+
+#include <cmath>
+
+namespace wender
+{
+const std::array<ParamSection, 2> paramSections { {
+    { "gate",
+      "Gate",
+      3,
+      { { { "thresh", "Threshold", { decibels, -60.0, 0.0, false }, 0.167f },
+          { "release", "Release", { milliseconds, 20.0, 1000.0, true }, 0.411f },
+          { "range", "Range", { decibels, 0.0, -60.0, false }, 0.2f },
+          {},
+          {},
+          {} } } },
+    { "enhance",
+      "Enhance",
+      3,
+      { { { "vowel", "Vowel", { decibels, -24.0, 12.0, false }, 0.667f },
+          { "cons", "Consonant", { decibels, -24.0, 12.0, false }, 0.667f },
+          { "enunciate", "Enunciate", { percent, 0.0, 1.0, false }, 0.4f },
+          {},
+          {},
+          {} } } },
+} };
+
+namespace
+{
+    // Halves away from zero, as the shown texts require.
+    long long roundHalfAway (double x) { return (long long) std::llround (x); }
+
+    juce::String signedDecimal (double v, int decimals)
+    {
+        return (v >= 0.0 ? "+" : "") + juce::String (v, decimals);
+    }
+
+    struct VoiceDefaults
+    {
+        bool on;
+        int interval;
+        float pan;
+        float detune;
+    };
+
+    constexpr VoiceDefaults voiceDefaults[numVoices] = {
+        { true, 2, -0.45f, -6.0f },
+        { true, 4, 0.45f, 5.0f },
+        { false, -3, -0.8f, -9.0f },
+        { false, 7, 0.8f, 8.0f },
+    };
+
+    std::unique_ptr<juce::AudioParameterFloat> labelled (const juce::String& id, const juce::String& name,
+                                                         float minimum, float maximum, float defaultValue,
+                                                         const juce::String& label, float centre = 0.0f)
+    {
+        juce::NormalisableRange<float> range (minimum, maximum, 0.01f, 1.0f);
+        if (centre != 0.0f)
+            range.skew = (float) (std::log (0.5) / std::log ((centre - minimum) / (maximum - minimum)));
+
+        return std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { id, 1 }, name, range, defaultValue,
+            juce::AudioParameterFloatAttributes()
+                .withLabel (label)
+                .withStringFromValueFunction ([label] (float v, int) { return labelledText (v, label); }));
+    }
+} // namespace
+
+juce::String sectionText (const Range& range, float v)
+{
+    const double c = juce::jlimit (0.0, 1.0, (double) v);
+    const double e = range.logarithmic ? range.min * std::pow (range.max / range.min, c)
+                                       : (range.max - range.min) * c + range.min;
+    switch (range.unit)
+    {
+        case percent:
+            return juce::String (roundHalfAway ((double) v * 100.0)) + "%";
+        case bipolarPercent:
+        {
+            const auto r = roundHalfAway (((double) v - 0.5) * 200.0);
+            return (r > 0 ? "+" : "") + juce::String (r) + "%";
+        }
+        case decibels:
+            return signedDecimal (e, 1) + " dB";
+        case hertz:
+            return e >= 1000.0 ? juce::String (e / 1000.0, 1) + " kHz" : juce::String (roundHalfAway (e)) + " Hz";
+        case milliseconds:
+            if (e < 10.0)
+                return juce::String (e, 1) + " ms";
+            if (e < 1000.0)
+                return juce::String (roundHalfAway (e)) + " ms";
+            return juce::String (e / 1000.0, 2) + " s";
+        default:
+            return juce::String ((double) v, 2);
+    }
+}
+
+juce::String labelledText (float value, const juce::String& label)
+{
+    double v = value;
+    if (std::abs (v) < 0.05)
+        v = 0.0;
+    const int decimals = std::abs (v) < 10.0 ? 1 : 0;
+    return juce::String (v, decimals) + " " + label;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& section : paramSections)
+    {
+        for (std::size_t i = 0; i < section.count; ++i)
+        {
+            const auto& spec = section.specs[i];
+            const auto range = spec.range;
+            layout.add (std::make_unique<juce::AudioParameterFloat> (
+                juce::ParameterID { ids::section (section.id, spec.id), 1 },
+                juce::String (section.name) + " " + spec.name,
+                juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f, 1.0f),
+                spec.defaultValue,
+                juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+                    [range] (float v, int) { return sectionText (range, v); })));
+        }
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::section (section.id, "on"), 1 },
+                                                                juce::String (section.name) + " On", true));
+    }
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::harmOn, 1 }, "Harmony On", true));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::harmMode, 1 }, "Harmony Mode", modeNames, 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::harmKey, 1 }, "Key", keyNames, 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::harmScale, 1 }, "Scale", scaleNames, 0));
+    layout.add (labelled (ids::harmLead, "Lead Level", -60.0f, 6.0f, 0.0f, "dB"));
+    layout.add (labelled (ids::harmVoices, "Harmony Level", -60.0f, 6.0f, -3.0f, "dB"));
+    layout.add (labelled (ids::harmHumanize, "Humanize", 0.0f, 100.0f, 25.0f, "%"));
+    layout.add (labelled (ids::harmVibrato, "Vibrato", 0.0f, 100.0f, 0.0f, "%"));
+    layout.add (labelled (ids::harmVibratoRate, "Vibrato Rate", 2.0f, 9.0f, 5.5f, "Hz"));
+    layout.add (labelled (ids::harmGlide, "Glide", 0.0f, 400.0f, 40.0f, "ms", 80.0f));
+    layout.add (labelled (ids::harmWidth, "Width", 0.0f, 100.0f, 80.0f, "%"));
+    layout.add (labelled (ids::output, "Output", -24.0f, 12.0f, 0.0f, "dB"));
+
+    for (int v = 1; v <= numVoices; ++v)
+    {
+        const auto& d = voiceDefaults[v - 1];
+        const auto name = [v] (const char* caption) { return "Voice " + juce::String (v) + " " + caption; };
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::voice (v, "on"), 1 }, name ("On"), d.on));
+        layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ids::voice (v, "interval"), 1 },
+                                                               name ("Interval"), -14, 14, d.interval));
+        layout.add (labelled (ids::voice (v, "level"), name ("Level"), -60.0f, 6.0f, 0.0f, "dB"));
+        layout.add (labelled (ids::voice (v, "pan"), name ("Pan"), -1.0f, 1.0f, d.pan, ""));
+        layout.add (labelled (ids::voice (v, "throat"), name ("Throat"), -100.0f, 100.0f, 0.0f, "%"));
+        layout.add (labelled (ids::voice (v, "detune"), name ("Detune"), -50.0f, 50.0f, d.detune, "ct"));
+    }
+
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::harmVoicing, 2 },
+                                                              "Harmony Voicing", voicingNames, 1));
+    return layout;
+}
+} // namespace wender

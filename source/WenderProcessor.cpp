@@ -1,0 +1,201 @@
+#include "WenderProcessor.h"
+
+#include "presets/FactoryPresets.h"
+
+namespace
+{
+juce::AudioProcessor::BusesProperties makeBuses()
+{
+    return juce::AudioProcessor::BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false);
+}
+
+bool monoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+
+/** Drops PARAM children whose value is not a finite number, so the parameter keeps its default. */
+void removeNonFiniteValues (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        if (! child.hasType ("PARAM") || ! child.hasProperty ("value"))
+            continue;
+        const auto v = (double) child.getProperty ("value");
+        if (! std::isfinite (v))
+            tree.removeChild (i, nullptr);
+    }
+}
+} // namespace
+
+WenderProcessor::WenderProcessor()
+    : juce::AudioProcessor (makeBuses()),
+      apvts (*this, nullptr, "WenderFX", wender::createParameterLayout())
+{
+    const auto& params = getParameters();
+    jassert (params.size() == wender::numParams);
+    for (int i = 0; i < wender::numParams; ++i)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        raw[(size_t) i] = apvts.getRawParameterValue (p->getParameterID());
+        jassert (raw[(size_t) i] != nullptr);
+    }
+}
+
+WenderProcessor::~WenderProcessor() = default;
+
+void WenderProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate, getTotalNumInputChannels());
+    const int latency = engine.getLatencySamples();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    for (const auto event : midi)
+    {
+        const auto m = event.getMessage();
+        if (m.isNoteOn())
+            engine.noteOn (m.getNoteNumber(), now);
+        else if (m.isNoteOff())
+            engine.noteOff (m.getNoteNumber(), now);
+        else if (m.isController() && (m.getControllerNumber() == 120 || m.getControllerNumber() == 123))
+            engine.allNotesOff (now);
+    }
+
+    wender::RawParams values;
+    for (int i = 0; i < wender::numParams; ++i)
+        values[i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+
+    // Channel pointers per bus; the host may hand input and output in the same channels.
+    const auto* mainIn = getBus (true, 0);
+    const auto* side = getBus (true, 1);
+    const int numInMain = mainIn != nullptr && mainIn->isEnabled() ? mainIn->getNumberOfChannels() : 0;
+    const int numSide = side != nullptr && side->isEnabled() ? side->getNumberOfChannels() : 0;
+    const int numOut = juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels());
+
+    std::array<float*, 2> outPtrs {};
+    std::array<const float*, 2> inPtrs {}, sidePtrs {};
+    wender::AudioIO io;
+    io.numSamples = buffer.getNumSamples();
+    io.numOut = juce::jmin (numOut, 2);
+    for (int ch = 0; ch < io.numOut; ++ch)
+        outPtrs[(size_t) ch] = buffer.getWritePointer (ch);
+    io.out = outPtrs.data();
+
+    io.numIn = juce::jmin (numInMain, 2, buffer.getNumChannels());
+    for (int ch = 0; ch < io.numIn; ++ch)
+        inPtrs[(size_t) ch] = buffer.getReadPointer (ch);
+    io.in = inPtrs.data();
+
+    if (numSide > 0)
+    {
+        const int offset = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+        io.numSide = juce::jmin (numSide, 2, buffer.getNumChannels() - offset);
+        for (int ch = 0; ch < io.numSide; ++ch)
+            sidePtrs[(size_t) ch] = buffer.getReadPointer (offset + ch);
+        io.side = sidePtrs.data();
+    }
+
+    engine.process (io, values);
+
+    for (int ch = io.numOut; ch < numOut; ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+}
+
+juce::AudioProcessorEditor* WenderProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int WenderProcessor::getNumPrograms()
+{
+    return (int) wender::factoryPresets.size();
+}
+
+void WenderProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    currentProgram = index;
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+
+    for (const auto& pair : wender::factoryPresets[(size_t) index].values)
+        if (auto* p = apvts.getParameter (pair.id))
+            p->setValueNotifyingHost (p->convertTo0to1 (pair.value));
+}
+
+const juce::String WenderProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return {};
+    return wender::factoryPresets[(size_t) index].name;
+}
+
+void WenderProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    state.setProperty ("program", currentProgram, nullptr);
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void WenderProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty ("program", 0));
+
+    removeNonFiniteValues (tree);
+    if (! tree.getChildWithProperty ("id", "harm_voicing").isValid())
+    {
+        juce::ValueTree voicing ("PARAM");
+        voicing.setProperty ("id", "harm_voicing", nullptr);
+        voicing.setProperty ("value", 0, nullptr);
+        tree.appendChild (voicing, nullptr);
+    }
+
+    apvts.replaceState (tree);
+}
+
+bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (! monoOrStereo (out))
+        return false;
+
+    const auto in = layouts.getMainInputChannelSet();
+    if (! in.isDisabled() && in != out)
+        return false;
+
+    if (layouts.inputBuses.size() >= 2)
+    {
+        const auto& side = layouts.inputBuses.getReference (1);
+        if (! side.isDisabled() && ! monoOrStereo (side))
+            return false;
+    }
+    return true;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new WenderProcessor();
+}

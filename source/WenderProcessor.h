@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ParameterLayout.h"
+#include "engine/Engine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+/** The plug-in instance: parameters, programs, state, and a thin frame around the engine. */
+class WenderProcessor : public juce::AudioProcessor
+{
+public:
+    WenderProcessor();
+    ~WenderProcessor() override;
+
+    const juce::String getName() const override { return "The Wender"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.1; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    /** Audio-thread state and the values published for the editor. */
+    wender::Engine engine;
+
+private:
+    /** Raw parameter values in host order, looked up once. */
+    std::array<std::atomic<float>*, wender::numParams> raw {};
+    int currentProgram = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WenderProcessor)
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "EngineParams.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace wender
+{
+/** Channel pointers for one host block. Buffers may alias: a host hands the
+    main input, the sidechain and the main output in one set of channels. */
+struct AudioIO
+{
+    float* const* out = nullptr;        // main output channels, processed in place
+    int numOut = 0;
+    const float* const* in = nullptr;   // main input channels; none when the bus is disabled
+    int numIn = 0;
+    const float* const* side = nullptr; // sidechain channels; none when absent or disabled
+    int numSide = 0;
+    int numSamples = 0;
+};
+
+/** The whole audio-thread engine: frame, analyser, gate, enhancer and harmony.
+    Plain C++ so tests and tools can drive it without a host. */
+class Engine
+{
+public:
+    Engine();
+
+    /** Derives every rate constant and resets all stages. Allocation happens here only. */
+    void prepare (double sampleRate, int numInputChannels);
+
+    /** Samples of look-ahead the host must compensate. */
+    int getLatencySamples() const noexcept { return latency; }
+
+    static int latencyFor (double sampleRate) noexcept;
+
+    // MIDI, in event order, before process() of the same block.
+    void noteOn (int note, std::uint32_t millis) noexcept;
+    void noteOff (int note, std::uint32_t millis) noexcept;
+    void allNotesOff (std::uint32_t millis) noexcept;
+
+    void process (const AudioIO& io, const RawParams& raw) noexcept;
+
+    // Display values read by the editor.
+    std::atomic<bool> heldNotes[128];
+    std::atomic<int> lastMidiMillis { 0 };
+    std::atomic<bool> sidechainInUse { false };
+
+private:
+    double sampleRate = 48000.0;
+    int latency = 0;
+    int engineChannels = 2;
+};
+} // namespace wender
