@@ -20,7 +20,7 @@ juce_add_plugin(WenderPlugin
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 # Sources of the shared plug-in code (listed explicitly).
-include(cmake/PluginSources.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/PluginSources.cmake)
 target_sources(WenderPlugin PRIVATE ${WENDER_PLUGIN_SOURCES})
 target_include_directories(WenderPlugin PUBLIC ${CMAKE_SOURCE_DIR}/source)
 
@@ -33,7 +33,8 @@ target_compile_definitions(WenderPlugin
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_VST3_CAN_REPLACE_VST2=0
-        JucePlugin_LV2URI="${WENDER_LV2_URI}")
+        JucePlugin_LV2URI="${WENDER_LV2_URI}"
+        kVstVersionString="VST 3.8.0")
 
 target_link_libraries(WenderPlugin
     PRIVATE
