@@ -33,8 +33,8 @@ target_compile_definitions(WenderPlugin
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_VST3_CAN_REPLACE_VST2=0
-        JucePlugin_LV2URI="${WENDER_LV2_URI}"
-        kVstVersionString="VST 3.8.0")
+        "JucePlugin_LV2URI=\"${WENDER_LV2_URI}\""
+        "kVstVersionString=\"VST 3.8.0\"")
 
 target_link_libraries(WenderPlugin
     PRIVATE
@@ -45,4 +45,4 @@ target_link_libraries(WenderPlugin
         juce::juce_audio_processors
         juce::juce_dsp
         juce::juce_gui_extra
-        juce::juce_recommended_config_flags
+        juce::juce_recommended_config_flags)
