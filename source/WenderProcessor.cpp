@@ -50,7 +50,7 @@ WenderProcessor::~WenderProcessor() = default;
 
 void WenderProcessor::prepareToPlay (double sampleRate, int)
 {
-    engine.prepare (sampleRate, getTotalNumInputChannels());
+    engine.prepare (sampleRate, getMainBusNumOutputChannels());
     const int latency = engine.getLatencySamples();
     if (latency != getLatencySamples())
         setLatencySamples (latency);

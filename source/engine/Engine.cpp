@@ -1,15 +1,32 @@
 #include "Engine.h"
 
+#include "ParamSnapshot.h"
+#include "ScopedFlushDenormals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace wender
 {
+namespace
+{
+    float peakOf (const float* const* channels, int numChannels, int numSamples) noexcept
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                if (std::abs (channels[ch][i]) > peak)
+                    peak = std::abs (channels[ch][i]);
+        return peak;
+    }
+} // namespace
+
 Engine::Engine()
 {
     for (auto& h : heldNotes)
         h.store (false);
+    prepare (sampleRate, engineChannels);
 }
 
 int Engine::latencyFor (double rate) noexcept
@@ -18,11 +35,17 @@ int Engine::latencyFor (double rate) noexcept
     return (int) std::ceil (maxPeriod * 2.41421356474619) + 16;
 }
 
-void Engine::prepare (double rate, int numInputChannels)
+void Engine::prepare (double rate, int numOutputChannels)
 {
     sampleRate = rate;
-    engineChannels = std::clamp (numInputChannels, 1, 2);
-    latency = latencyFor (rate);
+    engineChannels = std::clamp (numOutputChannels, 1, maxChannels);
+    gate.prepare (rate);
+    analyser.prepare (rate);
+    harmony.prepare (rate);
+    latency = harmony.getLatencySamples();
+
+    outputGain.reset ((int) std::floor (0.03 * rate));
+    mainSilentSamples = sidechainSilentSamples = 0;
     sidechainInUse.store (false);
 }
 
@@ -47,15 +70,108 @@ void Engine::allNotesOff (std::uint32_t millis) noexcept
     lastMidiMillis.store ((int) millis);
 }
 
-void Engine::process (const AudioIO& io, const RawParams&) noexcept
+void Engine::routeInput (const AudioIO& io) noexcept
 {
-    // Placeholder until the frame lands: pass the main input through.
-    for (int ch = 0; ch < io.numOut; ++ch)
+    const int n = io.numSamples;
+    const int numOut = io.numOut;
+    const int numIn = io.in != nullptr ? std::min (io.numIn, numOut) : 0;
+
+    // The sidechain is read before any output channel is written: it may share them.
+    if (io.side != nullptr && io.numSide > 0)
     {
-        if (ch < io.numIn && io.in[ch] != io.out[ch])
-            std::memcpy (io.out[ch], io.in[ch], sizeof (float) * (size_t) io.numSamples);
-        else if (ch >= io.numIn)
-            std::memset (io.out[ch], 0, sizeof (float) * (size_t) io.numSamples);
+        const bool mainActive = numIn > 0 && peakOf (io.in, numIn, n) > 1e-5f;
+        const bool sideActive = peakOf (io.side, io.numSide, n) > 1e-5f;
+        const int half = (int) (sampleRate * 0.5);
+        mainSilentSamples = mainActive ? 0 : std::min (mainSilentSamples + n, 4 * half);
+        sidechainSilentSamples = sideActive ? 0 : std::min (sidechainSilentSamples + n, 4 * half);
+        sidechainInUse.store (mainSilentSamples > half && sidechainSilentSamples < half);
+    }
+    else
+    {
+        sidechainInUse.store (false);
+    }
+
+    const bool fromSidechain = sidechainInUse.load() && n >= 1 && numOut >= 1;
+    const float* const* source = fromSidechain ? io.side : io.in;
+    const int numSource = fromSidechain ? io.numSide : numIn;
+
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int count = std::min (chunkSize, n - start);
+        const int staged = std::min (numOut, maxChannels);
+        for (int ch = 0; ch < staged; ++ch)
+        {
+            const int from = fromSidechain ? std::min (ch, numSource - 1) : ch;
+            if (from < numSource)
+                std::memcpy (scratch[ch], source[from] + start, sizeof (float) * (size_t) count);
+            else
+                std::memset (scratch[ch], 0, sizeof (float) * (size_t) count);
+        }
+        for (int ch = 0; ch < staged; ++ch)
+            std::memcpy (io.out[ch] + start, scratch[ch], sizeof (float) * (size_t) count);
+    }
+
+    for (int ch = maxChannels; ch < numOut; ++ch)
+        std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+}
+
+void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
+{
+    const ScopedFlushDenormals flushDenormals;
+
+    const int n = std::max (io.numSamples, 0);
+    const int numOut = io.out != nullptr ? std::max (io.numOut, 0) : 0;
+
+    routeInput (io);
+
+    // One bad sample from upstream would otherwise poison every recursive filter for good.
+    for (int ch = 0; ch < numOut; ++ch)
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (io.out[ch][i]))
+                io.out[ch][i] = 0.0f;
+
+    params = makeEngineParams (raw, heldNotes);
+
+    const int numProcessed = std::min (numOut, engineChannels);
+    if (n == 0 || numProcessed == 0)
+        return;
+
+    if (raw[pGateOn] > 0.5f)
+        gate.process (io.out, numProcessed, n, raw[pGateThresh], raw[pGateRelease], raw[pGateRange]);
+
+    if (raw[pEnhanceOn] > 0.5f)
+        analyser.process (io.out, numProcessed, n, { raw[pEnhanceVowel], raw[pEnhanceCons], raw[pEnhanceEnunciate] });
+
+    auto harmonyParams = params;
+    if (! (raw[pHarmOn] > 0.5f))
+    {
+        for (auto& on : harmonyParams.voiceOn)
+            on = false;
+        harmonyParams.leadDb = 0.0f;
+    }
+    harmony.process (io.out, numProcessed, n, harmonyParams);
+
+    applyOutputStage (io.out, numProcessed, n, raw[pOutput]);
+
+    for (int ch = numProcessed; ch < numOut; ++ch)
+        std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+}
+
+void Engine::applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept
+{
+    const float target = outputDb > -100.0f ? (float) std::pow (10.0, outputDb / 20.0) : 0.0f;
+    if (! LinearSmoother::approximatelyEqual (target, outputGain.getTargetValue()))
+        outputGain.setTargetValue (target);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double s = outputGain.getNextValue();
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const double y = std::clamp (s * channels[ch][i], -3.0, 3.0);
+            // Rational tanh approximation: exactly +-1 at |y| = 3.
+            channels[ch][i] = (float) (y * (27.0 + y * y) / (27.0 + 9.0 * y * y));
+        }
     }
 }
 } // namespace wender

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "EngineParams.h"
+#include "HarmonyEngine.h"
+#include "LinearSmoother.h"
+#include "NoiseGate.h"
+#include "VoiceAnalyser.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,10 +29,13 @@ struct AudioIO
 class Engine
 {
 public:
+    static constexpr int maxChannels = 2;
+
     Engine();
 
-    /** Derives every rate constant and resets all stages. Allocation happens here only. */
-    void prepare (double sampleRate, int numInputChannels);
+    /** Derives every rate constant and resets all stages; numOutputChannels is the main
+        output's width. Allocation happens here only. */
+    void prepare (double sampleRate, int numOutputChannels);
 
     /** Samples of look-ahead the host must compensate. */
     int getLatencySamples() const noexcept { return latency; }
@@ -42,14 +49,33 @@ public:
 
     void process (const AudioIO& io, const RawParams& raw) noexcept;
 
+    /** The snapshot handed to the harmony engine in the last block. */
+    const EngineParams& getLastParams() const noexcept { return params; }
+    int getEngineChannels() const noexcept { return engineChannels; }
+
+    NoiseGate gate;
+    VoiceAnalyser analyser;
+    HarmonyEngine harmony;
+
     // Display values read by the editor.
     std::atomic<bool> heldNotes[128];
     std::atomic<int> lastMidiMillis { 0 };
     std::atomic<bool> sidechainInUse { false };
 
 private:
+    void routeInput (const AudioIO& io) noexcept;
+    void applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept;
+
     double sampleRate = 48000.0;
     int latency = 0;
     int engineChannels = 2;
+    int mainSilentSamples = 0;
+    int sidechainSilentSamples = 0;
+    LinearSmoother outputGain;
+    EngineParams params;
+
+    // Staging for copies between channels that may alias each other.
+    static constexpr int chunkSize = 256;
+    float scratch[maxChannels][chunkSize] {};
 };
 } // namespace wender

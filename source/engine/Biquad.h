@@ -1,0 +1,76 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace wender
+{
+/** Coefficients of one second-order section (a0 normalised to 1), RBJ cookbook forms. */
+struct BiquadCoefficients
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+
+    /** Butterworth low-pass at frequency / sampleRate (Q = 0.7071). */
+    static BiquadCoefficients lowPass (double frequency, double sampleRate) noexcept
+    {
+        const double w = 2.0 * M_PI * frequency / sampleRate;
+        const double cw = std::cos (w);
+        const double alpha = std::sin (w) / 1.4142;
+        const double a0 = 1.0 + alpha;
+        BiquadCoefficients c;
+        c.b0 = c.b2 = (1.0 - cw) / 2.0 / a0;
+        c.b1 = (1.0 - cw) / a0;
+        c.a1 = -2.0 * cw / a0;
+        c.a2 = (1.0 - alpha) / a0;
+        return c;
+    }
+
+    /** Butterworth high-pass at frequency / sampleRate (Q = 0.7071). */
+    static BiquadCoefficients highPass (double frequency, double sampleRate) noexcept
+    {
+        const double w = 2.0 * M_PI * frequency / sampleRate;
+        const double cw = std::cos (w);
+        const double alpha = std::sin (w) / 1.4142;
+        const double a0 = 1.0 + alpha;
+        BiquadCoefficients c;
+        c.b0 = c.b2 = (1.0 + cw) / 2.0 / a0;
+        c.b1 = -(1.0 + cw) / a0;
+        c.a1 = -2.0 * cw / a0;
+        c.a2 = (1.0 - alpha) / a0;
+        return c;
+    }
+
+    /** Peaking equaliser; the centre is kept between 60 Hz and 0.45 of the sample rate. */
+    static BiquadCoefficients peak (double centre, double q, double gainDb, double sampleRate) noexcept
+    {
+        centre = std::min (std::max (centre, 60.0), 0.45 * sampleRate);
+        const double w = 2.0 * M_PI * centre / sampleRate;
+        const double A = std::pow (10.0, gainDb / 40.0);
+        const double alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha / A;
+        BiquadCoefficients c;
+        c.b0 = (1.0 + alpha * A) / a0;
+        c.b1 = -2.0 * std::cos (w) / a0;
+        c.b2 = (1.0 - alpha * A) / a0;
+        c.a1 = c.b1;
+        c.a2 = (1.0 - alpha / A) / a0;
+        return c;
+    }
+};
+
+/** State of one section in transposed direct form II; coefficients may be shared between channels. */
+struct BiquadState
+{
+    double s1 = 0.0, s2 = 0.0;
+
+    double process (const BiquadCoefficients& c, double x) noexcept
+    {
+        const double y = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    void reset() noexcept { s1 = s2 = 0.0; }
+};
+} // namespace wender

@@ -1,0 +1,74 @@
+#include "LinearPrediction.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wender
+{
+int LinearPrediction::levinsonDurbin (const double* r, int order, double* a) noexcept
+{
+    double previous[maxOrder + 1] {};
+    a[0] = 1.0;
+    for (int i = 1; i <= order; ++i)
+        a[i] = 0.0;
+
+    double error = r[0];
+    for (int i = 1; i <= order; ++i)
+    {
+        double acc = r[i];
+        for (int j = 1; j < i; ++j)
+            acc += a[j] * r[i - j];
+        const double k = -acc / error;
+
+        std::copy (a, a + i, previous);
+        for (int j = 1; j < i; ++j)
+            a[j] = previous[j] + k * previous[i - j];
+        a[i] = k;
+
+        error *= 1.0 - k * k;
+        if (error <= 0.0)
+            return i;
+    }
+    return order;
+}
+
+void LinearPrediction::findRoots (const double* a, int order, std::complex<double>* roots) noexcept
+{
+    using C = std::complex<double>;
+    const C seed (0.4, 0.9);
+    C power (1.0, 0.0);
+    for (int k = 0; k < order; ++k)
+    {
+        roots[k] = power;
+        power *= seed;
+    }
+
+    const auto evaluate = [a, order] (C z)
+    {
+        C p (1.0, 0.0);
+        for (int i = 1; i <= order; ++i)
+            p = p * z + a[i];
+        return p;
+    };
+
+    for (int sweep = 0; sweep < 100; ++sweep)
+    {
+        double largest = 0.0;
+        for (int k = 0; k < order; ++k)
+        {
+            C product (1.0, 0.0);
+            for (int j = 0; j < order; ++j)
+                if (j != k)
+                    product *= roots[k] - roots[j];
+            if (std::abs (product) < 1e-300)
+                product = C (1e-12, 0.0);
+
+            const C correction = evaluate (roots[k]) / product;
+            roots[k] -= correction;
+            largest = std::max (largest, std::abs (correction));
+        }
+        if (largest < 1e-10)
+            break;
+    }
+}
+} // namespace wender

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <complex>
+
+namespace wender
+{
+/** All-pole modelling helpers for the formant analysis. */
+struct LinearPrediction
+{
+    static constexpr int maxOrder = 14;
+
+    /** Levinson-Durbin recursion on autocorrelation r[0..order]. Writes a[0..] with a[0] = 1
+        for A(z) = 1 + a1 z^-1 + ...; stops early when the prediction error is no longer
+        positive. Returns the order reached. */
+    static int levinsonDurbin (const double* r, int order, double* a) noexcept;
+
+    /** Roots of z^order + a[1] z^(order-1) + ... + a[order] by Durand-Kerner iteration.
+        Writes order roots. */
+    static void findRoots (const double* a, int order, std::complex<double>* roots) noexcept;
+};
+} // namespace wender

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "EngineParams.h"
+
+#include <atomic>
+
+namespace wender
+{
+/** Fills the per-block EngineParams from the raw parameter values and the held-note table.
+    Every index is clamped to its table, so no value can reach outside one. */
+EngineParams makeEngineParams (const RawParams& raw, const std::atomic<bool> (&heldNotes)[128]) noexcept;
+} // namespace wender

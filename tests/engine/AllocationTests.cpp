@@ -1,0 +1,62 @@
+#include "EngineDriver.h"
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace
+{
+std::atomic<bool> counting { false };
+std::atomic<int> allocations { 0 };
+
+void* countedAllocate (std::size_t size)
+{
+    if (counting.load())
+        ++allocations;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return countedAllocate (size); }
+void* operator new[] (std::size_t size) { return countedAllocate (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+using namespace wender;
+using namespace wender::test;
+
+TEST (Allocation, NoneDuringProcessWithEveryStageOn)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->prepare (48000.0, 2);
+    auto raw = defaultRaw (true, true, true);
+    raw[pEnhanceEnunciate] = 1.0f;
+    raw[voiceParamIndex (2, vpOn)] = 1.0f;
+    raw[voiceParamIndex (3, vpOn)] = 1.0f;
+
+    auto left = vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 218, 48000.0, 48000);
+    auto right = left;
+    std::vector<float> side (left.size(), 0.1f);
+
+    counting = true;
+    for (size_t start = 0; start + 512 <= left.size(); start += 512)
+    {
+        engine->noteOn (60 + (int) (start / 512) % 12, 1u);
+        float* out[2] = { left.data() + start, right.data() + start };
+        const float* sideCh[1] = { side.data() + start };
+        AudioIO io { out, 2, out, 2, sideCh, 1, 512 };
+        engine->process (io, raw);
+    }
+    counting = false;
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GT (rms (left.data() + 24000, 24000), 0.01); // the engine did produce sound
+}
