@@ -2,9 +2,15 @@
 
 #include "ChordFollower.h"
 #include "EngineParams.h"
+#include "IntervalResolver.h"
+#include "PitchMarks.h"
+#include "PitchTracker.h"
+#include "SampleRing.h"
+#include "TargetHistory.h"
+#include "Voice.h"
 
 #include <atomic>
-#include <vector>
+#include <cstdint>
 
 namespace wender
 {
@@ -26,12 +32,31 @@ public:
     std::atomic<float> leadLevel { 0.0f };
     std::atomic<int> chordCode { -1 };
 
+    // Read-only views for tests and tools.
+    const PitchTracker& getTracker() const noexcept { return tracker; }
+    const PitchMarks& getMarks() const noexcept { return marks; }
+    const Voice& getVoice (int k) const noexcept { return voices[k]; }
+    int getRingSize() const noexcept { return mono.size(); }
+
 private:
+    void controlBlock (const EngineParams& params) noexcept;
+
     double sampleRate = 48000.0;
     int latency = 0;
 
-    // Placeholder delay line until voice rendering lands.
-    std::vector<float> delay[2];
-    int writePos = 0;
+    SampleRing mono, input[2];
+    PitchTracker tracker;
+    PitchMarks marks;
+    IntervalResolver resolver;
+    ChordFollower chordFollower;
+    TargetHistory history;
+    Voice voices[numVoices];
+
+    std::int64_t pos = 0;
+    std::int64_t blockIndex = -1;
+    int publishedChord = -1;
+
+    double c15 = 0.0, levelDecay = 0.0;
+    double leadGain = 0.0, leadFollower = 0.0;
 };
 } // namespace wender

@@ -1,0 +1,204 @@
+#include "PitchMarks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wender
+{
+void PitchMarks::prepare (double rate, int latencySamples) noexcept
+{
+    sampleRate = rate;
+    latency = latencySamples;
+    maxPeriod = (int) std::ceil (rate / 80.0);
+    defaultPeriod = (int) std::lround (rate / 180.0);
+    holdSamples = (int) std::lround (0.04 * rate);
+    reset();
+}
+
+void PitchMarks::reset() noexcept
+{
+    markCount = 0;
+    lastMark = 0;
+    lastFractional = 0.0;
+    lastChosenPeriod = 0;
+    rememberedPeriod = 0.0;
+    rememberedAt = 0;
+    haveRemembered = false;
+}
+
+void PitchMarks::append (std::int64_t position, double fractional) noexcept
+{
+    auto& m = marks[markCount & (ringSize - 1)];
+    m.period = (int) (position - lastMark);
+    m.position = position;
+    lastMark = position;
+    lastFractional = fractional;
+    ++markCount;
+}
+
+bool PitchMarks::newestAtOrBefore (std::int64_t bound, PitchMark& out) const noexcept
+{
+    const std::int64_t oldest = std::max ((std::int64_t) 0, markCount - (ringSize - 1));
+    for (std::int64_t i = markCount - 1; i >= oldest; --i)
+    {
+        const auto& m = marks[i & (ringSize - 1)];
+        if (m.position <= bound)
+        {
+            out = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+double PitchMarks::correlate (const SampleRing& mono, std::int64_t a, std::int64_t b, int half, int step) noexcept
+{
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (int o = -half; o <= half; o += step)
+    {
+        const double x = mono[a + o];
+        const double y = mono[b + o];
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
+    }
+    const double e = aa * bb;
+    return e > 0.0 ? ab / std::sqrt (e) : 0.0;
+}
+
+void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std::int64_t pos) noexcept
+{
+    double Pc = 0.0;
+    if (latest.voiced && latest.pitch > 0.0)
+    {
+        Pc = sampleRate / latest.pitch;
+        rememberedPeriod = Pc;
+        rememberedAt = pos;
+        haveRemembered = true;
+    }
+    else if (haveRemembered && pos - rememberedAt < holdSamples)
+    {
+        Pc = rememberedPeriod;
+    }
+    const int P = Pc > 0.0 ? std::clamp ((int) std::lround (Pc), 8, maxPeriod) : defaultPeriod;
+
+    if (markCount == 0)
+    {
+        lastMark = pos;
+        append (pos, (double) pos);
+        marks[0].period = P;
+        return;
+    }
+
+    const int half = P / 2;
+    const int minDist = std::max (8, half);
+    int maxDist = std::min (latency + half - (int) std::ceil (P / 0.70710678) - 4, (int) (2.2 * P));
+    maxDist = std::max (maxDist, P + P / 4);
+    if (pos < lastMark + maxDist + half)
+        return;
+
+    if (Pc <= 0.0)
+    {
+        append (lastMark + P, lastFractional + P);
+        lastChosenPeriod = 0;
+        return;
+    }
+
+    const int d = choose (mono, P, half, minDist, maxDist);
+    if (d <= 0)
+    {
+        // No usable correlation peak: step on at the expected period.
+        append (lastMark + P, lastFractional + P);
+        lastChosenPeriod = P;
+        return;
+    }
+
+    if (d - 1 >= minDist && d + 1 <= maxDist)
+    {
+        const double cm = correlate (mono, lastMark, lastMark + d - 1, half, 1);
+        const double c0 = correlate (mono, lastMark, lastMark + d, half, 1);
+        const double cp = correlate (mono, lastMark, lastMark + d + 1, half, 1);
+        const double den = cm - 2.0 * c0 + cp;
+        const double offset = den < 0.0 ? std::clamp (0.5 * (cm - cp) / den, -0.5, 0.5) : 0.0;
+        const double fractional = lastFractional + d + offset;
+        append (std::llround (fractional), fractional);
+    }
+    else
+    {
+        append (lastMark + d, lastFractional + d);
+    }
+    lastChosenPeriod = d;
+}
+
+int PitchMarks::choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept
+{
+    // Local maxima of the coarse correlation over the candidate distances.
+    int numPeaks = 0;
+    double prev2 = 0.0, prev1 = 0.0;
+    int steps = 0;
+    for (int d = minDist; d <= maxDist && steps < 4096; d += 2, ++steps)
+    {
+        const double v = correlate (mono, lastMark, lastMark + d, half, 2);
+        if (steps >= 2 && prev1 > prev2 && prev1 >= v && numPeaks < maxPeaks)
+            peaks[numPeaks++] = { d - 2, prev1 };
+        prev2 = prev1;
+        prev1 = v;
+    }
+    if (numPeaks == 0)
+        return 0;
+
+    double vmax = -1.0;
+    for (int i = 0; i < numPeaks; ++i)
+    {
+        auto& p = peaks[i];
+        for (int dd : { p.distance - 1, p.distance + 1 })
+        {
+            const double v = correlate (mono, lastMark, lastMark + dd, half, 2);
+            if (v > p.value)
+                p = { dd, v };
+        }
+        vmax = std::max (vmax, p.value);
+    }
+    if (vmax < 0.5)
+        return 0;
+
+    int cand[maxPeaks];
+    int numCand = 0;
+    for (int i = 0; i < numPeaks; ++i)
+        if (peaks[i].value >= 0.85 * vmax)
+            cand[numCand++] = i;
+
+    const auto isMultiple = [] (double r) { return r >= 1.85 && std::abs (r - std::round (r)) <= 0.15; };
+    const auto distanceToP = [P] (const Peak& p) { return std::abs (std::log ((double) p.distance / P)); };
+
+    int a = -1, b = -1;
+    for (int ci = 0; ci < numCand; ++ci)
+    {
+        const auto& p2 = peaks[cand[ci]];
+        if (a < 0 || distanceToP (p2) < distanceToP (peaks[a]))
+            a = cand[ci];
+
+        bool dropped = false;
+        for (int cj = 0; cj < numCand && ! dropped; ++cj)
+        {
+            const auto& p1 = peaks[cand[cj]];
+            dropped = p1.distance < p2.distance && isMultiple ((double) p2.distance / p1.distance)
+                      && p1.value >= 0.9 * p2.value;
+        }
+        if (! dropped && (b < 0 || distanceToP (p2) < distanceToP (peaks[b])))
+            b = cand[ci];
+    }
+
+    const auto& pa = peaks[a];
+    const auto& pb = peaks[b];
+    if (a != b && pa.distance > pb.distance && isMultiple ((double) pa.distance / pb.distance)
+        && pb.value >= 0.97 * pa.value)
+        return pb.distance;
+
+    if (distanceToP (pb) > std::log (1.3) && std::abs (pb.distance - lastChosenPeriod) <= 0.3 * P
+        && pa.value >= 0.9 * pb.value)
+        return pa.distance;
+
+    return pb.distance;
+}
+} // namespace wender

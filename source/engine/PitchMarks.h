@@ -1,0 +1,67 @@
+#pragma once
+
+#include "PitchTracker.h"
+#include "SampleRing.h"
+
+#include <cstdint>
+
+namespace wender
+{
+/** One pitch mark: a position in the lead and the period that ends there. */
+struct PitchMark
+{
+    std::int64_t position = 0;
+    int period = 0;
+};
+
+/** Places one mark per lead period by cross-correlating each period with the previous one.
+    Marks keep advancing at a remembered or default period while the lead is unvoiced. */
+class PitchMarks
+{
+public:
+    void prepare (double sampleRate, int latencySamples) noexcept;
+    void reset() noexcept;
+
+    /** Runs after the input at pos has been written to mono and the tracker has seen it. */
+    void process (const SampleRing& mono, const PitchResult& latest, std::int64_t pos) noexcept;
+
+    /** Newest mark at or before bound (searching back at most 1023 marks); false when there is none. */
+    bool newestAtOrBefore (std::int64_t bound, PitchMark& out) const noexcept;
+
+    std::int64_t count() const noexcept { return markCount; }
+    const PitchMark& fromNewest (int back) const noexcept { return marks[(markCount - 1 - back) & (ringSize - 1)]; }
+    int getDefaultPeriod() const noexcept { return defaultPeriod; }
+    int getMaxPeriod() const noexcept { return maxPeriod; }
+    int lastChosen() const noexcept { return lastChosenPeriod; }
+
+private:
+    static constexpr int ringSize = 1024;
+    static constexpr int maxPeaks = 64;
+
+    void append (std::int64_t position, double fractional) noexcept;
+    int choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept;
+    static double correlate (const SampleRing& mono, std::int64_t a, std::int64_t b, int half, int step) noexcept;
+
+    double sampleRate = 48000.0;
+    int latency = 1465;
+    int maxPeriod = 600;
+    int defaultPeriod = 267;
+    int holdSamples = 1920;
+
+    PitchMark marks[ringSize] {};
+    std::int64_t markCount = 0;
+    std::int64_t lastMark = 0;
+    double lastFractional = 0.0;
+    int lastChosenPeriod = 0;
+    double rememberedPeriod = 0.0;
+    std::int64_t rememberedAt = 0;
+    bool haveRemembered = false;
+
+    struct Peak
+    {
+        int distance;
+        double value;
+    };
+    Peak peaks[maxPeaks] {};
+};
+} // namespace wender

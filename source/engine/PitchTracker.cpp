@@ -1,0 +1,263 @@
+#include "PitchTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace wender
+{
+void PitchTracker::prepare (double rate) noexcept
+{
+    sampleRate = rate;
+    decimation = AntiAliasFilter::decimationFor (rate);
+    analysisRate = rate / decimation;
+    minLag = std::max (2, (int) std::floor (analysisRate / 1000.0));
+    maxLag = std::min (256, (int) std::ceil (analysisRate / 70.0));
+    holdSamples = (int) std::lround (0.04 * rate);
+    filter.prepare (rate, analysisRate);
+    reset();
+}
+
+void PitchTracker::reset() noexcept
+{
+    filter.reset();
+    decimationCounter = 0;
+    std::fill (std::begin (ring), std::end (ring), 0.0f);
+    writeIndex = 0;
+    hopCounter = 0;
+    currentLag = maxLag / 2;
+    previousLag = 0;
+    octaveHold = 0;
+    medianIndex = 0;
+    medianCount = 0;
+    result = {};
+    historyCount = 0;
+    lastStamp = 0;
+}
+
+bool PitchTracker::push (float mono, std::int64_t pos) noexcept
+{
+    const double filtered = filter.process (mono);
+    if (++decimationCounter < decimation)
+        return false;
+
+    decimationCounter = 0;
+    ring[writeIndex] = (float) filtered;
+    writeIndex = (writeIndex + 1) & (ringSize - 1);
+    if (++hopCounter <= 63)
+        return false;
+
+    hopCounter = 0;
+    detect (pos);
+    appendHistory (pos);
+    return true;
+}
+
+void PitchTracker::setUnvoiced (double rms) noexcept
+{
+    result = { 0.0, 0.0, rms, false };
+    currentLag = maxLag / 2;
+    previousLag = 0;
+    octaveHold = 0;
+}
+
+void PitchTracker::detect (std::int64_t) noexcept
+{
+    const int W = maxLag;
+    double energy = 0.0;
+    for (int j = 0; j < ringSize; ++j)
+    {
+        x[j] = ring[(writeIndex + j) & (ringSize - 1)];
+        energy += x[j] * x[j];
+    }
+    const double rms = std::sqrt (energy / ringSize);
+    if (rms < 0.0002)
+    {
+        setUnvoiced (0.0);
+        return;
+    }
+
+    // Cumulative-mean-normalised difference over the newest W samples.
+    double running = 0.0;
+    dn[0] = 1.0;
+    for (int tau = 1; tau <= W; ++tau)
+    {
+        double d = 0.0;
+        for (int j = ringSize - W; j < ringSize; ++j)
+        {
+            const double e = x[j] - x[j - tau];
+            d += e * e;
+        }
+        running += d;
+        dn[tau] = running > 0.0 ? d * tau / running : 1.0;
+    }
+
+    // A clean dip at a lag shorter than minLag is a pitch above the range; without this the
+    // dip at twice that lag would report it an octave (or more) too low.
+    for (int tau = 2; tau < minLag; ++tau)
+    {
+        if (dn[tau] < 0.12)
+        {
+            setUnvoiced (rms);
+            return;
+        }
+    }
+
+    int best = -1;
+    for (int tau = minLag; tau <= W; ++tau)
+    {
+        if (dn[tau] < 0.12)
+        {
+            best = tau;
+            while (best + 1 <= W && dn[best + 1] < dn[best])
+                ++best;
+            break;
+        }
+    }
+
+    const bool crossed = best >= 0;
+    if (! crossed)
+    {
+        best = minLag;
+        for (int tau = minLag + 1; tau <= W; ++tau)
+            if (dn[tau] < dn[best])
+                best = tau;
+    }
+
+    // A dip at half the lag means the lag found is a multiple of the true period.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const int h = best / 2;
+        if (h <= minLag + 1)
+            break;
+        const int lo = std::max (h - 2, minLag + 1);
+        const int hi = std::min (h + 2, W - 1);
+        int cand = lo;
+        for (int tau = lo + 1; tau <= hi; ++tau)
+            if (dn[tau] < dn[cand])
+                cand = tau;
+        if (dn[cand] >= std::max (1.6 * dn[best], 0.2))
+            break;
+        best = cand;
+    }
+
+    if (best >= W || best <= minLag)
+    {
+        setUnvoiced (rms);
+        return;
+    }
+
+    if (! crossed && previousLag > 0)
+    {
+        const double r = (double) best / previousLag;
+        if ((std::abs (r - 2.0) <= 0.15 || std::abs (r - 3.0) <= 0.15) && ++octaveHold <= 8)
+        {
+            // A sudden octave drop on a weak frame is held off for a while.
+            result = { 0.0, 0.0, rms, false };
+            currentLag = W / 2;
+            medianIndex = 0;
+            medianCount = 0;
+            return;
+        }
+    }
+    octaveHold = 0;
+
+    const double a = dn[best - 1], b = dn[best], c = dn[best + 1];
+    const double den = a - 2.0 * b + c;
+    const double delta = std::abs (den) <= 1e-12 ? 0.0 : std::clamp (0.5 * (a - c) / den, -0.5, 0.5);
+    double f = analysisRate / (best + delta);
+    const bool voiced = f >= 70.0 && f <= 1000.0 && b < 0.3;
+
+    if (voiced)
+    {
+        currentLag = previousLag = best;
+        medianRing[medianIndex] = f;
+        medianIndex = (medianIndex + 1) % 3;
+        medianCount = std::min (medianCount + 1, 3);
+        if (medianCount == 3)
+            f = std::max (std::min (medianRing[0], medianRing[1]),
+                          std::min (std::max (medianRing[0], medianRing[1]), medianRing[2]));
+    }
+    else
+    {
+        currentLag = W / 2;
+        previousLag = 0;
+        medianIndex = 0;
+        medianCount = 0;
+        f = 0.0;
+    }
+    result = { f, std::clamp (1.0 - b, 0.0, 1.0), rms, voiced };
+}
+
+void PitchTracker::appendHistory (std::int64_t pos) noexcept
+{
+    // The estimate describes the centre of the analysed window, not the newest sample.
+    const double back = ((currentLag - maxLag + ringSize) * 0.5 + (medianCount == 3 ? 64.0 : 0.0)) * decimation;
+    std::int64_t stamp = pos - std::llround (back);
+    stamp = std::max ({ stamp, lastStamp, (std::int64_t) 0 });
+    lastStamp = stamp;
+
+    auto& e = history[historyCount & (historySize - 1)];
+    e.stamp = stamp;
+    e.pitch = result.voiced ? result.pitch : 0.0;
+    e.confidence = (float) result.confidence;
+    e.rms = (float) result.rms;
+    ++historyCount;
+}
+
+PitchLookup PitchTracker::answer (const Entry& e) const noexcept
+{
+    return { e.stamp, e.pitch, e.confidence, e.rms };
+}
+
+PitchLookup PitchTracker::lookup (std::int64_t t) const noexcept
+{
+    const std::int64_t oldest = std::max ((std::int64_t) 0, historyCount - (historySize - 1));
+    std::int64_t found = -1;
+    for (std::int64_t i = historyCount - 1; i >= oldest; --i)
+    {
+        if (history[i & (historySize - 1)].stamp <= t)
+        {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0)
+        return {};
+
+    const auto& e = history[found & (historySize - 1)];
+    if (e.pitch > 0.0)
+        return answer (e);
+
+    const Entry* before = nullptr;
+    for (std::int64_t i = found - 1; i >= oldest; --i)
+    {
+        const auto& c = history[i & (historySize - 1)];
+        if (t - c.stamp > holdSamples)
+            break;
+        if (c.pitch > 0.0)
+        {
+            before = &c;
+            break;
+        }
+    }
+    if (before == nullptr)
+        return answer (e);
+
+    const Entry* after = nullptr;
+    for (std::int64_t i = found + 1; i < historyCount; ++i)
+    {
+        const auto& c = history[i & (historySize - 1)];
+        if (c.stamp - t > holdSamples)
+            break;
+        if (c.pitch > 0.0)
+        {
+            after = &c;
+            break;
+        }
+    }
+    if (after != nullptr && after->stamp - t < t - before->stamp)
+        return answer (*after);
+    return answer (*before);
+}
+} // namespace wender

@@ -1,0 +1,170 @@
+#include "HarmonySignals.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace wender;
+using namespace wender::htest;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** Smallest error (dB relative to the input) of out against the input delayed by lags in [from, to). */
+double bestDelayedError (const std::vector<float>& in, const std::vector<float>& out, int from, int to, int start, int end)
+{
+    double best = 1e9;
+    for (int lag = from; lag < to; ++lag)
+    {
+        double e = 0.0, s = 0.0;
+        for (int i = start; i < end; ++i)
+        {
+            const double d = (double) out[(size_t) i] - in[(size_t) (i - lag)];
+            e += d * d;
+            s += (double) in[(size_t) (i - lag)] * in[(size_t) (i - lag)];
+        }
+        best = std::min (best, 10.0 * std::log10 (e / s));
+    }
+    return best;
+}
+} // namespace
+
+TEST (VoiceRendering, UnityVoiceReproducesTheDelayedLead)
+{
+    // The voice copies whole lead periods, so it matches the lead delayed by L plus a whole
+    // number of samples within two periods (the distance back to an analysis mark).
+    struct Case
+    {
+        double f0;
+        double maxErrorDb;
+    };
+    for (const auto& c : { Case { 200.0, -60.0 }, Case { 220.0, -30.0 } })
+    {
+        const auto in = steadyVowel (rate, 72000, c.f0);
+        HarmonyEngine engine;
+        engine.prepare (rate);
+        auto p = plainParams();
+        p.voiceOn[0] = true;
+        const auto out = renderMono (engine, in, p);
+        const int L = engine.getLatencySamples();
+
+        EXPECT_LT (bestDelayedError (in, out, L, L + 2 * 600, 36000, 72000), c.maxErrorDb) << c.f0;
+        EXPECT_NEAR (20.0 * std::log10 (rms (out, 36000, 72000) / rms (in, 36000, 72000)), 0.0, 0.1) << c.f0;
+        EXPECT_EQ (peakAbs (out, 0, L - 600), 0.0) << "nothing before the lead can have arrived";
+    }
+}
+
+TEST (VoiceRendering, ShiftedVoiceSingsTheTargetPitch)
+{
+    struct Case
+    {
+        int interval;
+        double throat;
+    };
+    const double f0 = 220.0;
+    const auto in = steadyVowel (rate, 96000, f0);
+    for (const auto& c : { Case { 7, 0.0 }, Case { -12, 0.0 }, Case { 4, 0.0 }, Case { 7, 0.5 }, Case { -12, -0.5 } })
+    {
+        HarmonyEngine engine;
+        engine.prepare (rate);
+        auto p = plainParams();
+        p.voiceOn[2] = true;
+        p.interval[2] = c.interval;
+        p.throat[2] = (float) c.throat;
+        const auto out = renderMono (engine, in, p);
+
+        const double target = f0 * std::pow (2.0, c.interval / 12.0);
+        const double measured = medianPitch (out, rate, 24000, 96000, target / 1.5, target * 1.5);
+        EXPECT_NEAR (cents (measured, target), 0.0, 5.0) << c.interval << " throat " << c.throat;
+        EXPECT_GT (rms (out, 24000, 96000), 0.05) << c.interval;
+    }
+}
+
+TEST (VoiceRendering, PitchRatioIsClampedToTwoOctaves)
+{
+    const double f0 = 220.0;
+    const auto in = steadyVowel (rate, 72000, f0);
+    struct Case
+    {
+        int interval;
+        double ratio;
+    };
+    for (const auto& c : { Case { 36, 4.0 }, Case { 24, 4.0 }, Case { -30, 0.25 } })
+    {
+        HarmonyEngine engine;
+        engine.prepare (rate);
+        auto p = plainParams();
+        p.voiceOn[1] = true;
+        p.interval[1] = c.interval;
+        const auto out = renderMono (engine, in, p);
+        EXPECT_DOUBLE_EQ (engine.getVoice (1).getRatio(), c.ratio) << c.interval;
+        const double target = f0 * c.ratio;
+        EXPECT_NEAR (cents (medianPitch (out, rate, 24000, 72000, target / 1.5, target * 1.5), target), 0.0, 5.0)
+            << c.interval;
+    }
+}
+
+TEST (VoiceRendering, SwitchedOffVoiceFadesAndIdles)
+{
+    const auto in = steadyVowel (rate, 72000, 200.0);
+    HarmonyEngine engine;
+    engine.prepare (rate);
+    auto p = plainParams();
+    p.voiceOn[0] = true;
+    bool idleWhileOn = false;
+    const auto out = renderMono (engine, in, p, 480,
+                                 [&] (int start, EngineParams& q)
+                                 {
+                                     q.voiceOn[0] = start < 36000;
+                                     if (start > 2000 && start <= 36000 && engine.getVoice (0).isIdle())
+                                         idleWhileOn = true;
+                                 });
+    EXPECT_FALSE (idleWhileOn);
+    const double on = rms (out, 30000, 36000);
+    // The 15 ms gain smoother: -29 dB after 50 ms, gone after 200 ms.
+    EXPECT_LT (20.0 * std::log10 (rms (out, 38400, 38880) / on), -25.0);
+    EXPECT_GT (20.0 * std::log10 (rms (out, 36000, 36480) / on), -6.0);
+    EXPECT_TRUE (engine.getVoice (0).isIdle());
+    EXPECT_EQ (peakAbs (out, 36000 + 9600, 72000), 0.0);
+    EXPECT_GT (engine.voiceLevel[0].load(), 0.0f) << "an idle voice's level holds";
+}
+
+TEST (VoiceRendering, UnvoicedLeadFadesVoicesAfterTwentyFiveMs)
+{
+    // A sung vowel turns into breath noise of the same level: the voice keeps its interval and,
+    // once the lookup has reported no pitch for 25 ms, falls to 0.355 within a few ms.
+    std::mt19937 rng (3);
+    std::normal_distribution<double> noise (0.0, 1.0);
+    auto in = steadyVowel (rate, 48000, 200.0);
+    const double level = rms (in, 12000, 48000);
+    for (int i = 0; i < 48000; ++i)
+        in.push_back ((float) (level * noise (rng)));
+
+    HarmonyEngine engine;
+    engine.prepare (rate);
+    auto p = plainParams();
+    p.voiceOn[0] = true;
+    const int L = engine.getLatencySamples();
+    int unvoicedFrom = -1;
+    std::vector<double> fade (in.size(), 0.0);
+    const auto out = renderMono (engine, in, p, 32,
+                                 [&] (int start, EngineParams&)
+                                 {
+                                     fade[(size_t) start] = engine.getVoice (0).getFade();
+                                     if (unvoicedFrom < 0 && start > 48000 && engine.getTracker().lookup (start - L).pitch == 0.0)
+                                         unvoicedFrom = start;
+                                 });
+    ASSERT_GT (unvoicedFrom, 48000);
+    const int u = (int) std::ceil (0.025 * rate / 32.0) * 32; // 25 ms of unvoiced blocks
+    EXPECT_NEAR (fade[(size_t) (unvoicedFrom + u - 32)], 1.0, 1e-9);
+    EXPECT_NEAR (fade[(size_t) (unvoicedFrom + u)], 0.355 + 0.645 * std::exp (-32.0 / 192.0), 0.002);
+    EXPECT_NEAR (fade[(size_t) (unvoicedFrom + u + 6 * 192)], 0.355, 0.01) << "4 ms falling time constant";
+    EXPECT_NEAR (engine.getVoice (0).getFade(), 0.355, 1e-6);
+    EXPECT_NEAR (engine.getVoice (0).getRatio(), 1.0, 1e-9) << "the last interval holds";
+
+    // And on the output: the noise comes through at 0.355 of its level.
+    const int a = unvoicedFrom + u + 2400;
+    const double fadedDb = 20.0 * std::log10 (rms (out, a, a + 9600) / rms (in, a - L - 200, a - L - 200 + 9600));
+    EXPECT_NEAR (fadedDb, 20.0 * std::log10 (0.355), 1.0);
+}

@@ -1,0 +1,218 @@
+#include "PitchMarks.h"
+#include "PitchTracker.h"
+#include "HarmonySignals.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace wender;
+using namespace wender::htest;
+
+namespace
+{
+/** The tracker and the mark placer fed sample by sample, as the harmony engine feeds them. */
+struct TrackerRig
+{
+    explicit TrackerRig (double rate)
+    {
+        HarmonyEngine h;
+        h.prepare (rate);
+        mono.allocate (SampleRing::sizeFor (rate));
+        tracker.prepare (rate);
+        marks.prepare (rate, h.getLatencySamples());
+    }
+
+    /** Feeds x; returns the results of the detections that ran. */
+    std::vector<PitchResult> feed (const std::vector<float>& x)
+    {
+        std::vector<PitchResult> results;
+        for (float s : x)
+        {
+            mono[pos] = s;
+            if (tracker.push (s, pos))
+                results.push_back (tracker.latest());
+            marks.process (mono, tracker.latest(), pos);
+            ++pos;
+        }
+        return results;
+    }
+
+    /** Periods of the marks placed at or after position from. */
+    std::vector<int> periodsSince (std::int64_t from) const
+    {
+        std::vector<int> p;
+        for (int back = 0; back < marks.count() && back < 1000; ++back)
+            if (marks.fromNewest (back).position >= from)
+                p.insert (p.begin(), marks.fromNewest (back).period);
+        return p;
+    }
+
+    SampleRing mono;
+    PitchTracker tracker;
+    PitchMarks marks;
+    std::int64_t pos = 0;
+};
+
+std::vector<float> concat (std::vector<float> a, const std::vector<float>& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
+TEST (PitchTracker, SteadyToneSettlesAndMarksEveryPeriod)
+{
+    TrackerRig rig (48000.0);
+    const auto results = rig.feed (sine (48000.0, 48000, 200.0));
+
+    int voiced = 0;
+    for (const auto& r : results)
+    {
+        if (! r.voiced)
+            continue;
+        ++voiced;
+        if (voiced >= 3)
+        {
+            EXPECT_NEAR (cents (r.pitch, 200.0), 0.0, voiced >= 5 ? 1.0 : 10.0) << "detection " << voiced;
+        }
+    }
+    EXPECT_GT (voiced, (int) results.size() - 4);
+
+    const auto periods = rig.periodsSince (24000);
+    ASSERT_GT (periods.size(), 90u);
+    for (int p : periods)
+    {
+        EXPECT_EQ (p, 240);
+    }
+}
+
+TEST (PitchTracker, OctaveDropOnAWeakFrameIsHeldOff)
+{
+    // 200 Hz grows a 100 Hz subharmonic over 0.2 s. With noise no dip reaches the clean-periodicity
+    // threshold, so the drop to 100 Hz is refused for eight detections; without noise it is taken at once.
+    const auto detections = [] (double noiseLevel)
+    {
+        std::mt19937 rng (7);
+        std::normal_distribution<double> noise (0.0, 1.0);
+        std::vector<float> x (48000);
+        for (int i = 0; i < 48000; ++i)
+        {
+            const double sub = std::clamp ((i - 24000) / 9600.0, 0.0, 1.0);
+            x[(size_t) i] = (float) (0.3 * std::sin (2.0 * pi * 200.0 * i / 48000.0)
+                                     + 0.3 * sub * std::sin (2.0 * pi * 100.0 * i / 48000.0) + noiseLevel * noise (rng));
+        }
+        TrackerRig rig (48000.0);
+        return rig.feed (x);
+    };
+
+    struct Case
+    {
+        double noise;
+        int refused;
+    };
+    for (const auto& c : { Case { 0.25, 8 }, Case { 0.0, 0 } })
+    {
+        const auto results = detections (c.noise);
+        const auto firstLow = std::find_if (results.begin(), results.end(), [] (const PitchResult& r)
+                                            { return r.voiced && std::abs (r.pitch - 100.0) < 5.0; });
+        ASSERT_NE (firstLow, results.end());
+        const auto lastHigh = std::find_if (std::make_reverse_iterator (firstLow), results.rend(), [] (const PitchResult& r)
+                                            { return r.voiced && std::abs (r.pitch - 200.0) < 10.0; });
+        ASSERT_NE (lastHigh, results.rend());
+        if (c.noise > 0.0)
+        {
+            ASSERT_LT (lastHigh->confidence, 0.88) << "frames must be weak for the hold to apply";
+        }
+
+        int refused = 0;
+        for (auto it = lastHigh.base(); it != firstLow; ++it)
+        {
+            EXPECT_FALSE (it->voiced);
+            EXPECT_GT (it->rms, 0.0);
+            ++refused;
+        }
+        EXPECT_EQ (refused, c.refused) << "noise " << c.noise;
+        for (auto it = firstLow; it != results.end(); ++it)
+        {
+            EXPECT_TRUE (it->voiced && std::abs (it->pitch - 100.0) < 5.0);
+        }
+    }
+}
+
+TEST (PitchTracker, OutOfRangeIsUnvoicedAndMarksFallBack)
+{
+    for (double f : { 60.0, 1200.0 })
+    {
+        TrackerRig rig (48000.0);
+        for (const auto& r : rig.feed (sine (48000.0, 24000, f)))
+        {
+            EXPECT_FALSE (r.voiced) << f;
+        }
+        for (int p : rig.periodsSince (4000))
+        {
+            EXPECT_EQ (p, 267) << f;
+        }
+    }
+
+    // After a voiced 200 Hz stretch marks keep its period for 40 ms, then take the default.
+    TrackerRig rig (48000.0);
+    rig.feed (sine (48000.0, 24000, 200.0));
+    rig.feed (sine (48000.0, 14400, 1200.0));
+    const auto periods = rig.periodsSince (24000);
+    ASSERT_GT (periods.size(), 20u);
+    EXPECT_EQ (periods.front(), 240);
+    EXPECT_EQ (periods.back(), 267);
+    const auto first267 = std::find (periods.begin(), periods.end(), 267) - periods.begin();
+    EXPECT_GE (first267, 4) << "the remembered period holds for 40 ms (8 periods of 240 less the detector's lag)";
+    EXPECT_TRUE (std::all_of (periods.begin() + first267, periods.end(), [] (int p) { return p == 267; }));
+}
+
+TEST (PitchTracker, LookupBridgesShortGapsOnly)
+{
+    struct Case
+    {
+        double gapMs;
+        bool bridged;
+    };
+    for (const auto& c : { Case { 30.0, true }, Case { 100.0, false } })
+    {
+        const int gap = (int) (48000.0 * c.gapMs / 1000.0);
+        const auto x = concat (concat (sine (48000.0, 24000, 200.0), std::vector<float> ((size_t) gap, 0.0f)),
+                               sine (48000.0, 24000, 200.0));
+        TrackerRig rig (48000.0);
+        const auto results = rig.feed (x);
+        const auto unvoiced = std::count_if (results.begin(), results.end(), [] (const PitchResult& r) { return ! r.voiced; });
+        ASSERT_GT (unvoiced, 4) << "the detector itself must see the gap";
+
+        const auto mid = rig.tracker.lookup (24000 + gap / 2);
+        EXPECT_EQ (mid.pitch > 0.0, c.bridged) << c.gapMs << " ms";
+        if (c.bridged)
+        {
+            EXPECT_NEAR (mid.pitch, 200.0, 2.0);
+        }
+    }
+}
+
+TEST (PitchMarks, NoCorrelationPeakStepsAtTheExpectedPeriod)
+{
+    // A slow wave correlates less at every longer distance: no local maximum anywhere.
+    HarmonyEngine h;
+    h.prepare (48000.0);
+    SampleRing mono;
+    mono.allocate (SampleRing::sizeFor (48000.0));
+    PitchMarks marks;
+    marks.prepare (48000.0, h.getLatencySamples());
+    const PitchResult voiced200 { 200.0, 0.95, 0.1, true };
+    for (std::int64_t pos = 0; pos < 24000; ++pos)
+    {
+        mono[pos] = (float) std::sin (2.0 * pi * pos / 40000.0);
+        marks.process (mono, voiced200, pos);
+    }
+    ASSERT_GT (marks.count(), 50);
+    for (int back = 0; back < 40; ++back)
+    {
+        EXPECT_EQ (marks.fromNewest (back).period, 240);
+    }
+    EXPECT_EQ (marks.lastChosen(), 240);
+}
