@@ -121,6 +121,8 @@ void HarmonyEngine::process (float* const* channels, int numChannels, int numSam
         panR[k] = nc > 1 ? std::sqrt (2.0) * std::sin (angle) : 1.0;
     }
     const double leadTarget = dbToGain (params.leadDb);
+    if (pos == 0)
+        leadGain = leadTarget; // the lead starts at its level; only later changes are smoothed
 
     for (int i = 0; i < numSamples; ++i)
     {
