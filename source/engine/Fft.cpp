@@ -6,12 +6,17 @@ namespace wender
 {
 Fft::Fft (int order)
     : size (1 << order),
-      twiddles ((size_t) size / 2),
+      cosines ((size_t) size / 2),
+      sines ((size_t) size / 2),
       bitReversed ((size_t) size),
-      work ((size_t) size)
+      re ((size_t) size),
+      im ((size_t) size)
 {
     for (int k = 0; k < size / 2; ++k)
-        twiddles[(size_t) k] = std::polar (1.0, -2.0 * M_PI * k / size);
+    {
+        cosines[(size_t) k] = std::cos (2.0 * M_PI * k / size);
+        sines[(size_t) k] = -std::sin (2.0 * M_PI * k / size);
+    }
 
     for (int i = 0; i < size; ++i)
     {
@@ -25,8 +30,13 @@ Fft::Fft (int order)
 
 void Fft::performFrequencyOnlyForwardTransform (float* data, bool onlyNonNegative) noexcept
 {
+    double* xr = re.data();
+    double* xi = im.data();
     for (int i = 0; i < size; ++i)
-        work[(size_t) bitReversed[(size_t) i]] = { (double) data[i], 0.0 };
+    {
+        xr[bitReversed[(size_t) i]] = data[i];
+        xi[i] = 0.0;
+    }
 
     for (int half = 1; half < size; half *= 2)
     {
@@ -35,17 +45,20 @@ void Fft::performFrequencyOnlyForwardTransform (float* data, bool onlyNonNegativ
         {
             for (int k = 0; k < half; ++k)
             {
-                auto& a = work[(size_t) (start + k)];
-                auto& b = work[(size_t) (start + k + half)];
-                const auto t = b * twiddles[(size_t) (k * stride)];
-                b = a - t;
-                a += t;
+                const int a = start + k, b = a + half;
+                const double wr = cosines[(size_t) (k * stride)], wi = sines[(size_t) (k * stride)];
+                const double tr = xr[b] * wr - xi[b] * wi;
+                const double ti = xr[b] * wi + xi[b] * wr;
+                xr[b] = xr[a] - tr;
+                xi[b] = xi[a] - ti;
+                xr[a] += tr;
+                xi[a] += ti;
             }
         }
     }
 
     const int count = onlyNonNegative ? size / 2 + 1 : size;
     for (int k = 0; k < count; ++k)
-        data[k] = (float) std::abs (work[(size_t) k]);
+        data[k] = (float) std::sqrt (xr[k] * xr[k] + xi[k] * xi[k]);
 }
 } // namespace wender

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <complex>
 #include <vector>
 
 namespace wender
@@ -20,8 +19,8 @@ public:
 
 private:
     int size;
-    std::vector<std::complex<double>> twiddles;
+    std::vector<double> cosines, sines; // e^(-2 pi i k / size) for k < size / 2
     std::vector<int> bitReversed;
-    std::vector<std::complex<double>> work;
+    std::vector<double> re, im;
 };
 } // namespace wender

@@ -143,9 +143,16 @@ void FrameAnalyser::findPitch() noexcept
     double maxNac = 0.0;
     for (int lag = lagMin; lag <= lagMax; ++lag)
     {
-        double ac = 0.0;
-        for (int n = 0; n < frameSize - lag; ++n)
-            ac += x[n] * x[n + lag];
+        // Four partial sums let the compiler keep several multiply-adds in flight.
+        const int count = frameSize - lag;
+        double partial[4] {};
+        int n = 0;
+        for (; n + 4 <= count; n += 4)
+            for (int k = 0; k < 4; ++k)
+                partial[k] += x[n + k] * x[n + k + lag];
+        for (; n < count; ++n)
+            partial[0] += x[n] * x[n + lag];
+        const double ac = (partial[0] + partial[1]) + (partial[2] + partial[3]);
         const double e1 = energy[frameSize - lag];
         const double e2 = energy[frameSize] - energy[lag];
         nac[lag] = ac / std::sqrt (std::max (e1 * e2, 1e-18));

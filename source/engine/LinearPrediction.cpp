@@ -43,11 +43,15 @@ void LinearPrediction::findRoots (const double* a, int order, std::complex<doubl
         power *= seed;
     }
 
-    const auto evaluate = [a, order] (C z)
+    // Products written out: std::complex's operator* checks for infinities on every call.
+    const auto multiply = [] (C x, C y)
+    { return C (x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()); };
+
+    const auto evaluate = [a, order, multiply] (C z)
     {
         C p (1.0, 0.0);
         for (int i = 1; i <= order; ++i)
-            p = p * z + a[i];
+            p = multiply (p, z) + a[i];
         return p;
     };
 
@@ -59,13 +63,13 @@ void LinearPrediction::findRoots (const double* a, int order, std::complex<doubl
             C product (1.0, 0.0);
             for (int j = 0; j < order; ++j)
                 if (j != k)
-                    product *= roots[k] - roots[j];
-            if (std::abs (product) < 1e-300)
+                    product = multiply (product, roots[k] - roots[j]);
+            if (magnitude (product) < 1e-300)
                 product = C (1e-12, 0.0);
 
             const C correction = evaluate (roots[k]) / product;
             roots[k] -= correction;
-            largest = std::max (largest, std::abs (correction));
+            largest = std::max (largest, magnitude (correction));
         }
         if (largest < 1e-10)
             break;

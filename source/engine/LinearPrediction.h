@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <complex>
 
 namespace wender
@@ -17,5 +18,12 @@ struct LinearPrediction
     /** Roots of z^order + a[1] z^(order-1) + ... + a[order] by Durand-Kerner iteration.
         Writes order roots. */
     static void findRoots (const double* a, int order, std::complex<double>* roots) noexcept;
+
+    /** |z| without the cost of hypot where the squares neither overflow nor underflow. */
+    static double magnitude (std::complex<double> z) noexcept
+    {
+        const double n = z.real() * z.real() + z.imag() * z.imag();
+        return n > 1e-290 && n < 1e290 ? std::sqrt (n) : std::abs (z);
+    }
 };
 } // namespace wender

@@ -163,3 +163,29 @@ TEST (Analyser, PublishesOnlyFiniteValues)
                 ASSERT_TRUE (std::isfinite (v)) << name;
     }
 }
+
+TEST (Analyser, FreezesWhileEnhanceIsOffAndTheGateKeepsPublishing)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->prepare (rate, 2);
+    auto raw = defaultRaw (true, true, false);
+    render (*engine, stereo (vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 48000)), raw);
+    const auto& a = engine->analyser;
+    const float frozen[4] = { a.formantF1.load(), a.formantF2.load(), a.voicedness.load(), a.vowelIndex.load() };
+    const double level = a.frameLevel.load();
+    const float gateLevel = engine->gate.gateLevel.load();
+
+    raw[pEnhanceOn] = 0.0f;
+    render (*engine, stereo (vowel ({ 270.0, 2290.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 48000, 0.1)), raw);
+    EXPECT_EQ (a.formantF1.load(), frozen[0]);
+    EXPECT_EQ (a.formantF2.load(), frozen[1]);
+    EXPECT_EQ (a.voicedness.load(), frozen[2]);
+    EXPECT_EQ (a.vowelIndex.load(), frozen[3]);
+    EXPECT_EQ (a.frameLevel.load(), level);
+    EXPECT_LT (engine->gate.gateLevel.load(), 0.5f * gateLevel);
+
+    // Switched on again, it follows the new vowel.
+    raw[pEnhanceOn] = 1.0f;
+    render (*engine, stereo (vowel ({ 270.0, 2290.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 96000, 0.1)), raw);
+    EXPECT_EQ ((int) std::lround (a.vowelIndex.load() * 4.0f), 2);
+}
