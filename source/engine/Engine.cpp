@@ -70,10 +70,8 @@ void Engine::allNotesOff (std::uint32_t millis) noexcept
     lastMidiMillis.store ((int) millis);
 }
 
-void Engine::routeInput (const AudioIO& io) noexcept
+void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
 {
-    const int n = io.numSamples;
-    const int numOut = io.numOut;
     const int numIn = io.in != nullptr ? std::min (io.numIn, numOut) : 0;
 
     // The sidechain is read before any output channel is written: it may share them.
@@ -122,7 +120,7 @@ void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
     const int n = std::max (io.numSamples, 0);
     const int numOut = io.out != nullptr ? std::max (io.numOut, 0) : 0;
 
-    routeInput (io);
+    routeInput (io, n, numOut);
 
     // One bad sample from upstream would otherwise poison every recursive filter for good.
     for (int ch = 0; ch < numOut; ++ch)

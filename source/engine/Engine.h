@@ -63,7 +63,7 @@ public:
     std::atomic<bool> sidechainInUse { false };
 
 private:
-    void routeInput (const AudioIO& io) noexcept;
+    void routeInput (const AudioIO& io, int numSamples, int numOut) noexcept;
     void applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept;
 
     double sampleRate = 48000.0;

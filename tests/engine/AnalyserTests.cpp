@@ -100,18 +100,22 @@ TEST_P (Vowels, AreClassifiedWithTheirFormants)
     EXPECT_NEAR (f2 / ref.f2, 1.0, 0.15) << ref.name << " F2 " << f2;
 }
 
-// 240 Hz takes the harmonic-sampling path, 120 Hz the cepstral one.
+// 220 and 240 Hz take the harmonic-sampling path, 120 Hz the cepstral one.
 INSTANTIATE_TEST_SUITE_P (Analyser, Vowels,
                           ::testing::Values (VowelCase { 0, 200 }, VowelCase { 1, 200 }, VowelCase { 2, 200 },
-                                             VowelCase { 3, 200 }, VowelCase { 4, 200 }, VowelCase { 0, 400 },
-                                             VowelCase { 1, 400 }, VowelCase { 3, 400 }));
+                                             VowelCase { 3, 200 }, VowelCase { 4, 200 }, VowelCase { 0, 218 },
+                                             VowelCase { 1, 218 }, VowelCase { 2, 218 }, VowelCase { 3, 218 },
+                                             VowelCase { 0, 400 }, VowelCase { 1, 400 }, VowelCase { 3, 400 }));
 
-// Known shortfall of the cepstral path at low pitch: with a 120 Hz pulse train, "Ee" reads
-// F1 385 Hz (+43 %) and "Oo" F1 424 Hz (+41 %, classified "Oh"). The +6 dB per octave
-// pre-emphasis weighting together with the 31-coefficient lifter pulls a low F1 up towards
-// the third and fourth harmonics. Kept at the same 15 % so it shows when the analysis improves;
-// run with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P (DISABLED_CepstralLowF1, Vowels, ::testing::Values (VowelCase { 2, 400 }, VowelCase { 4, 400 }));
+// Known shortfalls for a low F1 with few harmonics below it. At 120 Hz (cepstral path) "Ee"
+// reads F1 385 Hz (+43 %) and "Oo" 424 Hz (+41 %, classified "Oh"): the +6 dB per octave
+// pre-emphasis weighting and the 31-coefficient lifter pull a low F1 up towards the third and
+// fourth harmonics. At 220 Hz (harmonic path) "Oo" reads F1 354 Hz (+18 %): its F1 lies between
+// the first two harmonics, so the all-pole fit on the sampled harmonics places it too high.
+// Kept at the same 15 %, so they show when the analysis improves; run with
+// --gtest_also_run_disabled_tests.
+INSTANTIATE_TEST_SUITE_P (DISABLED_LowF1, Vowels,
+                          ::testing::Values (VowelCase { 2, 400 }, VowelCase { 4, 400 }, VowelCase { 4, 218 }));
 
 TEST (Analyser, DecimatesToAbout12kHz)
 {
