@@ -46,6 +46,12 @@ TEST (Allocation, NoneDuringProcessWithEveryStageOn)
     auto right = left;
     std::vector<float> side (left.size(), 0.1f);
 
+    // The counter really sees allocations.
+    counting = true;
+    auto probe = std::make_unique<std::vector<int>> (16);
+    counting = false;
+    ASSERT_EQ (allocations.exchange (0), 2);
+
     counting = true;
     for (size_t start = 0; start + 512 <= left.size(); start += 512)
     {
