@@ -5,13 +5,18 @@
 
 namespace wender
 {
-void PitchMarks::prepare (double rate, int latencySamples) noexcept
+void PitchMarks::prepare (double rate, int latencySamples)
 {
     sampleRate = rate;
     latency = latencySamples;
     maxPeriod = (int) std::ceil (rate / 80.0);
     defaultPeriod = (int) std::lround (rate / 180.0);
     holdSamples = (int) std::lround (0.04 * rate);
+    const auto half = (size_t) (2 * maxPeriod + 16);
+    even.assign (half, 0.0);
+    odd.assign (half, 0.0);
+    evenEnergy.assign (half + 1, 0.0);
+    oddEnergy.assign (half + 1, 0.0);
     reset();
 }
 
@@ -130,15 +135,49 @@ void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std
     lastChosenPeriod = d;
 }
 
+double PitchMarks::coarse (int d, int half) const noexcept
+{
+    const int start = d / 2;
+    const double* seg = (d & 1) != 0 ? odd.data() + start : even.data() + start;
+    const double* energy = (d & 1) != 0 ? oddEnergy.data() : evenEnergy.data();
+    const double* ref = even.data();
+    const int n = half + 1;
+
+    double part[4] {};
+    int i = 0;
+    for (; i + 3 < n; i += 4)
+        for (int q = 0; q < 4; ++q)
+            part[q] += ref[i + q] * seg[i + q];
+    for (; i < n; ++i)
+        part[0] += ref[i] * seg[i];
+    const double ab = (part[0] + part[1]) + (part[2] + part[3]);
+    const double e = referenceEnergy * (energy[start + n] - energy[start]);
+    return e > 0.0 ? ab / std::sqrt (e) : 0.0;
+}
+
 int PitchMarks::choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept
 {
+    const std::int64_t base = lastMark - half;
+    const int span = maxDist + 2 * half + 2;
+    for (int i = 0; i < span; ++i)
+        ((i & 1) != 0 ? odd : even)[(size_t) (i / 2)] = mono[base + i];
+    if ((span & 1) != 0)
+        odd[(size_t) (span / 2)] = 0.0;
+    evenEnergy[0] = oddEnergy[0] = 0.0;
+    for (int k = 0; k < (span + 1) / 2; ++k)
+    {
+        evenEnergy[(size_t) k + 1] = evenEnergy[(size_t) k] + even[(size_t) k] * even[(size_t) k];
+        oddEnergy[(size_t) k + 1] = oddEnergy[(size_t) k] + odd[(size_t) k] * odd[(size_t) k];
+    }
+    referenceEnergy = evenEnergy[(size_t) half + 1];
+
     // Local maxima of the coarse correlation over the candidate distances.
     int numPeaks = 0;
     double prev2 = 0.0, prev1 = 0.0;
     int steps = 0;
     for (int d = minDist; d <= maxDist && steps < 4096; d += 2, ++steps)
     {
-        const double v = correlate (mono, lastMark, lastMark + d, half, 2);
+        const double v = coarse (d, half);
         if (steps >= 2 && prev1 > prev2 && prev1 >= v && numPeaks < maxPeaks)
             peaks[numPeaks++] = { d - 2, prev1 };
         prev2 = prev1;
@@ -153,7 +192,7 @@ int PitchMarks::choose (const SampleRing& mono, int P, int half, int minDist, in
         auto& p = peaks[i];
         for (int dd : { p.distance - 1, p.distance + 1 })
         {
-            const double v = correlate (mono, lastMark, lastMark + dd, half, 2);
+            const double v = coarse (dd, half);
             if (v > p.value)
                 p = { dd, v };
         }

@@ -4,6 +4,7 @@
 #include "SampleRing.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace wender
 {
@@ -19,7 +20,7 @@ struct PitchMark
 class PitchMarks
 {
 public:
-    void prepare (double sampleRate, int latencySamples) noexcept;
+    void prepare (double sampleRate, int latencySamples);
     void reset() noexcept;
 
     /** Runs after the input at pos has been written to mono and the tracker has seen it. */
@@ -40,6 +41,7 @@ private:
 
     void append (std::int64_t position, double fractional) noexcept;
     int choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept;
+    double coarse (int d, int half) const noexcept;
     static double correlate (const SampleRing& mono, std::int64_t a, std::int64_t b, int half, int step) noexcept;
 
     double sampleRate = 48000.0;
@@ -63,5 +65,10 @@ private:
         double value;
     };
     Peak peaks[maxPeaks] {};
+
+    // The search span split into even and odd samples, with running energies, so every
+    // every-second-sample correlation is one contiguous dot product.
+    std::vector<double> even, odd, evenEnergy, oddEnergy;
+    double referenceEnergy = 0.0;
 };
 } // namespace wender

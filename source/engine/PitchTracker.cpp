@@ -82,12 +82,23 @@ void PitchTracker::detect (std::int64_t) noexcept
     dn[0] = 1.0;
     for (int tau = 1; tau <= W; ++tau)
     {
-        double d = 0.0;
-        for (int j = ringSize - W; j < ringSize; ++j)
+        // Four partial sums keep the adds independent, so the loop pipelines.
+        double part[4] {};
+        int j = ringSize - W;
+        for (; j + 3 < ringSize; j += 4)
+        {
+            for (int q = 0; q < 4; ++q)
+            {
+                const double e = x[j + q] - x[j + q - tau];
+                part[q] += e * e;
+            }
+        }
+        for (; j < ringSize; ++j)
         {
             const double e = x[j] - x[j - tau];
-            d += e * e;
+            part[0] += e * e;
         }
+        const double d = (part[0] + part[1]) + (part[2] + part[3]);
         running += d;
         dn[tau] = running > 0.0 ? d * tau / running : 1.0;
     }
