@@ -1,0 +1,114 @@
+#include "Finish.h"
+
+namespace wender
+{
+namespace
+{
+juce::CriticalSection& sharedLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+std::weak_ptr<Finish>& lastMade()
+{
+    static std::weak_ptr<Finish> instance;
+    return instance;
+}
+
+std::function<bool()>& darkModeSource()
+{
+    static std::function<bool()> source;
+    return source;
+}
+} // namespace
+
+std::shared_ptr<Finish> Finish::shared()
+{
+    const juce::ScopedLock sl (sharedLock());
+
+    if (auto existing = lastMade().lock())
+        return existing;
+
+    std::shared_ptr<Finish> made (new Finish());
+    lastMade() = made;
+    return made;
+}
+
+juce::PropertiesFile::Options Finish::settingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "The Wender";
+    options.filenameSuffix = "settings";
+    options.folderName = "The Wender";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+Finish::Finish()
+{
+    properties.setStorageParameters (settingsOptions());
+
+    if (auto* settings = properties.getUserSettings())
+    {
+        // A non-numeric value reads as 0; anything outside the enumeration is clamped.
+        const auto stored = settings->getIntValue ("finish", 0);
+        mode = static_cast<FinishMode> (juce::jlimit (0, 2, stored));
+        meters = settings->getBoolValue ("meters", true);
+    }
+
+    juce::Desktop::getInstance().addDarkModeSettingListener (this);
+}
+
+Finish::~Finish()
+{
+    juce::Desktop::getInstance().removeDarkModeSettingListener (this);
+}
+
+void Finish::setMode (FinishMode newMode)
+{
+    if (newMode == mode)
+        return;
+
+    mode = newMode;
+
+    if (auto* settings = properties.getUserSettings())
+    {
+        settings->setValue ("finish", static_cast<int> (mode));
+        settings->saveIfNeeded();
+    }
+
+    sendChangeMessage();
+}
+
+bool Finish::isDark() const
+{
+    return mode == FinishMode::dark || (mode == FinishMode::followSystem && systemIsDark());
+}
+
+bool Finish::systemIsDark()
+{
+    if (auto& source = darkModeSource())
+        return source();
+
+    return juce::Desktop::getInstance().isDarkModeActive();
+}
+
+void Finish::setSystemDarkModeSource (std::function<bool()> source)
+{
+    darkModeSource() = std::move (source);
+}
+
+void Finish::darkModeSettingChanged()
+{
+    if (mode == FinishMode::followSystem)
+        sendChangeMessage();
+}
+
+} // namespace wender

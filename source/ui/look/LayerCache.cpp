@@ -1,0 +1,39 @@
+#include "LayerCache.h"
+
+namespace wender
+{
+
+void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter)
+{
+    const auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! image.isValid() || newArea != area || newKey != key || std::abs (s - scale) > 0.001f)
+    {
+        const auto w = juce::jmax (1, juce::roundToInt ((float) newArea.getWidth() * s));
+        const auto h = juce::jmax (1, juce::roundToInt ((float) newArea.getHeight() * s));
+        image = juce::Image (juce::Image::ARGB, w, h, true);
+
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale (s));
+            painter (ig);
+        }
+
+        ++renders;
+        scale = s;
+        key = newKey;
+        area = newArea;
+    }
+
+    if (g.isClipEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image,
+                            juce::AffineTransform::scale (1.0f / scale)
+                                .translated ((float) area.getX(), (float) area.getY()),
+                            false);
+}
+
+} // namespace wender

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace wender
+{
+
+/** An offscreen rendering of a static layer, made again only when its area, key or
+    the display scale changes. The painter draws in logical units with the area's
+    top-left at (0, 0). */
+class LayerCache
+{
+public:
+    using Painter = std::function<void (juce::Graphics&)>;
+
+    void draw (juce::Graphics& g, juce::Rectangle<int> area, int key, const Painter& painter);
+
+    /** How many times the painter has been called; lets callers and tests see re-renders. */
+    int getRenderCount() const noexcept { return renders; }
+
+    const juce::Image& getImage() const noexcept { return image; }
+
+private:
+    juce::Image image;
+    float scale = 1.0f;
+    int key = 0;
+    juce::Rectangle<int> area;
+    int renders = 0;
+};
+
+} // namespace wender

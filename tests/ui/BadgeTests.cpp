@@ -1,0 +1,106 @@
+#include "SettingsFixture.h"
+
+#include "ui/controls/WenderBadge.h"
+
+using wender::Finish;
+using wender::FinishMode;
+
+namespace
+{
+/** A finish badge on no window, pressed and released by hand. */
+struct PressedBadge
+{
+    PressedBadge()
+    {
+        badge.setBounds (0, 0, 40, 40);
+        badge.setVisible (true);
+    }
+
+    juce::MouseEvent event() const
+    {
+        const juce::Point<float> centre (20.0f, 20.0f);
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 const_cast<wender::WenderBadge*> (&badge), const_cast<wender::WenderBadge*> (&badge),
+                 now, centre, now, 1, false };
+    }
+
+    /** Presses, keeps the button down for the given time with the message loop running, releases. */
+    void press (int milliseconds)
+    {
+        badge.mouseDown (event());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        modeWhileDown = Finish::shared()->getMode();
+        badge.mouseUp (event());
+    }
+
+    wender::WenderBadge badge;
+    FinishMode modeWhileDown = FinishMode::followSystem;
+};
+} // namespace
+
+using FinishSwitch = SettingsFixture;
+
+TEST_F (FinishSwitch, ClickOnADarkDesktopFixesLightAndWritesAtOnce)
+{
+    systemDark = true;
+    const auto finish = Finish::shared();
+    PressedBadge badge;
+
+    badge.press (0);
+
+    EXPECT_EQ (finish->getMode(), FinishMode::light);
+    EXPECT_EQ (storedFinish(), "1");
+}
+
+TEST_F (FinishSwitch, ClickTogglesTheFinishOnScreen)
+{
+    struct Case { bool systemDark; FinishMode before, after; };
+    const Case cases[] = {
+        { false, FinishMode::followSystem, FinishMode::dark },
+        { true, FinishMode::followSystem, FinishMode::light },
+        { false, FinishMode::light, FinishMode::dark },
+        { true, FinishMode::dark, FinishMode::light },
+    };
+
+    const auto finish = Finish::shared();
+
+    for (const auto& c : cases)
+    {
+        systemDark = c.systemDark;
+        finish->setMode (c.before);
+        PressedBadge badge;
+        badge.press (0);
+        EXPECT_EQ (finish->getMode(), c.after);
+    }
+}
+
+TEST_F (FinishSwitch, HoldFollowsTheSystemWhileDownAndItsReleaseDoesNotToggle)
+{
+    const auto finish = Finish::shared();
+    finish->setMode (FinishMode::dark);
+    PressedBadge badge;
+
+    badge.press (wender::WenderBadge::holdMilliseconds + 150);
+
+    EXPECT_EQ (badge.modeWhileDown, FinishMode::followSystem);
+    EXPECT_EQ (finish->getMode(), FinishMode::followSystem);
+    EXPECT_EQ (storedFinish(), "0");
+
+    // The next press is an ordinary click again.
+    badge.press (0);
+    EXPECT_EQ (finish->getMode(), FinishMode::dark);
+}
+
+TEST_F (FinishSwitch, ShorterHoldIsAClick)
+{
+    const auto finish = Finish::shared();
+    finish->setMode (FinishMode::dark);
+    PressedBadge badge;
+
+    badge.press (wender::WenderBadge::holdMilliseconds - 250);
+
+    EXPECT_EQ (badge.modeWhileDown, FinishMode::dark);
+    EXPECT_EQ (finish->getMode(), FinishMode::light);
+    EXPECT_FALSE (badge.badge.isTimerRunning());
+}
