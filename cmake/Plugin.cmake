@@ -46,3 +46,8 @@ target_link_libraries(WenderPlugin
         juce::juce_dsp
         juce::juce_gui_extra
         juce::juce_recommended_config_flags)
+
+# The editor look: finish, palette, fonts, drawing kit and brand images.
+include(${CMAKE_SOURCE_DIR}/cmake/UiSources.cmake)
+target_sources(WenderPlugin PRIVATE ${WENDER_UI_SOURCES})
+target_link_libraries(WenderPlugin PRIVATE WenderBinaryData)

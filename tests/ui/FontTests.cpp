@@ -107,8 +107,12 @@ TEST (Fonts, SystemMakersFallBackWhereTheFacesAreNotInstalled)
     const auto families = juce::Font::findAllTypefaceNames();
 
     if (! families.contains ("Segoe UI"))
+    {
         EXPECT_EQ (wender::labelFont (13.0f), sansBold13);
+    }
 
     if (! families.contains ("Consolas"))
+    {
         EXPECT_EQ (wender::monoFont (10.5f), mono10);
+    }
 }
