@@ -16,19 +16,6 @@ namespace
         return d == 1 || d == 13;
     }
 
-    int minimumGapAbove (int lo) noexcept
-    {
-        if (lo >= 52)
-            return 1;
-        if (lo >= 48)
-            return 3;
-        if (lo >= 46)
-            return 4;
-        if (lo >= 41)
-            return 5;
-        return 7;
-    }
-
     void sortAscending (int* values, int count) noexcept
     {
         for (int i = 1; i < count; ++i)
@@ -120,109 +107,53 @@ int VoicingSearch::collectCandidates (const Request& r, int k, int attempt, int 
     return nearest.finish();
 }
 
-double VoicingSearch::score (const Request& r, const int* notes) const noexcept
+void VoicingSearch::tableCosts() noexcept
 {
-    const auto& chord = *r.chord;
-    const auto& plan = *r.plan;
-    const int m = r.m;
-    const int pm = r.pm;
-    const int mpc = mod12 (m);
-    double s = 0.0;
+    const auto& plan = *req->plan;
+    fixedCost = 0.0;
+    fixedRoles = scorer.roleBit (req->m);
+    numFixed = 0;
+    fixedNotes[numFixed++] = req->m;
+    for (int i = 0; i < plan.count; ++i)
+    {
+        const int a = plan.order[i];
+        if (! plan.isDoubler (a))
+            continue;
+        fixedRoles |= scorer.roleBit (plan.doubling[a]);
+        fixedNotes[numFixed++] = plan.doubling[a];
+        for (int j = i + 1; j < plan.count; ++j)
+            if (plan.isDoubler (plan.order[j]))
+                fixedCost += scorer.pairTerm (a, plan.doubling[a], plan.order[j], plan.doubling[plan.order[j]]);
+    }
 
     for (int i = 0; i < numSearched; ++i)
     {
         const int k = searched[i];
-        const int x = notes[k];
-        const int p = previous[k];
-        const bool bass = plan.role[k] == voiceBass;
-        const double w1 = bass ? 0.4 : 1.0;
-        const double w2 = bass ? 0.4 : 2.0;
-        if (p >= 0)
-            s += (x == p ? -2.0 : (double) std::abs (x - p)) * w1;
-        s += std::max (0, std::abs (x - plan.target[k]) - 2) * w2;
-        const int d = std::abs (x - m);
-        if (d == 2)
-            s += r.ninths ? 0.5 : 2.0;
-        if (d == 13)
-            s += 6.0;
-        if (! bass && mod12 (x) == mpc)
-            s += 4.0;
-        if (bass && mod12 (x) != chord.root)
-            s += 6.0;
-        if (p >= 0 && pm >= 0 && pm != m && x != p)
+        double cheapest = 0.0;
+        for (int c = 0; c < candidateCount[i]; ++c)
         {
-            const int iv = mod12 (x - m);
-            const bool sameWay = (x > p) == (m > pm);
-            if ((iv == 0 || iv == 7) && iv == mod12 (p - pm) && sameWay)
-                s += 3.0; // parallel octaves or fifths with the melody
-        }
-    }
-
-    int covered = 1 << mpc;
-    int sorted[numVoices + 1];
-    int numSorted = 0;
-    sorted[numSorted++] = m;
-    for (int i = 0; i < plan.count; ++i)
-    {
-        const int a = plan.order[i];
-        if (plan.role[a] == voiceCopy)
-            continue;
-        covered |= 1 << mod12 (notes[a]);
-        sorted[numSorted++] = notes[a];
-        for (int j = i + 1; j < plan.count; ++j)
-        {
-            const int b = plan.order[j];
-            if (plan.role[b] == voiceCopy)
-                continue;
-            const int na = notes[a], nb = notes[b];
-            const int d = std::abs (na - nb);
-            if (d == 1)
-                s += r.ninths ? 3.0 : 6.0;
-            if (na == nb)
+            const int x = candidates[i][c];
+            double cost = scorer.voiceTerm (k, x);
+            for (int j = 0; j < plan.count; ++j)
             {
-                s += 5.0;
+                const int d = plan.order[j];
+                if (plan.isDoubler (d))
+                    cost += scorer.pairTerm (k, x, d, plan.doubling[d]);
             }
-            else if (mod12 (na) == mod12 (nb))
-            {
-                const int pc = mod12 (na);
-                const bool bassOnRoot = pc == chord.root && (plan.role[a] == voiceBass || plan.role[b] == voiceBass);
-                const int role = chord.roleOf (pc);
-                if (bassOnRoot)
-                    s += 0.0;
-                else if (role == roleRoot || role == roleFifth)
-                    s += 1.2;
-                else if (role == roleThird || role == roleSeventh)
-                    s += 5.0;
-                else
-                    s += 2.5;
-            }
+            voiceCost[i][c] = cost;
+            cheapest = c == 0 ? cost : std::min (cheapest, cost);
+            roleBits[i][c] = scorer.roleBit (x);
+            for (int j = i + 1; j < numSearched; ++j)
+                for (int e = 0; e < candidateCount[j]; ++e)
+                    pairCost[i][j][c][e] = scorer.pairTerm (k, x, searched[j], candidates[j][e]);
         }
+        cheapestVoiceCost[i] = cheapest;
     }
 
-    int rolesPresent = 0;
-    for (int i = 0; i < chord.numTones; ++i)
-        if ((covered >> chord.tones[i].pc) & 1)
-            rolesPresent |= 1 << chord.tones[i].role;
-    const auto has = [rolesPresent] (int role) { return (rolesPresent >> role) & 1; };
-    if (! has (roleThird))
-        s += 12.0;
-    if (chord.hasSeventh && ! has (roleSeventh))
-        s += 6.0;
-    if (chord.hasNinth && ! has (roleNinth))
-        s += chord.rootless ? 4.0 : 2.0;
-    if (! chord.rootless && ! has (roleRoot))
-        s += 3.0;
-    if (! has (roleFifth))
-        s += chord.rootless ? 0.5 : 1.0;
-
-    sortAscending (sorted, numSorted);
-    for (int i = 1; i < numSorted; ++i)
-    {
-        const int lo = sorted[i - 1], hi = sorted[i];
-        if (lo < hi && hi - lo < minimumGapAbove (lo))
-            s += 4.0;
-    }
-    return s;
+    // Every other term is never negative: the cheapest own costs of the voices still to place bound the rest.
+    restBound[numSearched] = fixedCost;
+    for (int i = numSearched - 1; i >= 0; --i)
+        restBound[i] = restBound[i + 1] + cheapestVoiceCost[i];
 }
 
 bool VoicingSearch::fitsOrder (int k, int note) const noexcept
@@ -243,11 +174,17 @@ bool VoicingSearch::fitsOrder (int k, int note) const noexcept
     return true;
 }
 
-void VoicingSearch::searchFrom (int index) noexcept
+void VoicingSearch::searchFrom (int index, double partial, int roles) noexcept
 {
     if (index == numSearched)
     {
-        const double s = score (*req, trial);
+        int notes[numVoices + 1];
+        int count = 0;
+        for (int i = 0; i < numFixed; ++i)
+            notes[count++] = fixedNotes[i];
+        for (int i = 0; i < numSearched; ++i)
+            notes[count++] = trial[searched[i]];
+        const double s = partial + fixedCost + scorer.coverageTerm (roles) + VoicingScore::spacingTerm (notes, count);
         if (! found || s < bestScore - 1e-6)
         {
             bestScore = s;
@@ -258,17 +195,22 @@ void VoicingSearch::searchFrom (int index) noexcept
         return;
     }
 
+    if (found && partial + restBound[index] >= bestScore - 1e-6)
+        return;
+
     const int k = searched[index];
     const int above = index > 0 ? trial[searched[index - 1]] : 1 << 20;
-    for (int c = 0; c < candidateCount[k]; ++c)
+    for (int c = 0; c < candidateCount[index]; ++c)
     {
-        const int note = candidates[k][c];
-        if (allowEqual ? note > above : note >= above)
+        const int note = candidates[index][c];
+        if ((allowEqual ? note > above : note >= above) || ! fitsOrder (k, note))
             continue;
-        if (! fitsOrder (k, note))
-            continue;
+        double cost = partial + voiceCost[index][c];
+        for (int j = 0; j < index; ++j)
+            cost += pairCost[j][index][chosen[j]][c];
+        chosen[index] = c;
         trial[k] = note;
-        searchFrom (index + 1);
+        searchFrom (index + 1, cost, roles | roleBits[index][c]);
     }
 }
 
@@ -368,6 +310,7 @@ int VoicingSearch::run (const Request& r, VoiceSlot slots[numVoices]) noexcept
             trial[k] = bestNotes[k] = plan.doubling[k];
     }
 
+    scorer.prepare (*r.chord, plan, r.m, r.pm, r.ninths, previous);
     int attempt = 0;
     found = false;
     for (; attempt <= 3 && ! found; ++attempt)
@@ -375,15 +318,15 @@ int VoicingSearch::run (const Request& r, VoiceSlot slots[numVoices]) noexcept
         bool complete = true;
         for (int i = 0; i < numSearched; ++i)
         {
-            const int k = searched[i];
-            candidateCount[k] = collectCandidates (r, k, attempt, candidates[k]);
-            complete = complete && candidateCount[k] > 0;
+            candidateCount[i] = collectCandidates (r, searched[i], attempt, candidates[i]);
+            complete = complete && candidateCount[i] > 0;
         }
         if (! complete)
             continue;
         allowEqual = attempt == 3;
         bestScore = 1e18;
-        searchFrom (0);
+        tableCosts();
+        searchFrom (0, 0.0, fixedRoles);
         if (found)
             break;
     }

@@ -139,3 +139,105 @@ TEST (VoicingProperty, VoicesStayOnTheirSideNearTheMelodyAndInOrder)
         EXPECT_GT (tally.bySource[source], 50) << "source " << source;
     EXPECT_GT (tally.minorNinthsFromSearch, 0);
 }
+
+namespace
+{
+/** Every combination of an attempt's candidates that keeps the order rules, scored in full; returns the lowest cost. */
+double cheapestByHand (const VoicingSearch& search, const VoicingSearch::Request& r, int attempt, bool& any)
+{
+    const auto& plan = *r.plan;
+    int searched[numVoices], count = 0;
+    int cands[numVoices][VoicingSearch::maxCandidates], sizes[numVoices];
+    for (int i = 0; i < plan.count; ++i)
+        if (plan.isSearched (plan.order[i]))
+            searched[count++] = plan.order[i];
+    int total = 1;
+    for (int i = 0; i < count; ++i)
+    {
+        sizes[i] = search.collectCandidates (r, searched[i], attempt, cands[i]);
+        total *= sizes[i];
+    }
+    any = false;
+    double best = 1e18;
+    for (int combo = 0; combo < total; ++combo)
+    {
+        int notes[numVoices] { -1, -1, -1, -1 };
+        for (int i = 0; i < plan.count; ++i)
+            if (plan.isDoubler (plan.order[i]))
+                notes[plan.order[i]] = plan.doubling[plan.order[i]];
+        int rest = combo;
+        bool valid = true;
+        for (int i = 0; i < count; ++i)
+        {
+            const int note = cands[i][rest % sizes[i]];
+            rest /= sizes[i];
+            notes[searched[i]] = note;
+            if (i > 0 && (attempt == 3 ? note > notes[searched[i - 1]] : note >= notes[searched[i - 1]]))
+                valid = false;
+            for (int j = 0; j < plan.count; ++j)
+            {
+                const int d = plan.order[j];
+                if (plan.role[d] != voiceOctave)
+                    continue;
+                const int dn = plan.doubling[d];
+                const bool after = plan.position[searched[i]] > j;
+                if (after ? (attempt == 3 ? note > dn : note >= dn) : (attempt == 3 ? note < dn : note <= dn))
+                    valid = false;
+            }
+        }
+        if (! valid)
+            continue;
+        any = true;
+        best = std::min (best, search.score (notes));
+    }
+    return best;
+}
+} // namespace
+
+TEST (VoicingProperty, TheSearchFindsTheCheapestVoicingOfTheFirstAttemptThatHasOne)
+{
+    std::mt19937 rng (7);
+    VoicingSearch search;
+    int searchedCases = 0;
+    for (int round = 0; round < 1500 && ! testing::Test::HasFailure(); ++round)
+    {
+        const Chord chord = randomChord (rng);
+        bool on[numVoices] {};
+        int interval[numVoices] {};
+        VoiceSlot slots[numVoices];
+        for (int k = 0; k < numVoices; ++k)
+        {
+            on[k] = rng() % 10 < 8;
+            interval[k] = (int) (rng() % 29) - 14;
+            slots[k].note = rng() % 2 == 0 ? 40 + (int) (rng() % 49) : -1; // some previous notes
+        }
+        const int m = 40 + (int) (rng() % 49);
+        VoicePlan plan;
+        plan.build (chord, m, on, interval);
+        VoicingSearch::Request r;
+        r.chord = &chord;
+        r.plan = &plan;
+        r.m = m;
+        r.pm = rng() % 2 == 0 ? m + (int) (rng() % 9) - 4 : -1;
+        r.ninths = rng() % 2 == 0;
+        const int attempt = search.run (r, slots);
+
+        int notes[numVoices];
+        for (int k = 0; k < numVoices; ++k)
+            notes[k] = slots[k].note;
+        for (int a = 0; a < std::min (attempt + 1, 4); ++a)
+        {
+            bool any = false;
+            const double best = cheapestByHand (search, r, a, any);
+            if (a < attempt)
+            {
+                EXPECT_FALSE (any) << "attempt " << a << " had a voicing, the search went on to " << attempt;
+                continue;
+            }
+            ASSERT_TRUE (any);
+            EXPECT_LE (search.score (notes), best + 1e-6) << "round " << round;
+            ++searchedCases;
+        }
+    }
+    EXPECT_GT (searchedCases, 1000);
+}
