@@ -118,6 +118,7 @@ void KitSheet::paintStatic (juce::Graphics& g)
     {
         const auto s = juce::jmin (logoArea.getWidth() / (float) logo.getWidth(), logoArea.getHeight() / (float) logo.getHeight());
         const auto h = s * (float) logo.getHeight();
+        g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImageTransformed (logo, juce::AffineTransform::scale (s).translated (logoArea.getX(), logoArea.getCentreY() - 0.5f * h));
     }
