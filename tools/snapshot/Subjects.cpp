@@ -2,6 +2,7 @@
 
 #include "BrandSheet.h"
 #include "KitSheet.h"
+#include "WidgetSheet.h"
 
 namespace wender::snapshot
 {
@@ -10,6 +11,7 @@ std::vector<Subject> allSubjects()
 {
     return {
         { "kit", KitSheet::width, KitSheet::height, [] { return std::make_unique<KitSheet>(); } },
+        { "widgets", WidgetSheet::width, WidgetSheet::height, [] { return std::make_unique<WidgetSheet>(); } },
         { "brand", BrandSheet::width, BrandSheet::height, [] { return std::make_unique<BrandSheet>(); } },
     };
 }
