@@ -52,7 +52,7 @@ bool ChordFollower::wantsChords (const EngineParams& p) noexcept
     if (p.voicing == voicingParallel || (p.mode != modeScale && p.mode != modeChord))
         return false;
     // Without a scale there is nothing to infer a chord from.
-    return p.scale != scaleChromatic || (p.mode == modeChord && p.heldCount > 0);
+    return std::clamp (p.scale, 0, numScales - 1) != scaleChromatic || (p.mode == modeChord && p.heldCount > 0);
 }
 
 const Chord* ChordFollower::appliedChord() const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScaleTable.h"
 #include "VoicePlan.h"
 
 namespace wender
@@ -18,7 +19,7 @@ public:
     double pairTerm (int a, int na, int b, int nb) const noexcept;
 
     /** Bit (1 << role) of the chord role of a note's pitch class; 0 outside the chord. */
-    int roleBit (int note) const noexcept { return toneRoles[((note % 12) + 12) % 12]; }
+    int roleBit (int note) const noexcept { return toneRoles[mod12 (note)]; }
 
     /** Missing third, seventh, ninth, root or fifth, given the roles m and the voices cover. */
     double coverageTerm (int rolesPresent) const noexcept;

@@ -1,0 +1,99 @@
+#include "FollowerTiming.h"
+#include "HarmonyEngine.h"
+#include "HarmonySignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+using namespace wender;
+
+namespace
+{
+bool codeHasPitchClass (int code, int note)
+{
+    const int root = code / 4096;
+    return ((code % 4096) >> (((note - root) % 12 + 12) % 12)) & 1;
+}
+} // namespace
+
+// A sung melody through the harmony engine: the chords it follows are diatonic, they change no sooner than
+// the rules allow, and the two voices sing tones of the chord in force.
+TEST (ChordEngine, ASungMelodyInCMajorIsHarmonisedWithItsChords)
+{
+    constexpr double rate = 48000.0;
+    const int melody[] = { 60, 64, 67, 69, 67, 65, 64, 62, 60 };
+    const int noteLength = (int) (0.4 * rate);
+    const int total = noteLength * 9 + (int) (0.2 * rate);
+    const auto lead = htest::sungVowel (rate, total, [&] (int i)
+                                        {
+                                            const int index = i / noteLength;
+                                            return index < 9 ? 440.0 * std::pow (2.0, (melody[index] - 69) / 12.0) : 0.0;
+                                        });
+
+    HarmonyEngine engine;
+    engine.prepare (rate);
+    EngineParams p;
+    p.mode = 0;
+    p.key = 0;
+    p.scale = 0;
+    p.voicing = 1;
+    p.humanize = 0.0f;
+    p.glideMs = 0.0f;
+    p.vibrato = 0.0f;
+    for (int k : { 0, 1 })
+    {
+        p.voiceOn[k] = true;
+        p.levelDb[k] = 0.0f;
+    }
+    p.interval[0] = 2;
+    p.interval[1] = -2;
+
+    const int latency = engine.getLatencySamples();
+    const std::set<int> diatonic { 0 * 4096 + 145, 2 * 4096 + 137, 4 * 4096 + 137, 5 * 4096 + 145, 7 * 4096 + 145, 9 * 4096 + 137 };
+    const FollowerTiming timing (rate);
+    std::vector<float> block (32);
+    float* channels[1] { block.data() };
+    int lastCode = -1, lastChange = -1, changes = 0, checkedNotes = 0;
+    for (int b = 0; b * 32 + 32 <= total; ++b)
+    {
+        std::copy (lead.begin() + b * 32, lead.begin() + b * 32 + 32, block.begin());
+        engine.process (channels, 1, 32, p);
+        const int code = engine.chordCode.load();
+        if (code != lastCode)
+        {
+            if (code >= 0)
+            {
+                EXPECT_TRUE (diatonic.count (code) == 1) << "code " << code << " at block " << b;
+                if (lastCode >= 0)
+                {
+                    EXPECT_GE (b - lastChange, timing.minDecisionGap) << "chord change at block " << b;
+                }
+                ++changes;
+            }
+            lastCode = code;
+            lastChange = b;
+        }
+
+        // The delayed lead is what the voices follow; judge them inside each note, once it and the chord have settled,
+        // and away from the next note, which the pitch history may place a little early.
+        const int heard = b * 32 - latency;
+        const int into = heard % noteLength;
+        if (heard < 0 || heard / noteLength >= 9 || into < (int) (0.12 * rate) || into > (int) (0.36 * rate) || b - lastChange < 8)
+            continue;
+        const int sung = melody[heard / noteLength];
+        for (int k : { 0, 1 })
+        {
+            const double ratio = engine.getVoice (k).getRatio();
+            const int note = (int) std::lround (sung + 12.0 * std::log2 (ratio));
+            EXPECT_TRUE (codeHasPitchClass (code, note)) << "voice " << k << " sings " << note << " over " << sung << " in chord " << code
+                                                         << " at block " << b;
+            EXPECT_TRUE (k == 0 ? note > sung : note < sung) << "voice " << k << " at block " << b;
+            ++checkedNotes;
+        }
+    }
+    EXPECT_GE (changes, 3);
+    EXPECT_GT (checkedNotes, 2 * 9 * 300);
+}
