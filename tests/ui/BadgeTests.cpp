@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "ui/controls/WenderBadge.h"
+#include "ui/look/Palette.h"
 
 using wender::Finish;
 using wender::FinishMode;
@@ -103,4 +104,37 @@ TEST_F (FinishSwitch, ShorterHoldIsAClick)
     EXPECT_EQ (badge.modeWhileDown, FinishMode::dark);
     EXPECT_EQ (finish->getMode(), FinishMode::light);
     EXPECT_FALSE (badge.badge.isTimerRunning());
+}
+
+TEST_F (FinishSwitch, ShowsTheMarkInTheInkOfTheFinishOnScreen)
+{
+    const auto finish = Finish::shared();
+    const auto& colours = wender::paletteFor (false);
+
+    // Opaque pixels close to a colour: the mark's ink drawn over the plate.
+    const auto count = [] (const juce::Image& image, juce::Colour colour)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += (std::abs (p.getRed() - colour.getRed()) <= 3 && std::abs (p.getGreen() - colour.getGreen()) <= 3
+                      && std::abs (p.getBlue() - colour.getBlue()) <= 3 && p.getAlpha() == 255) ? 1 : 0;
+            }
+        return n;
+    };
+
+    for (auto mode : { FinishMode::light, FinishMode::dark })
+    {
+        finish->setMode (mode);
+        wender::WenderBadge badge;
+        badge.setBounds (0, 0, 120, 120);
+        const auto image = badge.createComponentSnapshot (badge.getLocalBounds());
+
+        const auto dark = mode == FinishMode::dark;
+        EXPECT_GT (count (image, dark ? colours.cream : colours.brown), 100) << (dark ? "dark" : "light");
+        EXPECT_EQ (count (image, dark ? colours.brown : colours.cream), 0) << (dark ? "dark" : "light");
+        EXPECT_GT (count (image, colours.yellow), 10);
+    }
 }
