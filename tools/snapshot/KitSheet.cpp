@@ -187,9 +187,16 @@ void KitSheet::paintStatic (juce::Graphics& g)
     g.setColour (p.red);
     g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({ readout.getRight() - 16.0f, readout.getCentreY() }));
 
-    g.setColour (p.panel());
-    g.fillRoundedRectangle (grainSwatch, 5.0f);
-    drawGrain (g, grainSwatch, 0.6f);
+    {
+        // The grain at ten times its panel strength, so it can be judged.
+        const juce::Graphics::ScopedSaveState state (g);
+        juce::Path swatch;
+        swatch.addRoundedRectangle (grainSwatch, 5.0f);
+        g.reduceClipRegion (swatch);
+        g.setColour (p.panel());
+        g.fillRect (grainSwatch);
+        drawGrain (g, grainSwatch, 0.6f);
+    }
     drawBrassRim (g, grainSwatch, 5.0f);
 
     drawCaption (g, "Patching", { 404, 326, 200, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
