@@ -215,6 +215,10 @@ void ChordFollower::processBlock (const EngineParams& p, const LeadObservation& 
         if (chooser.update (c, tracker, events, onset, block))
             contextChanged = true;
     }
+    else if (onset)
+    {
+        tracker.addToBin (mod12 (tracker.melodyNote()), 0.05); // the chooser does this itself while inferring
+    }
     if (contextChanged)
         searchPending = true;
 

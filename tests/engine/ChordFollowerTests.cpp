@@ -209,3 +209,58 @@ TEST (ChordFollowing, AHeldChordIsVoicedAroundTheMelody)
             EXPECT_TRUE (codeHasPitchClass (rig.last.chordCode, note)) << "voice " << k << " note " << note;
         }
 }
+
+TEST (ChordFollowing, TheFirstNoteChoosesItsChord)
+{
+    // With nothing heard before, the prior weights and the note's role decide; the tonic and the
+    // chord just started get their bonus at the onset.
+    struct Case
+    {
+        int note;
+        int expectedCode;
+    };
+    const Case cases[] = {
+        { 67, 7 * 4096 + 145 }, // G: root of G beats fifth of C
+        { 64, 0 * 4096 + 145 }, // E: third of C
+        { 62, 2 * 4096 + 137 }, // D: root of D minor
+        { 69, 5 * 4096 + 145 }, // A: third of F
+        { 65, 2 * 4096 + 137 }, // F: third of D minor, just ahead of the root of F
+        { 71, 7 * 4096 + 145 }, // B: third of G
+        { 60, 9 * 4096 + 137 }, // C: third of A minor, just ahead of the root of C
+    };
+    for (const auto& c : cases)
+    {
+        ChordRig rig;
+        rig.voice (0, 2);
+        rig.run (20, ChordRig::sung (c.note));
+        EXPECT_EQ (rig.history.front().chordCode, c.expectedCode) << c.note;
+        EXPECT_EQ (rig.last.chordCode, c.expectedCode) << c.note;
+    }
+}
+
+TEST (ChordFollowing, ANoteOutsideTheChordIsReconsideredAfterItsDelay)
+{
+    // E under C major, then a note outside the triad: a leap waits 0.12 s, a step 0.35 s, before the chord may follow.
+    const FollowerTiming timing (ChordRig::rate);
+    struct Case
+    {
+        int from, to;
+        int delay;
+    };
+    for (const auto& c : { Case { 64, 69, timing.reevalShort }, Case { 64, 65, timing.reevalLong } })
+    {
+        ChordRig rig;
+        rig.voice (0, 2);
+        rig.run (ChordRig::blocks (0.5), ChordRig::sung (c.from));
+        const int before = rig.last.chordCode;
+        ASSERT_EQ (before, 0 * 4096 + 145) << c.from;
+        const int start = (int) rig.history.size();
+        rig.run (ChordRig::blocks (0.6), ChordRig::sung (c.to));
+        int changedAt = -1;
+        for (int b = start; b < (int) rig.history.size() && changedAt < 0; ++b)
+            if (rig.history[(size_t) b].chordCode != before)
+                changedAt = b - start;
+        EXPECT_EQ (changedAt, c.delay - 1) << c.from << " to " << c.to; // from the note's onset, one block before its first count
+        EXPECT_TRUE (codeHasPitchClass (rig.last.chordCode, c.to)) << c.to;
+    }
+}
