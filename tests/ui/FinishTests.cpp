@@ -43,6 +43,16 @@ TEST_F (FinishSettings, StoredValuesAreClampedIntoRange)
     }
 }
 
+TEST_F (FinishSettings, UnreadableFileLeavesTheDefaults)
+{
+    settingsFile().getParentDirectory().createDirectory();
+    settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"finish\" val=\"2\"");
+
+    const auto finish = Finish::shared();
+    EXPECT_EQ (finish->getMode(), FinishMode::followSystem);
+    EXPECT_TRUE (finish->showsMeters());
+}
+
 TEST_F (FinishSettings, MetersAreReadFromTheFile)
 {
     settingsFile().getParentDirectory().createDirectory();

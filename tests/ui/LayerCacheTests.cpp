@@ -13,6 +13,7 @@ struct CacheRig
     {
         juce::Graphics g (target);
         g.addTransform (juce::AffineTransform::scale (scale));
+        g.setColour (juce::Colours::black.withAlpha (0.2f));   // the layer ignores the caller's opacity
         cache.draw (g, area, key, [] (juce::Graphics& lg) { lg.fillAll (juce::Colours::red); });
     }
 
