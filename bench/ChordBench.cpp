@@ -47,6 +47,7 @@ void searchBench (benchmark::State& state, const SearchCase& c, int expectedAtte
     }
     if (attempt != expectedAttempt)
         state.SkipWithError ("the case no longer reaches the attempt it stands for");
+    state.counters["attempt"] = attempt;
 }
 
 void BM_VoicingSearchFullAttempt (benchmark::State& state) { searchBench (state, fullAttempt, 1); }
@@ -85,6 +86,7 @@ void followerBench (benchmark::State& state, const SearchCase& c)
     }
     if (follower.melodyNote() != c.m || result.voiceNote[0] < 0)
         state.SkipWithError ("the follower is not voicing the case");
+    state.counters["attempt"] = follower.lastSearchAttempt();
 }
 
 void BM_ChordFollowerBlockFullAttempt (benchmark::State& state) { followerBench (state, fullAttempt); }
