@@ -264,3 +264,26 @@ TEST (ChordFollowing, ANoteOutsideTheChordIsReconsideredAfterItsDelay)
         EXPECT_TRUE (codeHasPitchClass (rig.last.chordCode, c.to)) << c.to;
     }
 }
+
+TEST (ChordFollowing, ANewVoicingOrKeyRebuildsTheChord)
+{
+    ChordRig rig;
+    rig.voice (0, 2);
+    rig.voice (1, -2);
+    rig.run (ChordRig::blocks (0.3), ChordRig::sung (64));
+    ASSERT_EQ (rig.last.chordCode, 145); // C major under E
+
+    // The same chord, now with its sixth standing in for the seventh; the voices are placed anew at once.
+    rig.params.voicing = 2;
+    rig.step (ChordRig::sung (64));
+    EXPECT_EQ (rig.last.chordCode, 657);
+    for (int k : { 0, 1 })
+        EXPECT_TRUE (codeHasPitchClass (657, rig.last.voiceNote[k])) << rig.last.voiceNote[k];
+
+    // D major has no C chord: the chord is chosen afresh for E, E minor seventh.
+    rig.params.key = 2;
+    rig.step (ChordRig::sung (64));
+    EXPECT_EQ (rig.last.chordCode, 4 * 4096 + 1 + (1 << 3) + (1 << 7) + (1 << 10));
+    for (int k : { 0, 1 })
+        EXPECT_TRUE (codeHasPitchClass (rig.last.chordCode, rig.last.voiceNote[k])) << rig.last.voiceNote[k];
+}
