@@ -4,38 +4,28 @@
 
 namespace
 {
-juce::AudioProcessor::BusesProperties makeBuses()
-{
-    return juce::AudioProcessor::BusesProperties()
-        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
-        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false);
-}
-
 bool monoOrStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
 }
 
-/** Drops PARAM children whose value is not a finite number, so the parameter keeps its default. */
-void removeNonFiniteValues (juce::ValueTree& tree)
-{
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        auto child = tree.getChild (i);
-        if (! child.hasType ("PARAM") || ! child.hasProperty ("value"))
-            continue;
-        const auto v = (double) child.getProperty ("value");
-        if (! std::isfinite (v))
-            tree.removeChild (i, nullptr);
-    }
-}
 } // namespace
+
+juce::AudioProcessor::BusesProperties WenderProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false);
+}
 
 WenderProcessor::WenderProcessor()
     : juce::AudioProcessor (makeBuses()),
       apvts (*this, nullptr, "WenderFX", wender::createParameterLayout())
 {
+    // JUCE creates the tree's children in identifier order; hosts and saved sessions see them in host order.
+    apvts.replaceState (inHostOrder (apvts.copyState()));
+
     const auto& params = getParameters();
     jassert (params.size() == wender::numParams);
     for (int i = 0; i < wender::numParams; ++i)
@@ -117,6 +107,36 @@ juce::AudioProcessorEditor* WenderProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+juce::ValueTree WenderProcessor::inHostOrder (const juce::ValueTree& source)
+{
+    juce::ValueTree result (source.getType());
+    result.copyPropertiesFrom (source, nullptr);
+
+    for (auto* p : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+
+        const auto& id = ranged->getParameterID();
+        const auto saved = source.getChildWithProperty ("id", id);
+        // A value that is missing or not a finite number would poison the engine: use the default.
+        auto value = (double) ranged->convertFrom0to1 (ranged->getDefaultValue());
+        if (saved.isValid() && saved.hasProperty ("value"))
+        {
+            const auto v = (double) saved.getProperty ("value");
+            if (std::isfinite (v))
+                value = v;
+        }
+
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", value, nullptr);
+        result.appendChild (child, nullptr);
+    }
+    return result;
+}
+
 int WenderProcessor::getNumPrograms()
 {
     return (int) wender::factoryPresets.size();
@@ -128,13 +148,17 @@ void WenderProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    wender::applyPresetValues (*this, apvts, wender::factoryPresets[(size_t) index].values);
 
-    for (const auto& pair : wender::factoryPresets[(size_t) index].values)
-        if (auto* p = apvts.getParameter (pair.id))
-            p->setValueNotifyingHost (p->convertTo0to1 (pair.value));
+    // A VST3 host that changes the program through its program parameter does not hear about the
+    // edits made inside that call, so its view of the parameters would go stale.
+    triggerAsyncUpdate();
+}
+
+void WenderProcessor::handleAsyncUpdate()
+{
+    for (auto* p : getParameters())
+        p->sendValueChangedMessageToListeners (p->getValue());
 }
 
 const juce::String WenderProcessor::getProgramName (int index)
@@ -164,7 +188,7 @@ void WenderProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty ("program", 0));
 
-    removeNonFiniteValues (tree);
+    // Sessions saved before the voicing existed keep their parallel harmony.
     if (! tree.getChildWithProperty ("id", "harm_voicing").isValid())
     {
         juce::ValueTree voicing ("PARAM");
@@ -173,7 +197,7 @@ void WenderProcessor::setStateInformation (const void* data, int sizeInBytes)
         tree.appendChild (voicing, nullptr);
     }
 
-    apvts.replaceState (tree);
+    apvts.replaceState (inHostOrder (tree));
 }
 
 bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

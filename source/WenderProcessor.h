@@ -8,7 +8,8 @@
 #include <array>
 
 /** The plug-in instance: parameters, programs, state, and a thin frame around the engine. */
-class WenderProcessor : public juce::AudioProcessor
+class WenderProcessor : public juce::AudioProcessor,
+                        private juce::AsyncUpdater
 {
 public:
     WenderProcessor();
@@ -44,6 +45,14 @@ public:
     wender::Engine engine;
 
 private:
+    static BusesProperties makeBuses();
+
+    /** Tells the host every parameter's value again after a program change. */
+    void handleAsyncUpdate() override;
+
+    /** One PARAM child per parameter in host order; missing or non-finite values become defaults. */
+    juce::ValueTree inHostOrder (const juce::ValueTree& source);
+
     /** Raw parameter values in host order, looked up once. */
     std::array<std::atomic<float>*, wender::numParams> raw {};
     int currentProgram = 0;

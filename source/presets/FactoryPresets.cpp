@@ -110,5 +110,17 @@ namespace
 
 const std::vector<FactoryPreset> factoryPresets = build();
 
+void applyPresetValues (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
+                        const std::vector<PresetValue>& values)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+
+    for (const auto& pair : values)
+        if (auto* p = state.getParameter (pair.id))
+            p->setValueNotifyingHost (p->convertTo0to1 (pair.value));
+}
+
 const juce::StringArray presetCategories { "Harmony", "Stacks", "MIDI", "Character", "Clean" };
 } // namespace wender

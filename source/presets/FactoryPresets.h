@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
@@ -22,6 +22,11 @@ struct FactoryPreset
 
 /** The 24 factory presets; position = host program index. */
 extern const std::vector<FactoryPreset> factoryPresets;
+
+/** Returns every ranged parameter to its default, then sets each pair in order.
+    Identifiers that name no parameter are skipped. */
+void applyPresetValues (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
+                        const std::vector<PresetValue>& values);
 
 /** The five categories in browser order. */
 extern const juce::StringArray presetCategories;

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything (plug-in, tests, tools, benchmarks) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+build=${WENDER_BUILD_DIR:-build-tests}
+export CCACHE_BASEDIR=$PWD
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j"$(nproc)"
+
+# GUI tests need a display; the rest run the same under Xvfb.
+xvfb-run -a ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

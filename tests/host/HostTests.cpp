@@ -1,0 +1,308 @@
+// Loads the built plug-in bundles with JUCE's hosting classes and checks what a DAW sees.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct Format
+{
+    const char* name;
+    const char* bundleVariable;
+};
+
+void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
+
+/** Lets the plug-in's asynchronous notifications (latency, parameter edits) reach the host side. */
+void pump()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+}
+
+constexpr const char* lv2Uri = "https://thewender.audio/plugins/the-wender";
+
+class HostedPlugin : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        const auto* path = std::getenv (GetParam().bundleVariable);
+        ASSERT_NE (path, nullptr) << GetParam().bundleVariable << " is not set";
+        bundle = juce::String (path);
+        ASSERT_TRUE (juce::File (bundle).exists()) << bundle;
+
+        formats.addDefaultFormats();
+        for (auto* format : formats.getFormats())
+            if (format->getName() == GetParam().name)
+                this->format = format;
+        ASSERT_NE (format, nullptr);
+
+        // LV2 hosts find plug-ins by URI in the folders they scan, not by file.
+        if (! isVst3())
+            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (bundle).getParentDirectory().getFullPathName()), true, false);
+        format->findAllTypesForFile (types, isVst3() ? bundle : juce::String (lv2Uri));
+        ASSERT_EQ (types.size(), 1);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create (double rate = 48000.0, int block = 512)
+    {
+        juce::String error;
+        auto instance = formats.createPluginInstance (*types[0], rate, block, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    bool isVst3() const { return juce::String (GetParam().name) == "VST3"; }
+
+    /** Our own 45 parameters in host order. A VST3 host lists them first (the wrapper's program,
+        bypass and MIDI-controller parameters follow); JUCE's LV2 host sorts by URI, so those are found by name. */
+    juce::Array<juce::AudioProcessorParameter*> ours (juce::AudioPluginInstance& p) const;
+
+    juce::String bundle;
+    juce::AudioPluginFormatManager formats;
+    juce::AudioPluginFormat* format = nullptr;
+    juce::OwnedArray<juce::PluginDescription> types;
+};
+
+const juce::StringArray expectedNames()
+{
+    juce::StringArray names { "Gate Threshold", "Gate Release", "Gate Range", "Gate On", "Enhance Vowel",
+                              "Enhance Consonant", "Enhance Enunciate", "Enhance On", "Harmony On",
+                              "Harmony Mode", "Key", "Scale", "Lead Level", "Harmony Level", "Humanize",
+                              "Vibrato", "Vibrato Rate", "Glide", "Width", "Output" };
+    for (int v = 1; v <= 4; ++v)
+        for (auto caption : { "On", "Interval", "Level", "Pan", "Throat", "Detune" })
+            names.add ("Voice " + juce::String (v) + " " + caption);
+    names.add ("Harmony Voicing");
+    return names;
+}
+
+juce::Array<juce::AudioProcessorParameter*> HostedPlugin::ours (juce::AudioPluginInstance& p) const
+{
+    juce::Array<juce::AudioProcessorParameter*> list;
+    if (isVst3())
+    {
+        for (auto* param : p.getParameters())
+            if (list.size() < 45)
+                list.add (param);
+        return list;
+    }
+    for (const auto& name : expectedNames())
+        for (auto* param : p.getParameters())
+            if (param->getName (100) == name)
+                list.add (param);
+    return list;
+}
+
+/** Values on the plug-in's own steps, so host and plug-in agree on what was set.
+    Interval parameters are integers, which JUCE's VST3 wrapper reports as continuous. */
+float onPluginSteps (juce::AudioProcessorParameter& param, int index, float v)
+{
+    const bool interval = index >= 20 && index < 44 && (index - 20) % 6 == 1;
+    const int steps = interval ? 29 : param.getNumSteps();
+    if (steps > 1 && steps < 1000)
+        return std::round (v * (float) (steps - 1)) / (float) (steps - 1);
+    return v;
+}
+} // namespace
+
+TEST_P (HostedPlugin, Identity)
+{
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "The Wender");
+    EXPECT_EQ (d.manufacturerName, "The Wender");
+    EXPECT_FALSE (d.isInstrument);
+    if (isVst3())
+    {
+        EXPECT_EQ (d.category, "Fx|Pitch Shift");
+        EXPECT_EQ (d.version, "1.0.0");
+    }
+    auto p = create();
+    ASSERT_NE (p, nullptr);
+    EXPECT_TRUE (p->acceptsMidi());
+    EXPECT_FALSE (p->producesMidi());
+}
+
+TEST_P (HostedPlugin, ParametersInOrderWithNames)
+{
+    auto p = create();
+    ASSERT_NE (p, nullptr);
+    ASSERT_GE (p->getParameters().size(), 45);
+    const auto names = expectedNames();
+    const auto list = ours (*p);
+    ASSERT_EQ (list.size(), 45);
+    for (int i = 0; i < 45; ++i)
+        EXPECT_EQ (list[i]->getName (100), names[i]) << i;
+}
+
+TEST_P (HostedPlugin, Lv2BundleDeclaresParametersInHostOrder)
+{
+    if (isVst3())
+        GTEST_SKIP() << "LV2 only";
+
+    // LV2 hosts read the order from the bundle's description.
+    const auto ttl = juce::File (bundle).getChildFile ("dsp.ttl").loadFileAsString();
+    const auto writable = ttl.fromFirstOccurrenceOf ("patch:writable", false, false).upToFirstOccurrenceOf (";", false, false);
+    juce::StringArray ids;
+    for (auto token : juce::StringArray::fromTokens (writable, ",", ""))
+        ids.add (token.trim().fromFirstOccurrenceOf ("plug:", false, false));
+
+    ASSERT_EQ (ids.size(), 45);
+    EXPECT_EQ (ids[0], "gate_thresh");
+    EXPECT_EQ (ids[8], "harm_on");
+    EXPECT_EQ (ids[20], "v1_on");
+    EXPECT_EQ (ids[43], "v4_detune");
+    EXPECT_EQ (ids[44], "harm_voicing");
+}
+
+TEST_P (HostedPlugin, ValueTexts)
+{
+    if (! isVst3())
+        GTEST_SKIP() << "LV2 has no value-to-text call; the host formats numbers itself";
+
+    auto p = create();
+    ASSERT_NE (p, nullptr);
+    const auto list = ours (*p);
+    struct Case
+    {
+        int index;
+        float normalised;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0, 0.167f, "-50.0 dB" }, { 1, 1.0f, "1.00 s" }, { 2, 1.0f, "-60.0 dB" },
+        { 6, 0.4f, "40%" },        { 12, 60.0f / 66.0f, "0.0 dB" }, { 17, 0.5f, "80 ms" },
+        { 9, 1.0f, "MIDI" },       { 44, 1.0f / 3.0f, "Triads" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (list[c.index]->getText (c.normalised, 100), juce::String (c.text)) << c.index;
+}
+
+TEST_P (HostedPlugin, ProgramsListedAndApplied)
+{
+    auto p = create();
+    ASSERT_NE (p, nullptr);
+    ASSERT_EQ (p->getNumPrograms(), 24);
+    EXPECT_EQ (p->getProgramName (0), "Thirds and fifths");
+    EXPECT_EQ (p->getProgramName (16), "Talkbox lead");
+    EXPECT_EQ (p->getProgramName (23), "Stadium doubles");
+
+    const auto list = ours (*p);
+    ASSERT_EQ (list.size(), 45);
+
+    p->setCurrentProgram (16); // harmony off, gate threshold 0.5, range 1, enunciate 0.7
+    pump();
+    EXPECT_EQ (p->getCurrentProgram(), 16);
+    EXPECT_EQ (list[8]->getValue(), 0.0f);
+    EXPECT_NEAR (list[0]->getValue(), 0.5f, 1e-3);
+    EXPECT_NEAR (list[2]->getValue(), 1.0f, 1e-3);
+    EXPECT_NEAR (list[6]->getValue(), 0.7f, 1e-3);
+
+    p->setCurrentProgram (9); // "Octaves": harmony back on, voice 2 an octave down
+    pump();
+    EXPECT_EQ (list[8]->getValue(), 1.0f);
+    EXPECT_NEAR (list[27]->getValue(), (-12.0f + 14.0f) / 28.0f, 1e-3);
+}
+
+TEST_P (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
+{
+    auto a = create();
+    ASSERT_NE (a, nullptr);
+    juce::Random random (99);
+    const auto listA = ours (*a);
+    ASSERT_EQ (listA.size(), 45);
+    for (int i = 0; i < 45; ++i)
+        listA[i]->setValueNotifyingHost (onPluginSteps (*listA[i], i, random.nextFloat()));
+    pump();
+
+    juce::MemoryBlock state;
+    a->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto b = create();
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    pump();
+    const auto listB = ours (*b);
+    for (int i = 0; i < 45; ++i)
+    {
+        // Stepped parameters snap to their steps on the way in; the saved value is already snapped.
+        EXPECT_NEAR (listB[i]->getValue(), listA[i]->getValue(), 1e-3) << listA[i]->getName (100);
+    }
+}
+
+TEST_P (HostedPlugin, BusLayouts)
+{
+    if (! isVst3())
+        GTEST_SKIP() << "JUCE's LV2 host keeps the ports the bundle declares";
+
+    auto p = create();
+    ASSERT_NE (p, nullptr);
+    using Set = juce::AudioChannelSet;
+    auto layoutOf = [] (Set in, Set out) {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.inputBuses.add (Set::disabled());
+        l.outputBuses.add (out);
+        return l;
+    };
+    EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())));
+    EXPECT_FALSE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (p->checkBusesLayoutSupported (layoutOf (Set::create5point1(), Set::create5point1())));
+}
+
+TEST_P (HostedPlugin, AudioPassesThroughDelayedByTheReportedLatency)
+{
+    const double rate = 48000.0;
+    const int blockSize = 512;
+    auto p = create (rate, blockSize);
+    ASSERT_NE (p, nullptr);
+    p->setCurrentProgram (17); // "Bypass"
+    p->prepareToPlay (rate, blockSize);
+    pump();
+    const int latency = p->getLatencySamples();
+    EXPECT_EQ (latency, 1465);
+
+    const int channels = juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> in, out;
+    for (int block = 0; block < 16; ++block)
+    {
+        buffer.clear();
+        for (int n = 0; n < blockSize; ++n)
+        {
+            const auto x = 0.05f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * (block * blockSize + n) / rate);
+            in.push_back (x);
+            for (int ch = 0; ch < juce::jmin (2, p->getTotalNumInputChannels()); ++ch)
+                buffer.setSample (ch, n, x);
+        }
+        p->processBlock (buffer, midi);
+        for (int n = 0; n < blockSize; ++n)
+            out.push_back (buffer.getSample (0, n));
+    }
+    p->releaseResources();
+
+    double err = 0.0, level = 0.0;
+    for (size_t n = (size_t) latency + 2000; n < out.size(); ++n)
+    {
+        err = std::max (err, (double) std::abs (out[n] - in[n - (size_t) latency]));
+        level = std::max (level, (double) std::abs (out[n]));
+    }
+    EXPECT_GT (level, 0.045);
+    EXPECT_LT (err, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
+                          ::testing::Values (Format { "VST3", "WENDER_VST3_BUNDLE" }, Format { "LV2", "WENDER_LV2_BUNDLE" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}

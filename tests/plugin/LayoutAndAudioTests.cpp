@@ -1,0 +1,142 @@
+#include "AllocationCounter.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace testing_helpers;
+using Set = juce::AudioChannelSet;
+
+namespace
+{
+juce::AudioProcessor::BusesLayout layout (Set in, Set out, Set side)
+{
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add (in);
+    l.inputBuses.add (side);
+    l.outputBuses.add (out);
+    return l;
+}
+
+float sine (int n, double freq, double rate, float amp)
+{
+    return amp * (float) std::sin (2.0 * juce::MathConstants<double>::pi * freq * n / rate);
+}
+} // namespace
+
+TEST (Layouts, AcceptedAndRefused)
+{
+    struct Case
+    {
+        const char* name;
+        Set in, out, side;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "stereo, no sidechain", Set::stereo(), Set::stereo(), Set::disabled(), true },
+        { "mono, no sidechain", Set::mono(), Set::mono(), Set::disabled(), true },
+        { "stereo with mono sidechain", Set::stereo(), Set::stereo(), Set::mono(), true },
+        { "mono with stereo sidechain", Set::mono(), Set::mono(), Set::stereo(), true },
+        { "no main input, stereo out", Set::disabled(), Set::stereo(), Set::disabled(), true },
+        { "no main input, sidechain", Set::disabled(), Set::stereo(), Set::stereo(), true },
+        { "mono in, stereo out", Set::mono(), Set::stereo(), Set::disabled(), false },
+        { "stereo in, mono out", Set::stereo(), Set::mono(), Set::disabled(), false },
+        { "5.1 out", Set::create5point1(), Set::create5point1(), Set::disabled(), false },
+        { "quad sidechain", Set::stereo(), Set::stereo(), Set::quadraphonic(), false },
+        { "no output", Set::stereo(), Set::disabled(), Set::disabled(), false },
+    };
+    WenderProcessor p;
+    for (const auto& c : cases)
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout (c.in, c.out, c.side)), c.accepted) << c.name;
+}
+
+TEST (Identity, WhatAHostAsks)
+{
+    WenderProcessor p;
+    EXPECT_EQ (p.getName(), "The Wender");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 0.1);
+    EXPECT_EQ (p.getBusCount (true), 2);
+    EXPECT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE (p.getBus (true, 1)->isEnabledByDefault());
+}
+
+TEST (Audio, ReportsLatencyAndDelaysTheLeadByIt)
+{
+    for (double rate : { 44100.0, 48000.0 })
+    {
+        WenderProcessor p;
+        p.setCurrentProgram (17); // "Bypass": only the delayed lead remains
+        p.setRateAndBufferSizeDetails (rate, 256);
+        p.prepareToPlay (rate, 256);
+        const int latency = p.getLatencySamples();
+        EXPECT_EQ (latency, rate == 48000.0 ? 1465 : 1349);
+
+        const int total = 8192;
+        std::vector<float> in (total), out (total);
+        for (int n = 0; n < total; ++n)
+            in[(size_t) n] = sine (n, 440.0, rate, 0.05f);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < total; start += 256)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, in.data() + start, 256);
+            p.processBlock (buffer, midi);
+            std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + 256, out.begin() + start);
+        }
+
+        double err = 0.0;
+        for (int n = latency + 2000; n < total; ++n)
+            err = std::max (err, (double) std::abs (out[(size_t) n] - in[(size_t) (n - latency)]));
+        // The soft clipper bends a 0.05 signal by well under 0.1 %.
+        EXPECT_LT (err, 1e-4) << rate;
+    }
+}
+
+TEST (Audio, ProcessBlockAllocatesNothing)
+{
+    WenderProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+    juce::Random random (5);
+
+    std::size_t allocations = 0;
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        set (p, "harm_mode", (float) mode);
+        for (int v = 1; v <= 4; ++v)
+            set (p, "v" + juce::String (v) + "_on", 1.0f);
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 512; ++n)
+                    buffer.setSample (ch, n, sine (block * 512 + n, 220.0, 48000.0, 0.3f) + 0.01f * (random.nextFloat() - 0.5f));
+            midi.clear();
+            if (block % 10 == 1)
+            {
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+                midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 10);
+                midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 20);
+            }
+            if (block % 10 == 8)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+
+            allocation_counter::Scope scope;
+            p.processBlock (buffer, midi);
+            allocations += scope.allocations();
+        }
+    }
+    EXPECT_EQ (allocations, 0u);
+}

@@ -1,0 +1,155 @@
+#include "WenderProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::RangedAudioParameter& param (WenderProcessor& p, const juce::String& id)
+{
+    auto* r = p.apvts.getParameter (id);
+    EXPECT_NE (r, nullptr) << id;
+    return *r;
+}
+
+juce::String textAt (WenderProcessor& p, const juce::String& id, float value)
+{
+    auto& r = param (p, id);
+    return r.getText (r.convertTo0to1 (value), 100);
+}
+} // namespace
+
+TEST (Parameters, HostOrderIdsAndNames)
+{
+    WenderProcessor p;
+    juce::StringArray expectedIds { "gate_thresh", "gate_release", "gate_range", "gate_on", "enhance_vowel",
+                                    "enhance_cons", "enhance_enunciate", "enhance_on", "harm_on", "harm_mode",
+                                    "harm_key", "harm_scale", "harm_lead", "harm_voices", "harm_humanize",
+                                    "harm_vibrato", "harm_vibrato_rate", "harm_glide", "harm_width", "output" };
+    juce::StringArray expectedNames { "Gate Threshold", "Gate Release", "Gate Range", "Gate On", "Enhance Vowel",
+                                      "Enhance Consonant", "Enhance Enunciate", "Enhance On", "Harmony On",
+                                      "Harmony Mode", "Key", "Scale", "Lead Level", "Harmony Level", "Humanize",
+                                      "Vibrato", "Vibrato Rate", "Glide", "Width", "Output" };
+    const char* suffixes[] = { "on", "interval", "level", "pan", "throat", "detune" };
+    const char* captions[] = { "On", "Interval", "Level", "Pan", "Throat", "Detune" };
+    for (int v = 1; v <= 4; ++v)
+        for (int i = 0; i < 6; ++i)
+        {
+            expectedIds.add ("v" + juce::String (v) + "_" + suffixes[i]);
+            expectedNames.add ("Voice " + juce::String (v) + " " + captions[i]);
+        }
+    expectedIds.add ("harm_voicing");
+    expectedNames.add ("Harmony Voicing");
+
+    const auto& params = p.getParameters();
+    ASSERT_EQ (params.size(), 45);
+    for (int i = 0; i < 45; ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), expectedIds[i]) << i;
+        EXPECT_EQ (ranged->getName (100), expectedNames[i]) << i;
+        EXPECT_EQ (ranged->getParameterIndex(), i);
+    }
+    EXPECT_EQ (p.apvts.getParameter ("v0_on"), nullptr);
+    EXPECT_EQ (p.apvts.getParameter ("v5_on"), nullptr);
+    EXPECT_EQ (p.apvts.getParameter ("v1on"), nullptr);
+}
+
+TEST (Parameters, RangesStepsAndDefaults)
+{
+    struct Case
+    {
+        const char* id;
+        float min, max, step, defaultValue;
+    };
+    const Case cases[] = {
+        { "gate_thresh", 0, 1, 0.0001f, 0.167f },  { "gate_release", 0, 1, 0.0001f, 0.411f },
+        { "gate_range", 0, 1, 0.0001f, 0.2f },     { "enhance_vowel", 0, 1, 0.0001f, 0.667f },
+        { "enhance_cons", 0, 1, 0.0001f, 0.667f }, { "enhance_enunciate", 0, 1, 0.0001f, 0.4f },
+        { "harm_lead", -60, 6, 0.01f, 0 },         { "harm_voices", -60, 6, 0.01f, -3 },
+        { "harm_humanize", 0, 100, 0.01f, 25 },    { "harm_vibrato", 0, 100, 0.01f, 0 },
+        { "harm_vibrato_rate", 2, 9, 0.01f, 5.5f }, { "harm_glide", 0, 400, 0.01f, 40 },
+        { "harm_width", 0, 100, 0.01f, 80 },       { "output", -24, 12, 0.01f, 0 },
+        { "v1_interval", -14, 14, 1, 2 },          { "v2_interval", -14, 14, 1, 4 },
+        { "v3_interval", -14, 14, 1, -3 },         { "v4_interval", -14, 14, 1, 7 },
+        { "v1_level", -60, 6, 0.01f, 0 },          { "v1_pan", -1, 1, 0.01f, -0.45f },
+        { "v2_pan", -1, 1, 0.01f, 0.45f },         { "v3_pan", -1, 1, 0.01f, -0.8f },
+        { "v4_pan", -1, 1, 0.01f, 0.8f },          { "v1_throat", -100, 100, 0.01f, 0 },
+        { "v1_detune", -50, 50, 0.01f, -6 },       { "v2_detune", -50, 50, 0.01f, 5 },
+        { "v3_detune", -50, 50, 0.01f, -9 },       { "v4_detune", -50, 50, 0.01f, 8 },
+        { "harm_mode", 0, 3, 1, 0 },               { "harm_key", 0, 11, 1, 0 },
+        { "harm_scale", 0, 8, 1, 0 },              { "harm_voicing", 0, 3, 1, 1 },
+        { "gate_on", 0, 1, 1, 1 },                 { "v1_on", 0, 1, 1, 1 },
+        { "v2_on", 0, 1, 1, 1 },                   { "v3_on", 0, 1, 1, 0 },
+        { "v4_on", 0, 1, 1, 0 },
+    };
+    WenderProcessor p;
+    for (const auto& c : cases)
+    {
+        auto& r = param (p, c.id);
+        const auto& range = r.getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, c.min) << c.id;
+        EXPECT_FLOAT_EQ (range.end, c.max) << c.id;
+        EXPECT_NEAR (range.interval, c.step, 1e-6) << c.id;
+        EXPECT_NEAR (r.convertFrom0to1 (r.getDefaultValue()), c.defaultValue, 1e-4) << c.id;
+        EXPECT_NEAR (p.apvts.getRawParameterValue (c.id)->load(), c.defaultValue, 1e-4) << c.id;
+    }
+
+    // The glide knob's middle is 80 ms.
+    EXPECT_NEAR (param (p, "harm_glide").convertFrom0to1 (0.5f), 80.0f, 0.01f);
+    EXPECT_EQ (param (p, "harm_voicing").getVersionHint(), 2);
+    EXPECT_EQ (param (p, "harm_mode").getVersionHint(), 1);
+    EXPECT_EQ (param (p, "v4_detune").getVersionHint(), 1);
+}
+
+TEST (Parameters, ValueTexts)
+{
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "gate_thresh", 0.167f, "-50.0 dB" },    { "gate_thresh", 1.0f, "+0.0 dB" },
+        { "gate_release", 0.411f, "100 ms" },      { "gate_release", 0.0f, "20 ms" },
+        { "gate_release", 1.0f, "1.00 s" },        { "gate_range", 0.2f, "-12.0 dB" },
+        { "gate_range", 0.0f, "+0.0 dB" },         { "gate_range", 1.0f, "-60.0 dB" },
+        { "enhance_vowel", 0.667f, "+0.0 dB" },    { "enhance_cons", 0.667f, "+0.0 dB" },
+        { "enhance_vowel", 0.0f, "-24.0 dB" },     { "enhance_enunciate", 0.4f, "40%" },
+        { "enhance_enunciate", 0.7f, "70%" },      { "harm_lead", 0.0f, "0.0 dB" },
+        { "harm_lead", 0.04f, "0.0 dB" },          { "harm_lead", -0.04f, "0.0 dB" },
+        { "harm_glide", 40.0f, "40 ms" },          { "harm_vibrato_rate", 5.5f, "5.5 Hz" },
+        { "harm_voices", -3.0f, "-3.0 dB" },       { "v1_detune", -6.0f, "-6.0 ct" },
+        { "harm_humanize", 25.0f, "25 %" },        { "v1_pan", 0.3f, "0.3 " },
+        { "v1_pan", 0.0f, "0.0 " },                { "output", -24.0f, "-24 dB" },
+        { "harm_mode", 3.0f, "MIDI" },             { "harm_key", 3.0f, "Eb" },
+        { "harm_scale", 5.0f, "Major pentatonic" }, { "harm_voicing", 1.0f, "Triads" },
+        { "v3_interval", -3.0f, "-3" },
+    };
+    WenderProcessor p;
+    for (const auto& c : cases)
+        EXPECT_EQ (textAt (p, c.id, c.value), juce::String (c.text)) << c.id << " at " << c.value;
+}
+
+TEST (Parameters, ReleaseTextsBetweenTenMsAndOneSecondAreWholeMilliseconds)
+{
+    const auto& release = wender::paramSections[0].specs[1].range;
+    for (int i = 0; i <= 1000; ++i)
+    {
+        const auto text = wender::sectionText (release, (float) i / 1000.0f);
+        if (text.endsWith (" ms") && text.getDoubleValue() >= 10.0)
+            EXPECT_FALSE (text.containsChar ('.')) << text;
+    }
+}
+
+TEST (Parameters, SectionTextUnitsNotUsedByTheTableStillRead)
+{
+    using wender::Range;
+    EXPECT_EQ (wender::sectionText (Range { wender::bipolarPercent, 0, 1, false }, 0.75f), "+50%");
+    EXPECT_EQ (wender::sectionText (Range { wender::bipolarPercent, 0, 1, false }, 0.25f), "-50%");
+    EXPECT_EQ (wender::sectionText (Range { wender::hertz, 20, 20000, true }, 1.0f), "20.0 kHz");
+    EXPECT_EQ (wender::sectionText (Range { wender::hertz, 20, 20000, true }, 0.0f), "20 Hz");
+    EXPECT_EQ (wender::sectionText (Range { wender::milliseconds, 1, 100, false }, 0.0f), "1.0 ms");
+    EXPECT_EQ (wender::sectionText (Range { 9, 0, 1, false }, 0.5f), "0.50");
+}
