@@ -10,7 +10,7 @@ namespace
 struct Format
 {
     const char* name;
-    const char* bundleVariable;
+    const char* bundle; // the bundle this build made
 };
 
 void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
@@ -21,6 +21,29 @@ void pump()
     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
 }
 
+/** Runs a few blocks: an LV2 host exchanges parameter values with the plug-in only while it processes. */
+void settle (juce::AudioPluginInstance& p)
+{
+    const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels(), 2);
+    juce::AudioBuffer<float> buffer (channels, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 4; ++i)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        pump();
+    }
+}
+
+/** Host program index of a preset: JUCE's LV2 host lists presets in its own order. */
+int programIndex (juce::AudioPluginInstance& p, const juce::String& name)
+{
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        if (p.getProgramName (i) == name)
+            return i;
+    return -1;
+}
+
 constexpr const char* lv2Uri = "https://thewender.audio/plugins/the-wender";
 
 class HostedPlugin : public ::testing::TestWithParam<Format>
@@ -28,9 +51,7 @@ class HostedPlugin : public ::testing::TestWithParam<Format>
 protected:
     void SetUp() override
     {
-        const auto* path = std::getenv (GetParam().bundleVariable);
-        ASSERT_NE (path, nullptr) << GetParam().bundleVariable << " is not set";
-        bundle = juce::String (path);
+        bundle = juce::String (GetParam().bundle);
         ASSERT_TRUE (juce::File (bundle).exists()) << bundle;
 
         formats.addDefaultFormats();
@@ -51,6 +72,9 @@ protected:
         juce::String error;
         auto instance = formats.createPluginInstance (*types[0], rate, block, error);
         EXPECT_NE (instance, nullptr) << error;
+        // An LV2 host must connect every port, the sidechain's included, before it runs the plug-in.
+        if (instance != nullptr && ! isVst3())
+            instance->enableAllBuses();
         return instance;
     }
 
@@ -185,23 +209,34 @@ TEST_P (HostedPlugin, ProgramsListedAndApplied)
     auto p = create();
     ASSERT_NE (p, nullptr);
     ASSERT_EQ (p->getNumPrograms(), 24);
-    EXPECT_EQ (p->getProgramName (0), "Thirds and fifths");
-    EXPECT_EQ (p->getProgramName (16), "Talkbox lead");
-    EXPECT_EQ (p->getProgramName (23), "Stadium doubles");
+    const juce::StringArray names { "Thirds and fifths", "Third above", "Third below", "Sixth below", "Minor thirds",
+                                    "Blues", "Gospel stack", "Choir", "Power fifths", "Octaves", "MIDI keys",
+                                    "MIDI chord", "Double track", "Deep throat", "Small choir", "Robot unison",
+                                    "Talkbox lead", "Bypass", "Close harmony", "Lead on top", "R&B stack",
+                                    "Neo-soul 9ths", "Sixties stack", "Stadium doubles" };
+    for (int i = 0; i < 24; ++i)
+    {
+        if (isVst3())
+            EXPECT_EQ (p->getProgramName (i), names[i]) << i;
+        else
+            EXPECT_GE (programIndex (*p, names[i]), 0) << names[i];
+    }
 
     const auto list = ours (*p);
     ASSERT_EQ (list.size(), 45);
+    p->prepareToPlay (48000.0, 512);
 
-    p->setCurrentProgram (16); // harmony off, gate threshold 0.5, range 1, enunciate 0.7
-    pump();
-    EXPECT_EQ (p->getCurrentProgram(), 16);
+    const int talkbox = programIndex (*p, "Talkbox lead");
+    p->setCurrentProgram (talkbox); // harmony off, gate threshold 0.5, range 1, enunciate 0.7
+    settle (*p);
+    EXPECT_EQ (p->getCurrentProgram(), talkbox);
     EXPECT_EQ (list[8]->getValue(), 0.0f);
     EXPECT_NEAR (list[0]->getValue(), 0.5f, 1e-3);
     EXPECT_NEAR (list[2]->getValue(), 1.0f, 1e-3);
     EXPECT_NEAR (list[6]->getValue(), 0.7f, 1e-3);
 
-    p->setCurrentProgram (9); // "Octaves": harmony back on, voice 2 an octave down
-    pump();
+    p->setCurrentProgram (programIndex (*p, "Octaves")); // harmony back on, voice 2 an octave down
+    settle (*p);
     EXPECT_EQ (list[8]->getValue(), 1.0f);
     EXPECT_NEAR (list[27]->getValue(), (-12.0f + 14.0f) / 28.0f, 1e-3);
 }
@@ -213,9 +248,10 @@ TEST_P (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
     juce::Random random (99);
     const auto listA = ours (*a);
     ASSERT_EQ (listA.size(), 45);
+    a->prepareToPlay (48000.0, 512);
     for (int i = 0; i < 45; ++i)
         listA[i]->setValueNotifyingHost (onPluginSteps (*listA[i], i, random.nextFloat()));
-    pump();
+    settle (*a);
 
     juce::MemoryBlock state;
     a->getStateInformation (state);
@@ -223,13 +259,14 @@ TEST_P (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
 
     auto b = create();
     ASSERT_NE (b, nullptr);
+    b->prepareToPlay (48000.0, 512);
     b->setStateInformation (state.getData(), (int) state.getSize());
-    pump();
+    settle (*b);
     const auto listB = ours (*b);
     for (int i = 0; i < 45; ++i)
     {
-        // Stepped parameters snap to their steps on the way in; the saved value is already snapped.
-        EXPECT_NEAR (listB[i]->getValue(), listA[i]->getValue(), 1e-3) << listA[i]->getName (100);
+        // Continuous parameters snap to their 0.01 interval inside the plug-in: at most 0.0025 for a pan.
+        EXPECT_NEAR (listB[i]->getValue(), listA[i]->getValue(), 0.003) << listA[i]->getName (100);
     }
 }
 
@@ -260,9 +297,9 @@ TEST_P (HostedPlugin, AudioPassesThroughDelayedByTheReportedLatency)
     const int blockSize = 512;
     auto p = create (rate, blockSize);
     ASSERT_NE (p, nullptr);
-    p->setCurrentProgram (17); // "Bypass"
     p->prepareToPlay (rate, blockSize);
-    pump();
+    p->setCurrentProgram (programIndex (*p, "Bypass"));
+    settle (*p); // LV2 reports latency through an output port, read after a run
     const int latency = p->getLatencySamples();
     EXPECT_EQ (latency, 1465);
 
@@ -297,7 +334,7 @@ TEST_P (HostedPlugin, AudioPassesThroughDelayedByTheReportedLatency)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
-                          ::testing::Values (Format { "VST3", "WENDER_VST3_BUNDLE" }, Format { "LV2", "WENDER_LV2_BUNDLE" }),
+                          ::testing::Values (Format { "VST3", WENDER_VST3_BUNDLE }, Format { "LV2", WENDER_LV2_BUNDLE }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 int main (int argc, char** argv)
