@@ -1,0 +1,292 @@
+#include "OfflineRenderer.h"
+
+#include "BinaryData.h"
+#include "WenderProcessor.h"
+#include "presets/FactoryPresets.h"
+
+#include <iostream>
+
+namespace wender
+{
+namespace
+{
+    juce::AudioChannelSet channelSet (int channels)
+    {
+        return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    }
+
+    bool sameFile (const juce::File& a, const juce::File& b)
+    {
+        if (a == b)
+            return true;
+        return a.exists() && b.exists() && a.getLinkedTarget() == b.getLinkedTarget();
+    }
+
+    /** A bar on stderr, redrawn only when the percentage changes. */
+    class Progress
+    {
+    public:
+        Progress (juce::int64 totalSamples, bool shown) : total (totalSamples), visible (shown) {}
+
+        void update (juce::int64 done)
+        {
+            if (! visible)
+                return;
+            const int percent = (int) (100 * done / juce::jmax ((juce::int64) 1, total));
+            if (percent == last)
+                return;
+            last = percent;
+            const int filled = percent * 40 / 100;
+            std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (40 - filled), '.') << "] "
+                      << percent << "%" << std::flush;
+        }
+
+        ~Progress()
+        {
+            if (visible && last >= 0)
+                std::cerr << std::endl;
+        }
+
+    private:
+        juce::int64 total;
+        bool visible;
+        int last = -1;
+    };
+} // namespace
+
+OfflineRenderer::OfflineRenderer (const RenderOptions& o) : options (o)
+{
+    formats.registerBasicFormats();
+}
+
+void OfflineRenderer::listPresets()
+{
+    for (size_t i = 0; i < factoryPresets.size(); ++i)
+        std::cout << i << "\t" << factoryPresets[i].name << "\t(" << factoryPresets[i].category << ")\n";
+}
+
+void OfflineRenderer::listParameters()
+{
+    WenderProcessor processor;
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        const auto& range = ranged->getNormalisableRange();
+        std::cout << ranged->getParameterID() << "\t" << ranged->getName (64) << "\t" << range.start << " .. " << range.end
+                  << "\tdefault " << ranged->convertFrom0to1 (ranged->getDefaultValue()) << "\n";
+    }
+}
+
+std::unique_ptr<juce::AudioFormatReader> OfflineRenderer::openInput (juce::String& error)
+{
+    if (options.input == juce::File())
+    {
+        auto stream = std::make_unique<juce::MemoryInputStream> (BinaryData::demo_phrase_wav, (size_t) BinaryData::demo_phrase_wavSize, false);
+        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
+    }
+    if (! options.input.existsAsFile())
+    {
+        error = "input file not found: " + options.input.getFullPathName();
+        return nullptr;
+    }
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+    if (reader == nullptr)
+        error = "cannot read audio from " + options.input.getFullPathName();
+    return reader;
+}
+
+bool OfflineRenderer::readMidi (double sampleRate, juce::String& error)
+{
+    if (options.midi == juce::File())
+        return true;
+    if (! options.midi.existsAsFile())
+    {
+        error = "MIDI file not found: " + options.midi.getFullPathName();
+        return false;
+    }
+    juce::FileInputStream stream (options.midi);
+    juce::MidiFile file;
+    if (! stream.openedOk() || ! file.readFrom (stream))
+    {
+        error = "cannot read MIDI from " + options.midi.getFullPathName();
+        return false;
+    }
+    file.convertTimestampTicksToSeconds();
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        for (const auto* e : *file.getTrack (t))
+        {
+            const auto& m = e->message;
+            if (m.isNoteOnOrOff() || m.isController())
+                midiEvents.push_back ({ (juce::int64) std::llround (m.getTimeStamp() * sampleRate), m });
+        }
+    }
+    std::stable_sort (midiEvents.begin(), midiEvents.end(), [] (const TimedMessage& a, const TimedMessage& b) { return a.sample < b.sample; });
+    return true;
+}
+
+bool OfflineRenderer::run (juce::String& error)
+{
+    if (options.input != juce::File() && sameFile (options.input, options.output))
+    {
+        error = "output would overwrite the input: " + options.output.getFullPathName();
+        return false;
+    }
+
+    auto reader = openInput (error);
+    if (reader == nullptr)
+    {
+        if (error.isEmpty())
+            error = "cannot read the built-in demo phrase";
+        return false;
+    }
+    const double rate = reader->sampleRate;
+    const int channels = (int) reader->numChannels;
+    if (channels < 1 || channels > 2 || rate <= 0.0)
+    {
+        error = "input must be mono or stereo, got " + juce::String (channels) + " channels";
+        return false;
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> side;
+    if (options.sidechain != juce::File())
+    {
+        if (! options.sidechain.existsAsFile())
+        {
+            error = "sidechain file not found: " + options.sidechain.getFullPathName();
+            return false;
+        }
+        side.reset (formats.createReaderFor (options.sidechain));
+        if (side == nullptr || side->numChannels < 1 || side->numChannels > 2)
+        {
+            error = "cannot read mono or stereo audio from " + options.sidechain.getFullPathName();
+            return false;
+        }
+        if (side->sampleRate != rate)
+        {
+            error = "sidechain sample rate " + juce::String (side->sampleRate) + " differs from the input's " + juce::String (rate);
+            return false;
+        }
+    }
+
+    if (! readMidi (rate, error))
+        return false;
+
+    WenderProcessor processor;
+    const int sideChannels = side != nullptr ? (int) side->numChannels : 0;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channelSet (channels));
+    layout.inputBuses.add (side != nullptr ? channelSet (sideChannels) : juce::AudioChannelSet::disabled());
+    layout.outputBuses.add (channelSet (channels));
+    if (! processor.setBusesLayout (layout))
+    {
+        error = "the plug-in does not accept this channel layout";
+        return false;
+    }
+
+    if (options.preset.isNotEmpty())
+    {
+        int index = -1;
+        for (size_t i = 0; i < factoryPresets.size(); ++i)
+            if (options.preset.equalsIgnoreCase (factoryPresets[i].name))
+                index = (int) i;
+        if (index < 0 && options.preset.containsOnly ("0123456789"))
+            index = options.preset.getIntValue();
+        if (index < 0 || index >= processor.getNumPrograms())
+        {
+            error = "unknown preset \"" + options.preset + "\" (see --list-presets)";
+            return false;
+        }
+        processor.setCurrentProgram (index);
+    }
+
+    for (const auto& s : options.settings)
+    {
+        auto* p = processor.apvts.getParameter (s.id);
+        if (p == nullptr)
+        {
+            error = "unknown parameter id \"" + s.id + "\" (see --list-params)";
+            return false;
+        }
+        p->setValueNotifyingHost (p->convertTo0to1 ((float) s.value));
+    }
+
+    const int block = options.blockSize;
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+    const int latency = processor.getLatencySamples();
+
+    const juce::int64 inputLength = reader->lengthInSamples;
+    const juce::int64 skip = options.align ? latency : 0;
+    const juce::int64 total = inputLength + skip;
+
+    options.output.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (options.output);
+    if (! stream->openedOk())
+    {
+        error = "cannot write " + options.output.getFullPathName();
+        return false;
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) channels, 32, {}, 0));
+    if (writer == nullptr)
+    {
+        error = "cannot write a WAV file to " + options.output.getFullPathName();
+        return false;
+    }
+    stream.release(); // the writer owns it now
+
+    const int busChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (busChannels, block);
+    juce::AudioBuffer<float> inBuffer (channels, block);
+    juce::AudioBuffer<float> sideBuffer (juce::jmax (1, sideChannels), block);
+    juce::MidiBuffer midi;
+    size_t nextEvent = 0;
+    Progress progress (total, inputLength > (juce::int64) (rate * 5.0));
+
+    for (juce::int64 start = 0; start < total; start += block)
+    {
+        const int n = (int) juce::jmin ((juce::int64) block, total - start);
+        buffer.setSize (busChannels, n, false, false, true);
+        buffer.clear();
+        if (start < inputLength)
+        {
+            inBuffer.setSize (channels, n, false, false, true);
+            inBuffer.clear();
+            reader->read (&inBuffer, 0, (int) juce::jmin ((juce::int64) n, inputLength - start), start, true, channels > 1);
+            for (int ch = 0; ch < channels; ++ch)
+                buffer.copyFrom (ch, 0, inBuffer, ch, 0, n);
+        }
+        if (side != nullptr && start < side->lengthInSamples)
+        {
+            sideBuffer.setSize (sideChannels, n, false, false, true);
+            sideBuffer.clear();
+            side->read (&sideBuffer, 0, (int) juce::jmin ((juce::int64) n, side->lengthInSamples - start), start, true, sideChannels > 1);
+            for (int ch = 0; ch < sideChannels; ++ch)
+                buffer.copyFrom (channels + ch, 0, sideBuffer, ch, 0, n);
+        }
+
+        midi.clear();
+        for (; nextEvent < midiEvents.size() && midiEvents[nextEvent].sample < start + n; ++nextEvent)
+            midi.addEvent (midiEvents[nextEvent].message, (int) juce::jmax ((juce::int64) 0, midiEvents[nextEvent].sample - start));
+
+        processor.processBlock (buffer, midi);
+
+        const juce::int64 from = juce::jmax (start, skip);
+        if (from < start + n)
+            writer->writeFromAudioSampleBuffer (buffer, (int) (from - start), (int) (start + n - from));
+        progress.update (start + n);
+    }
+    processor.releaseResources();
+
+    if (! writer->flush())
+    {
+        error = "cannot write " + options.output.getFullPathName();
+        return false;
+    }
+    return true;
+}
+} // namespace wender

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace wender
+{
+/** Runs the plug-in's processor over a file as a host would and writes the result.
+    Every failure is reported as a one-line message; nothing is written unless all inputs are good. */
+class OfflineRenderer
+{
+public:
+    explicit OfflineRenderer (const RenderOptions& options);
+
+    /** Renders; returns false with error set on failure. */
+    bool run (juce::String& error);
+
+    static void listPresets();
+    static void listParameters();
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> openInput (juce::String& error);
+    bool readMidi (double sampleRate, juce::String& error);
+
+    const RenderOptions& options;
+    juce::AudioFormatManager formats;
+
+    struct TimedMessage
+    {
+        juce::int64 sample;
+        juce::MidiMessage message;
+    };
+    std::vector<TimedMessage> midiEvents;
+};
+} // namespace wender

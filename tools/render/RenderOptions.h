@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+namespace wender
+{
+/** The command line of wender-render, parsed and checked before anything is read or written. */
+struct RenderOptions
+{
+    struct Setting
+    {
+        juce::String id;
+        double value = 0.0;
+    };
+
+    juce::File input;  // empty: the demo phrase
+    juce::File output;
+    juce::String preset; // name or index, empty for none
+    std::vector<Setting> settings;
+    juce::File midi;
+    juce::File sidechain;
+    int blockSize = 512;
+    bool align = false;
+    bool listPresets = false;
+    bool listParams = false;
+
+    /** Parses argv; on failure returns nothing and sets error to a one-line message. */
+    static std::optional<RenderOptions> parse (const juce::StringArray& args, juce::String& error);
+
+    static juce::String usage();
+};
+} // namespace wender
