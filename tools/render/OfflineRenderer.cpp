@@ -1,6 +1,6 @@
 #include "OfflineRenderer.h"
 
-#include "BinaryData.h"
+#include "RenderData.h"
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
 
@@ -83,7 +83,7 @@ std::unique_ptr<juce::AudioFormatReader> OfflineRenderer::openInput (juce::Strin
 {
     if (options.input == juce::File())
     {
-        auto stream = std::make_unique<juce::MemoryInputStream> (BinaryData::demo_phrase_wav, (size_t) BinaryData::demo_phrase_wavSize, false);
+        auto stream = std::make_unique<juce::MemoryInputStream> (RenderData::demo_phrase_wav, (size_t) RenderData::demo_phrase_wavSize, false);
         return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
     }
     if (! options.input.existsAsFile())

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Command-line checks of wender-render: every error case exits non-zero with one line on stderr
+# and writes nothing; renders are byte-for-byte repeatable.
+# usage: RenderCliTest.sh path/to/wender-render work-dir
+set -u
+render="$1"
+work="$2"
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# expect_error NAME ARGS...: non-zero exit, exactly one stderr line, no out.wav written.
+expect_error() {
+    local name="$1"; shift
+    rm -f out.wav
+    "$render" "$@" > stdout.txt 2> stderr.txt
+    local status=$?
+    [ "$status" -ne 0 ] || fail "$name: exit status 0"
+    [ "$(wc -l < stderr.txt)" -eq 1 ] || fail "$name: expected one line on stderr, got: $(cat stderr.txt)"
+    grep -q '^wender-render: ' stderr.txt || fail "$name: message not prefixed: $(cat stderr.txt)"
+    [ ! -e out.wav ] || fail "$name: out.wav was written"
+}
+
+# A short input: the demo phrase rendered through a clean chain.
+"$render" --set harm_on=0 --set gate_on=0 --set enhance_on=0 in.wav 2> /dev/null || fail "rendering the demo phrase"
+[ -s in.wav ] || fail "demo render wrote nothing"
+echo "not audio" > text.wav
+cp in.wav keep.wav
+
+expect_error "missing input" missing.wav out.wav
+expect_error "unreadable input" text.wav out.wav
+expect_error "unknown preset" --preset "No Such Preset" in.wav out.wav
+expect_error "preset index out of range" --preset 99 in.wav out.wav
+expect_error "unknown parameter" --set no_such_param=1 in.wav out.wav
+expect_error "value not a number" --set harm_lead=loud in.wav out.wav
+expect_error "value with trailing text" --set harm_lead=3dB in.wav out.wav
+expect_error "missing MIDI file" --midi missing.mid in.wav out.wav
+expect_error "unreadable MIDI file" --midi text.wav in.wav out.wav
+expect_error "missing sidechain" --sidechain missing.wav in.wav out.wav
+expect_error "bad block size" --block 0 in.wav out.wav
+expect_error "unknown option" --frobnicate in.wav out.wav
+expect_error "no output" --preset 0
+
+# OUT naming IN: refused, IN untouched (also through another spelling of the path).
+"$render" in.wav in.wav 2> stderr.txt && fail "same file: exit status 0"
+[ "$(wc -l < stderr.txt)" -eq 1 ] || fail "same file: expected one line on stderr"
+"$render" in.wav ./sub/../in.wav 2> /dev/null && fail "same file by another path: exit status 0"
+cmp -s in.wav keep.wav || fail "IN was modified"
+
+# The demo phrase twice through a preset: identical bytes, 32-bit float WAV.
+"$render" --preset "Octaves" a.wav 2> /dev/null || fail "render a"
+"$render" --preset "Octaves" b.wav 2> /dev/null || fail "render b"
+cmp -s a.wav b.wav || fail "two renders of the demo phrase differ"
+fmt=$(grep -obUa 'fmt ' a.wav | head -1 | cut -d: -f1)
+[ -n "$fmt" ] || fail "output has no fmt chunk"
+[ "$(od -An -tu2 -j$((fmt + 8)) -N2 a.wav | tr -d ' ')" = "3" ] || fail "output is not IEEE float"
+[ "$(od -An -tu2 -j$((fmt + 22)) -N2 a.wav | tr -d ' ')" = "32" ] || fail "output is not 32-bit"
+
+# --align keeps the length; presets by index and parameters in their own units are accepted.
+"$render" --align --preset 3 --set harm_mode=1 --set v1_interval=-12 --block 100 in.wav aligned.wav 2> /dev/null || fail "aligned render"
+[ "$(stat -c %s aligned.wav)" -eq $(( $(stat -c %s in.wav) )) ] || fail "aligned output length differs from the input's"
+
+# Lists.
+[ "$("$render" --list-presets | wc -l)" -eq 24 ] || fail "--list-presets does not list 24 presets"
+[ "$("$render" --list-params | wc -l)" -eq 45 ] || fail "--list-params does not list 45 parameters"
+
+# Progress on stderr only for long inputs: 6 s of 16-bit mono silence at 48 kHz.
+"$render" --preset 0 in.wav short.wav 2> progress.txt || fail "short render"
+grep -q '%' progress.txt && fail "progress shown for a short input"
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+bytes=576000
+{
+    printf 'RIFF'; printf "$(le32 $((36 + bytes)))"; printf 'WAVEfmt '; printf "$(le32 16)"
+    printf '\x01\x00\x01\x00'; printf "$(le32 48000)"; printf "$(le32 96000)"; printf '\x02\x00\x10\x00'
+    printf 'data'; printf "$(le32 $bytes)"; head -c $bytes /dev/zero
+} > long.wav
+"$render" long.wav long-out.wav 2> progress.txt || fail "long render"
+grep -q '100%' progress.txt || fail "no progress bar for a 6 s input"
+
+# MIDI notes reach the engine: in MIDI mode a held C4 makes a voice sing, repeatably.
+{
+    printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0'
+    printf 'MTrk\x00\x00\x00\x0d'
+    printf '\x00\x90\x3c\x64'       # note on C4 at 0
+    printf '\x87\x40\x80\x3c\x00'   # note off after 960 ticks (1 s at 120 bpm)
+    printf '\x00\xff\x2f\x00'        # end of track
+} > c4.mid
+"$render" --preset "MIDI keys" --midi c4.mid in.wav midi-a.wav 2> /dev/null || fail "MIDI render a"
+"$render" --preset "MIDI keys" --midi c4.mid in.wav midi-b.wav 2> /dev/null || fail "MIDI render b"
+"$render" --preset "MIDI keys" in.wav no-midi.wav 2> /dev/null || fail "render without MIDI"
+cmp -s midi-a.wav midi-b.wav || fail "two MIDI renders differ"
+cmp -s midi-a.wav no-midi.wav && fail "the MIDI file made no difference"
+
+# A sidechain file is accepted when its rate matches.
+"$render" --sidechain in.wav long.wav side-out.wav 2> /dev/null || fail "render with a sidechain"
+cmp -s side-out.wav long-out.wav && fail "the sidechain never stood in for the silent input"
+
+# Stereo in, stereo out.
+bytes=96000
+{
+    printf 'RIFF'; printf "$(le32 $((36 + bytes)))"; printf 'WAVEfmt '; printf "$(le32 16)"
+    printf '\x01\x00\x02\x00'; printf "$(le32 48000)"; printf "$(le32 192000)"; printf '\x04\x00\x10\x00'
+    printf 'data'; printf "$(le32 $bytes)"; head -c $bytes /dev/zero
+} > stereo.wav
+"$render" --preset 0 stereo.wav stereo-out.wav 2> /dev/null || fail "stereo render"
+fmt=$(grep -obUa 'fmt ' stereo-out.wav | head -1 | cut -d: -f1)
+[ "$(od -An -tu2 -j$((fmt + 10)) -N2 stereo-out.wav | tr -d ' ')" = "2" ] || fail "stereo input did not give stereo output"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all wender-render checks passed"
