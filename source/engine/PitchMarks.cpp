@@ -29,6 +29,8 @@ void PitchMarks::reset() noexcept
     rememberedPeriod = 0.0;
     rememberedAt = 0;
     haveRemembered = false;
+    cachedPitch = cachedPeriod = 0.0;
+    geometryPeriod = windowHalf = windowMin = windowMax = 0;
 }
 
 void PitchMarks::append (std::int64_t position, double fractional) noexcept
@@ -76,7 +78,12 @@ void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std
     double Pc = 0.0;
     if (latest.voiced && latest.pitch > 0.0)
     {
-        Pc = sampleRate / latest.pitch;
+        if (latest.pitch != cachedPitch)
+        {
+            cachedPitch = latest.pitch;
+            cachedPeriod = sampleRate / latest.pitch;
+        }
+        Pc = cachedPeriod;
         rememberedPeriod = Pc;
         rememberedAt = pos;
         haveRemembered = true;
@@ -95,10 +102,16 @@ void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std
         return;
     }
 
-    const int half = P / 2;
-    const int minDist = std::max (8, half);
-    int maxDist = std::min (latency + half - (int) std::ceil (P / 0.70710678) - 4, (int) (2.2 * P));
-    maxDist = std::max (maxDist, P + P / 4);
+    if (P != geometryPeriod)
+    {
+        // The search window for a period, recomputed only when the period changes.
+        geometryPeriod = P;
+        windowHalf = P / 2;
+        windowMin = std::max (8, windowHalf);
+        windowMax = std::min (latency + windowHalf - (int) std::ceil (P / 0.70710678) - 4, (int) (2.2 * P));
+        windowMax = std::max (windowMax, P + P / 4);
+    }
+    const int half = windowHalf, minDist = windowMin, maxDist = windowMax;
     if (pos < lastMark + maxDist + half)
         return;
 

@@ -58,6 +58,8 @@ private:
     double rememberedPeriod = 0.0;
     std::int64_t rememberedAt = 0;
     bool haveRemembered = false;
+    double cachedPitch = 0.0, cachedPeriod = 0.0;
+    int geometryPeriod = 0, windowHalf = 0, windowMin = 0, windowMax = 0;
 
     struct Peak
     {

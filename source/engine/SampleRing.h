@@ -39,7 +39,7 @@ public:
     /** Linear interpolation between floor(s) and floor(s) + 1. */
     double read (double s) const noexcept
     {
-        const double f = std::floor (s);
+        const double f = s >= 0.0 ? (double) (std::int64_t) s : std::floor (s);
         const auto i = (std::int64_t) f;
         const double a = data[(size_t) (i & mask)];
         const double b = data[(size_t) ((i + 1) & mask)];
