@@ -168,3 +168,94 @@ TEST (VoiceRendering, UnvoicedLeadFadesVoicesAfterTwentyFiveMs)
     const double fadedDb = 20.0 * std::log10 (rms (out, a, a + 9600) / rms (in, a - L - 200, a - L - 200 + 9600));
     EXPECT_NEAR (fadedDb, 20.0 * std::log10 (0.355), 1.0);
 }
+
+TEST (VoiceRendering, EachModeSingsItsTargetNote)
+{
+    // The lead sings 0.2 semitones sharp of E4; the voice keeps 70 % of that in Scale and Chord
+    // modes, 50 % in MIDI mode and all of it in Fixed mode.
+    struct Case
+    {
+        const char* name;
+        int mode;
+        std::vector<int> held;
+        int interval;
+        double expectedNote;
+    };
+    const double lead = 64.2;
+    const std::vector<Case> cases {
+        { "Scale, C major, +2", 0, {}, 2, 67.0 + 0.7 * 0.2 },
+        { "Scale, C major, -2", 0, {}, -2, 60.0 + 0.7 * 0.2 },
+        { "Chord, C E G held, +1", 2, { 60, 64, 67 }, 1, 67.0 + 0.7 * 0.2 },
+        { "Chord, A C E held, -1", 2, { 57, 60, 64 }, -1, 60.0 + 0.7 * 0.2 },
+        { "MIDI, C4 held", 3, { 60 }, 0, 60.0 + 0.5 * 0.2 },
+        { "Fixed, -5", 1, {}, -5, 59.2 },
+    };
+    const auto in = steadyVowel (rate, 72000, 440.0 * std::pow (2.0, (lead - 69.0) / 12.0));
+    for (const auto& c : cases)
+    {
+        HarmonyEngine engine;
+        engine.prepare (rate);
+        auto p = plainParams (c.mode);
+        p.voiceOn[0] = true;
+        p.interval[0] = c.interval;
+        p.heldCount = (int) c.held.size();
+        for (size_t i = 0; i < c.held.size(); ++i)
+            p.heldNotes[i] = c.held[i];
+        const auto out = renderMono (engine, in, p);
+
+        const double target = 440.0 * std::pow (2.0, (c.expectedNote - 69.0) / 12.0);
+        EXPECT_NEAR (cents (medianPitch (out, rate, 24000, 72000, target / 1.5, target * 1.5), target), 0.0, 5.0) << c.name;
+    }
+}
+
+TEST (VoiceRendering, ThroatMovesTheFormantsNotThePitch)
+{
+    // A vowel whose single formant sits at 1 kHz: throat +100 % moves it up half an octave,
+    // -100 % down half an octave, while the pitch stays on the interval.
+    const double f0 = 150.0;
+    std::vector<float> in (72000);
+    {
+        Resonator formant (1000.0, 80.0, rate);
+        double phase = 0.0;
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            phase += f0 / rate;
+            const bool pulse = phase >= 1.0;
+            phase -= std::floor (phase);
+            in[i] = (float) (0.5 * formant.process (pulse ? 1.0 : 0.0));
+        }
+    }
+    // Strongest harmonic between 300 Hz and 3 kHz.
+    const auto strongestHarmonic = [&] (const std::vector<float>& x)
+    {
+        double best = 0.0, bestF = 0.0;
+        for (int h = 2; h * f0 < 3000.0; ++h)
+        {
+            double re = 0.0, im = 0.0;
+            for (int i = 36000; i < 72000; ++i)
+            {
+                re += x[(size_t) i] * std::cos (2.0 * pi * h * f0 * i / rate);
+                im += x[(size_t) i] * std::sin (2.0 * pi * h * f0 * i / rate);
+            }
+            if (re * re + im * im > best)
+            {
+                best = re * re + im * im;
+                bestF = h * f0;
+            }
+        }
+        return bestF;
+    };
+
+    for (double throat : { -1.0, 0.0, 1.0 })
+    {
+        HarmonyEngine engine;
+        engine.prepare (rate);
+        auto p = plainParams();
+        p.voiceOn[0] = true;
+        p.throat[0] = (float) throat;
+        const auto out = renderMono (engine, in, p);
+        const double expected = 1000.0 * std::pow (2.0, throat / 2.0);
+        EXPECT_NEAR (strongestHarmonic (out), expected, f0 * 0.75) << "throat " << throat;
+        EXPECT_NEAR (cents (medianPitch (out, rate, 24000, 72000, 100.0, 225.0), f0), 0.0, 5.0) << "throat " << throat;
+    }
+}
