@@ -57,9 +57,20 @@ fmt=$(grep -obUa 'fmt ' a.wav | head -1 | cut -d: -f1)
 [ "$(od -An -tu2 -j$((fmt + 8)) -N2 a.wav | tr -d ' ')" = "3" ] || fail "output is not IEEE float"
 [ "$(od -An -tu2 -j$((fmt + 22)) -N2 a.wav | tr -d ' ')" = "32" ] || fail "output is not 32-bit"
 
+# The block size changes nothing in the result.
+"$render" --preset "Octaves" --block 7 c.wav 2> /dev/null || fail "render with 7-sample blocks"
+cmp -s a.wav c.wav || fail "7-sample blocks render differently from 512-sample blocks"
+
 # --align keeps the length; presets by index and parameters in their own units are accepted.
 "$render" --align --preset 3 --set harm_mode=1 --set v1_interval=-12 --block 100 in.wav aligned.wav 2> /dev/null || fail "aligned render"
 [ "$(stat -c %s aligned.wav)" -eq $(( $(stat -c %s in.wav) )) ] || fail "aligned output length differs from the input's"
+
+# With every stage off, --align gives the input back sample for sample (through the soft clipper).
+"$render" --align --set harm_on=0 --set gate_on=0 --set enhance_on=0 in.wav clean.wav 2> /dev/null || fail "clean aligned render"
+samples() { local d; d=$(grep -obUa 'data' "$1" | head -1 | cut -d: -f1); od -An -v -tf4 -j$((d + 8)) -N400000 "$1" | tr -s ' ' '\n' | grep -v '^$'; }
+paste <(samples in.wav) <(samples clean.wav) | awk '
+    { x = $1; y = x * (27 + x * x) / (27 + 9 * x * x); d = $2 - y; if (d < 0) d = -d; if (d > worst) worst = d; if (x != 0) signal = 1; n++ }
+    END { if (n < 100000 || worst > 1e-6 || ! signal) { print "worst " worst " over " n; exit 1 } }' || fail "--align does not line the output up with the input"
 
 # Lists.
 [ "$("$render" --list-presets | wc -l)" -eq 24 ] || fail "--list-presets does not list 24 presets"
