@@ -127,6 +127,59 @@ bool OfflineRenderer::readMidi (double sampleRate, juce::String& error)
     return true;
 }
 
+std::unique_ptr<juce::AudioFormatReader> OfflineRenderer::openSidechain (double rate, juce::String& error)
+{
+    if (! options.sidechain.existsAsFile())
+    {
+        error = "sidechain file not found: " + options.sidechain.getFullPathName();
+        return nullptr;
+    }
+    std::unique_ptr<juce::AudioFormatReader> side (formats.createReaderFor (options.sidechain));
+    if (side == nullptr || side->numChannels < 1 || side->numChannels > 2)
+    {
+        error = "cannot read mono or stereo audio from " + options.sidechain.getFullPathName();
+        return nullptr;
+    }
+    if (side->sampleRate != rate)
+    {
+        error = "sidechain sample rate " + juce::String (side->sampleRate) + " differs from the input's " + juce::String (rate);
+        return nullptr;
+    }
+    return side;
+}
+
+bool OfflineRenderer::applySettings (WenderProcessor& processor, juce::String& error) const
+{
+    if (options.preset.isNotEmpty())
+    {
+        int index = -1;
+        for (size_t i = 0; i < factoryPresets.size(); ++i)
+            if (options.preset.equalsIgnoreCase (factoryPresets[i].name))
+                index = (int) i;
+        if (index < 0 && options.preset.containsOnly ("0123456789"))
+            index = options.preset.getIntValue();
+        if (index < 0 || index >= processor.getNumPrograms())
+        {
+            error = "unknown preset \"" + options.preset + "\" (see --list-presets)";
+            return false;
+        }
+        processor.setCurrentProgram (index);
+    }
+
+    // Values in the parameter's own units, as presets write them.
+    for (const auto& s : options.settings)
+    {
+        auto* p = processor.apvts.getParameter (s.id);
+        if (p == nullptr)
+        {
+            error = "unknown parameter id \"" + s.id + "\" (see --list-params)";
+            return false;
+        }
+        p->setValueNotifyingHost (p->convertTo0to1 ((float) s.value));
+    }
+    return true;
+}
+
 bool OfflineRenderer::run (juce::String& error)
 {
     if (options.input != juce::File() && sameFile (options.input, options.output))
@@ -151,25 +204,8 @@ bool OfflineRenderer::run (juce::String& error)
     }
 
     std::unique_ptr<juce::AudioFormatReader> side;
-    if (options.sidechain != juce::File())
-    {
-        if (! options.sidechain.existsAsFile())
-        {
-            error = "sidechain file not found: " + options.sidechain.getFullPathName();
-            return false;
-        }
-        side.reset (formats.createReaderFor (options.sidechain));
-        if (side == nullptr || side->numChannels < 1 || side->numChannels > 2)
-        {
-            error = "cannot read mono or stereo audio from " + options.sidechain.getFullPathName();
-            return false;
-        }
-        if (side->sampleRate != rate)
-        {
-            error = "sidechain sample rate " + juce::String (side->sampleRate) + " differs from the input's " + juce::String (rate);
-            return false;
-        }
-    }
+    if (options.sidechain != juce::File() && (side = openSidechain (rate, error)) == nullptr)
+        return false;
 
     if (! readMidi (rate, error))
         return false;
@@ -186,32 +222,8 @@ bool OfflineRenderer::run (juce::String& error)
         return false;
     }
 
-    if (options.preset.isNotEmpty())
-    {
-        int index = -1;
-        for (size_t i = 0; i < factoryPresets.size(); ++i)
-            if (options.preset.equalsIgnoreCase (factoryPresets[i].name))
-                index = (int) i;
-        if (index < 0 && options.preset.containsOnly ("0123456789"))
-            index = options.preset.getIntValue();
-        if (index < 0 || index >= processor.getNumPrograms())
-        {
-            error = "unknown preset \"" + options.preset + "\" (see --list-presets)";
-            return false;
-        }
-        processor.setCurrentProgram (index);
-    }
-
-    for (const auto& s : options.settings)
-    {
-        auto* p = processor.apvts.getParameter (s.id);
-        if (p == nullptr)
-        {
-            error = "unknown parameter id \"" + s.id + "\" (see --list-params)";
-            return false;
-        }
-        p->setValueNotifyingHost (p->convertTo0to1 ((float) s.value));
-    }
+    if (! applySettings (processor, error))
+        return false;
 
     const int block = options.blockSize;
     processor.setNonRealtime (true);

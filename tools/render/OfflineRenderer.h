@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+class WenderProcessor;
+
 namespace wender
 {
 /** Runs the plug-in's processor over a file as a host would and writes the result.
@@ -21,6 +23,8 @@ public:
 
 private:
     std::unique_ptr<juce::AudioFormatReader> openInput (juce::String& error);
+    std::unique_ptr<juce::AudioFormatReader> openSidechain (double sampleRate, juce::String& error);
+    bool applySettings (WenderProcessor& processor, juce::String& error) const;
     bool readMidi (double sampleRate, juce::String& error);
 
     const RenderOptions& options;
