@@ -259,3 +259,24 @@ TEST (VoiceRendering, ThroatMovesTheFormantsNotThePitch)
         EXPECT_NEAR (cents (medianPitch (out, rate, 24000, 72000, 100.0, 225.0), f0), 0.0, 5.0) << "throat " << throat;
     }
 }
+
+TEST (VoiceRendering, InTuneAtEveryCommonRate)
+{
+    for (double r : { 44100.0, 88200.0, 96000.0 })
+    {
+        const int n = (int) (r * 1.5);
+        const auto in = steadyVowel (r, n, 196.0);
+        for (int interval : { 7, -12 })
+        {
+            HarmonyEngine engine;
+            engine.prepare (r);
+            auto p = plainParams();
+            p.voiceOn[0] = true;
+            p.interval[0] = interval;
+            const auto out = renderMono (engine, in, p, 1024);
+            const double target = 196.0 * std::pow (2.0, interval / 12.0);
+            EXPECT_NEAR (cents (medianPitch (out, r, n / 3, n, target / 1.5, target * 1.5), target), 0.0, 5.0)
+                << r << " Hz, interval " << interval;
+        }
+    }
+}
