@@ -51,14 +51,18 @@ void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     juce::ScopedNoDenormals noDenormals;
 
     const auto now = juce::Time::getMillisecondCounter();
+    // Raw bytes rather than MidiMessage objects: copying a long SysEx message would allocate.
     for (const auto event : midi)
     {
-        const auto m = event.getMessage();
-        if (m.isNoteOn())
-            engine.noteOn (m.getNoteNumber(), now);
-        else if (m.isNoteOff())
-            engine.noteOff (m.getNoteNumber(), now);
-        else if (m.isController() && (m.getControllerNumber() == 120 || m.getControllerNumber() == 123))
+        if (event.numBytes < 3)
+            continue;
+        const auto status = event.data[0] & 0xf0;
+        const int data1 = event.data[1], data2 = event.data[2];
+        if (status == 0x90 && data2 > 0)
+            engine.noteOn (data1, now);
+        else if (status == 0x80 || status == 0x90)
+            engine.noteOff (data1, now);
+        else if (status == 0xb0 && (data1 == 120 || data1 == 123))
             engine.allNotesOff (now);
     }
 

@@ -18,12 +18,40 @@ bool& counting()
 }
 } // namespace allocation_counter
 
+// Every heap allocation goes through malloc, also JUCE's own (MidiMessage, HeapBlock), not only
+// operator new: count there, forwarding to the C library's allocator.
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+
+    void* malloc (std::size_t size)
+    {
+        if (allocation_counter::counting())
+            ++allocation_counter::count();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        if (allocation_counter::counting())
+            ++allocation_counter::count();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        if (allocation_counter::counting())
+            ++allocation_counter::count();
+        return __libc_realloc (p, size);
+    }
+}
+
 namespace
 {
 void* allocate (std::size_t size)
 {
-    if (allocation_counter::counting())
-        ++allocation_counter::count();
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();

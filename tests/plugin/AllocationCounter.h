@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-/** Counts heap allocations made on the calling thread while a scope is open. */
+/** Counts heap allocations (malloc, calloc, realloc, new) made on the calling thread while a scope is open. */
 namespace allocation_counter
 {
 std::size_t& count();

@@ -132,6 +132,12 @@ TEST (Audio, ProcessBlockAllocatesNothing)
             }
             if (block % 10 == 8)
                 midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            if (block % 10 == 5)
+            {
+                // A long SysEx message, as some controllers send, must not make the audio thread allocate.
+                std::array<juce::uint8, 64> sysex {};
+                midi.addEvent (juce::MidiMessage::createSysExMessage (sysex.data(), (int) sysex.size()), 3);
+            }
 
             allocation_counter::Scope scope;
             p.processBlock (buffer, midi);
@@ -139,4 +145,26 @@ TEST (Audio, ProcessBlockAllocatesNothing)
         }
     }
     EXPECT_EQ (allocations, 0u);
+}
+
+namespace
+{
+// Kept where the optimiser cannot see them, so the allocations below really happen.
+void* volatile sink[3];
+} // namespace
+
+TEST (Audio, AllocationCounterSeesEveryKindOfAllocation)
+{
+    std::size_t seen = 0;
+    {
+        allocation_counter::Scope scope;
+        sink[0] = new int (3);
+        sink[1] = std::malloc (100);
+        juce::HeapBlock<char> block (64);
+        sink[2] = block.get();
+        seen = scope.allocations();
+    }
+    delete static_cast<int*> (sink[0]);
+    std::free (sink[1]);
+    EXPECT_EQ (seen, 3u);
 }
