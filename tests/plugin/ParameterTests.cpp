@@ -139,7 +139,9 @@ TEST (Parameters, ReleaseTextsBetweenTenMsAndOneSecondAreWholeMilliseconds)
     {
         const auto text = wender::sectionText (release, (float) i / 1000.0f);
         if (text.endsWith (" ms") && text.getDoubleValue() >= 10.0)
+        {
             EXPECT_FALSE (text.containsChar ('.')) << text;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WenderProcessor.h"
+#include "presets/FactoryPresets.h"
 
 #include <map>
 
