@@ -1,11 +1,49 @@
 #include "PitchTracker.h"
 
+#include "Double2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
 namespace wender
 {
+namespace
+{
+    /** Sums of (x[j] - x[j - tau - l])^2 over j in [from, to) for the lags tau .. tau + L - 1.
+        Each lag keeps four partial sums by j mod 4 (the tail goes to the first), so its
+        result does not depend on how many lags share the pass. */
+    template <int L>
+    void squaredDifferences (const double* x, int from, int to, int tau, double* out) noexcept
+    {
+        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
+        for (int l = 0; l < L; ++l)
+            low[l] = high[l] = Double2::zero();
+        int j = from;
+        for (; j + 3 < to; j += 4)
+        {
+            const auto a = Double2::load (x + j), b = Double2::load (x + j + 2);
+            for (int l = 0; l < L; ++l)
+            {
+                const auto e = a - Double2::load (x + j - tau - l);
+                const auto f = b - Double2::load (x + j + 2 - tau - l);
+                low[l] += e * e;
+                high[l] += f * f;
+            }
+        }
+        for (int l = 0; l < L; ++l)
+        {
+            double first = low[l].low();
+            for (int k = j; k < to; ++k)
+            {
+                const double e = x[k] - x[k - tau - l];
+                first += e * e;
+            }
+            out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
+        }
+    }
+} // namespace
+
 void PitchTracker::prepare (double rate) noexcept
 {
     sampleRate = rate;
@@ -77,28 +115,19 @@ void PitchTracker::detect (std::int64_t) noexcept
         return;
     }
 
-    // Cumulative-mean-normalised difference over the newest W samples.
+    // Cumulative-mean-normalised difference over the newest W samples. Four lags share one
+    // pass over the window so their sums run side by side instead of waiting on each other.
+    int lag = 1;
+    for (; lag + 3 <= W; lag += 4)
+        squaredDifferences<4> (x, ringSize - W, ringSize, lag, dn + lag);
+    for (; lag <= W; ++lag)
+        squaredDifferences<1> (x, ringSize - W, ringSize, lag, dn + lag);
+
     double running = 0.0;
     dn[0] = 1.0;
     for (int tau = 1; tau <= W; ++tau)
     {
-        // Four partial sums keep the adds independent, so the loop pipelines.
-        double part[4] {};
-        int j = ringSize - W;
-        for (; j + 3 < ringSize; j += 4)
-        {
-            for (int q = 0; q < 4; ++q)
-            {
-                const double e = x[j + q] - x[j + q - tau];
-                part[q] += e * e;
-            }
-        }
-        for (; j < ringSize; ++j)
-        {
-            const double e = x[j] - x[j - tau];
-            part[0] += e * e;
-        }
-        const double d = (part[0] + part[1]) + (part[2] + part[3]);
+        const double d = dn[tau];
         running += d;
         dn[tau] = running > 0.0 ? d * tau / running : 1.0;
     }

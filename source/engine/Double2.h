@@ -1,0 +1,45 @@
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+    #define WENDER_DOUBLE2_SSE2 1
+#endif
+
+namespace wender
+{
+/** Two doubles worked on side by side. Every operation rounds each lane exactly as the
+    scalar operation would, so code written with it gives the scalar code's results.
+    SSE2 where the target has it (every x86-64), a plain pair elsewhere. */
+struct Double2
+{
+#if WENDER_DOUBLE2_SSE2
+    __m128d v;
+
+    static Double2 load (const double* p) noexcept { return { _mm_loadu_pd (p) }; }
+    static Double2 broadcast (double x) noexcept { return { _mm_set1_pd (x) }; }
+    static Double2 zero() noexcept { return { _mm_setzero_pd() }; }
+    void store (double* p) const noexcept { _mm_storeu_pd (p, v); }
+    double low() const noexcept { return _mm_cvtsd_f64 (v); }
+    double high() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+
+    friend Double2 operator+ (Double2 a, Double2 b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
+    friend Double2 operator- (Double2 a, Double2 b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
+    friend Double2 operator* (Double2 a, Double2 b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+#else
+    double v0, v1;
+
+    static Double2 load (const double* p) noexcept { return { p[0], p[1] }; }
+    static Double2 broadcast (double x) noexcept { return { x, x }; }
+    static Double2 zero() noexcept { return { 0.0, 0.0 }; }
+    void store (double* p) const noexcept { p[0] = v0; p[1] = v1; }
+    double low() const noexcept { return v0; }
+    double high() const noexcept { return v1; }
+
+    friend Double2 operator+ (Double2 a, Double2 b) noexcept { return { a.v0 + b.v0, a.v1 + b.v1 }; }
+    friend Double2 operator- (Double2 a, Double2 b) noexcept { return { a.v0 - b.v0, a.v1 - b.v1 }; }
+    friend Double2 operator* (Double2 a, Double2 b) noexcept { return { a.v0 * b.v0, a.v1 * b.v1 }; }
+#endif
+
+    Double2& operator+= (Double2 b) noexcept { return *this = *this + b; }
+};
+} // namespace wender
