@@ -36,6 +36,7 @@ void Voice::reset() noexcept
     ring.clear();
     synthesisMark = -1.0;
     furthestWritten = -1;
+    searchedCount = -1;
     gain = 0.0;
     fade = fadeTarget = 1.0;
     level = 0.0;
@@ -199,6 +200,21 @@ void Voice::clearRing (std::int64_t from) noexcept
     furthestWritten = -1;
 }
 
+void Voice::analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept
+{
+    PitchMark m;
+    if (marks.newestAtOrBefore (bound, m))
+    {
+        analysis = m.position;
+        period = m.period >= 1 ? m.period : marks.getDefaultPeriod();
+    }
+    else
+    {
+        analysis = bound;
+        period = marks.getDefaultPeriod();
+    }
+}
+
 void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const SampleRing& mono,
                         const PitchMarks& marks) noexcept
 {
@@ -209,22 +225,22 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
     {
         // The analysis mark lies L (plus timing offset) behind the synthesis mark, and never so
         // close to now that the grain would read input that has not arrived yet.
-        std::int64_t bound = (std::int64_t) std::floor (std::floor (synthesisMark) - (latency + offset));
-        std::int64_t analysis = bound;
-        int Pa = marks.getDefaultPeriod();
+        // Most samples place no grain; the search for the same mark, offset and marks is kept.
+        if (synthesisMark != searchedMark || offset != searchedOffset || marks.count() != searchedCount)
+        {
+            searchedMark = synthesisMark;
+            searchedOffset = offset;
+            searchedCount = marks.count();
+            searchedBound = (std::int64_t) std::floor (std::floor (synthesisMark) - (latency + offset));
+            analysisMark (marks, searchedBound, searchedAnalysis, searchedPeriod);
+        }
+        std::int64_t bound = searchedBound;
+        std::int64_t analysis = searchedAnalysis;
+        int Pa = searchedPeriod;
         for (int attempt = 0; attempt < 8; ++attempt)
         {
-            PitchMark m;
-            if (marks.newestAtOrBefore (bound, m))
-            {
-                analysis = m.position;
-                Pa = m.period >= 1 ? m.period : marks.getDefaultPeriod();
-            }
-            else
-            {
-                analysis = bound;
-                Pa = marks.getDefaultPeriod();
-            }
+            if (attempt > 0)
+                analysisMark (marks, bound, analysis, Pa);
             const std::int64_t safe = now - Pa - 2;
             if (analysis <= safe)
                 break;

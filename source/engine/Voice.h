@@ -57,6 +57,7 @@ private:
     void placeGrain (std::int64_t now, const VoiceSampleSettings& s, const SampleRing& mono,
                      const PitchMarks& marks) noexcept;
     void clearRing (std::int64_t from) noexcept;
+    static void analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept;
 
     int index = 0;
     double sampleRate = 48000.0;
@@ -67,6 +68,11 @@ private:
     SampleRing ring;
     double synthesisMark = -1.0;
     std::int64_t furthestWritten = -1;
+
+    // The first analysis-mark search of the last placeGrain call and what it depended on.
+    double searchedMark = -1.0, searchedOffset = 0.0;
+    std::int64_t searchedCount = -1, searchedBound = 0, searchedAnalysis = 0;
+    int searchedPeriod = 0;
 
     double gain = 0.0, fade = 1.0, fadeTarget = 1.0, level = 0.0;
     double ratio = 1.0;
