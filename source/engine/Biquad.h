@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Double2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,5 +74,32 @@ struct BiquadState
     }
 
     void reset() noexcept { s1 = s2 = 0.0; }
+};
+
+/** The states of one section for two channels, side by side so that both channels can run
+    through it at once; each lane steps exactly as a BiquadState would. */
+struct BiquadStatePair
+{
+    alignas (16) double s1[2] {};
+    alignas (16) double s2[2] {};
+
+    Double2 process (const BiquadCoefficients& c, Double2 x) noexcept
+    {
+        const auto y = Double2::broadcast (c.b0) * x + Double2::load (s1);
+        (Double2::broadcast (c.b1) * x - Double2::broadcast (c.a1) * y + Double2::load (s2)).store (s1);
+        (Double2::broadcast (c.b2) * x - Double2::broadcast (c.a2) * y).store (s2);
+        return y;
+    }
+
+    /** One channel alone; the other lane is left as it was. */
+    double process (int channel, const BiquadCoefficients& c, double x) noexcept
+    {
+        const double y = c.b0 * x + s1[channel];
+        s1[channel] = c.b1 * x - c.a1 * y + s2[channel];
+        s2[channel] = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    void reset() noexcept { s1[0] = s1[1] = s2[0] = s2[1] = 0.0; }
 };
 } // namespace wender

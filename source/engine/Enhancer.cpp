@@ -43,11 +43,11 @@ void Enhancer::reset() noexcept
     crossover.reset();
     for (auto& b : bands)
         b = {};
-    for (auto& ch : bandState)
-        for (auto& s : ch)
-            s.reset();
+    for (auto& s : bandState)
+        s.reset();
     for (int ch = 0; ch < maxChannels; ++ch)
         low[ch] = high[ch] = 0.0;
+    lowPair = highPair = Double2::zero();
 
     lowEnv = highEnv = voicedness = consonance = 0.0;
     displayF[0] = 500.0;

@@ -34,8 +34,19 @@ public:
             lowSum += low[ch];
             highSum += high[ch];
         }
-        follow (lowEnv, std::abs (lowSum / numChannels), lowRise, lowFall);
-        follow (highEnv, std::abs (highSum / numChannels), highRise, highFall);
+        followBands (lowSum / numChannels, highSum / numChannels);
+    }
+
+    /** The same for exactly two channels, both at once. */
+    void splitStereo (Double2 input) noexcept
+    {
+        crossover.split (input, lowPair, highPair);
+        double lowSum = 0.0, highSum = 0.0;
+        lowSum += lowPair.low();
+        lowSum += lowPair.high();
+        highSum += highPair.low();
+        highSum += highPair.high();
+        followBands (lowSum / 2, highSum / 2);
     }
 
     /** True once every 64 samples, starting with the first after a reset. */
@@ -58,9 +69,20 @@ public:
         {
             double v = low[ch];
             for (int b = 0; b < numBands; ++b)
-                v = bandState[ch][b].process (bands[b], v);
+                v = bandState[b].process (ch, bands[b], v);
             output[ch] = cg * high[ch] + vg * v;
         }
+    }
+
+    /** Recombines the bands of the last splitStereo. */
+    Double2 combineStereo() noexcept
+    {
+        const double vg = vowelGain.getNextValue();
+        const double cg = consonantGain.getNextValue();
+        auto v = lowPair;
+        for (int b = 0; b < numBands; ++b)
+            v = bandState[b].process (bands[b], v);
+        return Double2::broadcast (cg) * highPair + Double2::broadcast (vg) * v;
     }
 
     double displayFormant (int i) const noexcept { return displayF[i]; }
@@ -76,6 +98,12 @@ private:
         env += (v - env) * (v > env ? rise : fall);
     }
 
+    void followBands (double lowMean, double highMean) noexcept
+    {
+        follow (lowEnv, std::abs (lowMean), lowRise, lowFall);
+        follow (highEnv, std::abs (highMean), highRise, highFall);
+    }
+
     void setBands (double enunciate) noexcept;
 
     double sampleRate = 48000.0;
@@ -86,8 +114,9 @@ private:
     bool crossoverReady = false;
     LinkwitzRiley crossover;
     BiquadCoefficients bands[numBands];
-    BiquadState bandState[maxChannels][numBands];
+    BiquadStatePair bandState[numBands];
     double low[maxChannels] {}, high[maxChannels] {};
+    Double2 lowPair = Double2::zero(), highPair = Double2::zero();
 
     double lowEnv = 0.0, highEnv = 0.0;
     double voicedness = 0.0, consonance = 0.0;

@@ -19,20 +19,25 @@ public:
 
     void reset() noexcept
     {
-        for (auto& ch : state)
-            for (auto& s : ch)
-                s.reset();
+        for (auto& s : state)
+            s.reset();
     }
 
     void split (int channel, double x, double& low, double& high) noexcept
     {
-        auto* s = state[channel];
-        low = s[1].process (lp, s[0].process (lp, x));
-        high = s[3].process (hp, s[2].process (hp, x));
+        low = state[1].process (channel, lp, state[0].process (channel, lp, x));
+        high = state[3].process (channel, hp, state[2].process (channel, hp, x));
+    }
+
+    /** Both channels at once. */
+    void split (Double2 x, Double2& low, Double2& high) noexcept
+    {
+        low = state[1].process (lp, state[0].process (lp, x));
+        high = state[3].process (hp, state[2].process (hp, x));
     }
 
 private:
     BiquadCoefficients lp, hp;
-    BiquadState state[maxChannels][4];
+    BiquadStatePair state[4];
 };
 } // namespace wender

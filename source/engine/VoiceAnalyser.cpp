@@ -30,33 +30,61 @@ void VoiceAnalyser::process (float* const* channels, int numChannels, int numSam
 
     enhancer.beginBlock (settings.vowel, settings.consonant, settings.enunciate);
 
-    double in[Enhancer::maxChannels] {}, out[Enhancer::maxChannels] {};
+    if (numChannels == 2)
+        processStereo (channels[0], channels[1], numSamples);
+    else
+        processMono (channels[0], numSamples);
+
+    vowelActivity.store ((float) enhancer.vowelActivity());
+    consonantActivity.store ((float) enhancer.consonantActivity());
+}
+
+void VoiceAnalyser::processMono (float* samples, int numSamples) noexcept
+{
+    double in[1], out[1];
     for (int i = 0; i < numSamples; ++i)
     {
+        in[0] = samples[i];
         double sum = 0.0;
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            in[ch] = channels[ch][i];
-            sum += in[ch];
-        }
-
-        if (frames.push ((float) (sum / numChannels)))
+        sum += in[0];
+        if (frames.push ((float) sum))
             frameLevel.store (frames.rms, std::memory_order_relaxed);
 
-        enhancer.split (in, numChannels);
+        enhancer.split (in, 1);
         if (enhancer.updateDue())
         {
             enhancer.update (frames);
             publish();
         }
-        enhancer.combine (out, numChannels);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] = (float) out[ch];
+        enhancer.combine (out, 1);
+        samples[i] = (float) out[0];
     }
+}
 
-    vowelActivity.store ((float) enhancer.vowelActivity());
-    consonantActivity.store ((float) enhancer.consonantActivity());
+void VoiceAnalyser::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    // Both channels run through the crossover and the equaliser side by side.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double l = left[i], r = right[i];
+        double sum = 0.0;
+        sum += l;
+        sum += r;
+        if (frames.push ((float) (sum / 2)))
+            frameLevel.store (frames.rms, std::memory_order_relaxed);
+
+        double in[2] { l, r };
+        enhancer.splitStereo (Double2::load (in));
+        if (enhancer.updateDue())
+        {
+            enhancer.update (frames);
+            publish();
+        }
+        double out[2];
+        enhancer.combineStereo().store (out);
+        left[i] = (float) out[0];
+        right[i] = (float) out[1];
+    }
 }
 
 void VoiceAnalyser::publish() noexcept

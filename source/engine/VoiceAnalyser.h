@@ -42,6 +42,8 @@ public:
     std::atomic<double> frameLevel { 0.0 }; // relaxed
 
 private:
+    void processMono (float* samples, int numSamples) noexcept;
+    void processStereo (float* left, float* right, int numSamples) noexcept;
     void publish() noexcept;
 
     FrameAnalyser frames;
