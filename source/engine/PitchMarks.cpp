@@ -1,10 +1,43 @@
 #include "PitchMarks.h"
 
+#include "Double2.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace wender
 {
+namespace
+{
+    /** Dot products of ref[0..n) with seg[l..l + n) for l = 0 .. L - 1. Each keeps four
+        partial sums by index mod 4 (the tail goes to the first), so its result does not
+        depend on how many share the pass. */
+    template <int L>
+    void dotProducts (const double* ref, const double* seg, int n, double* out) noexcept
+    {
+        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
+        for (int l = 0; l < L; ++l)
+            low[l] = high[l] = Double2::zero();
+        int i = 0;
+        for (; i + 3 < n; i += 4)
+        {
+            const auto a = Double2::load (ref + i), b = Double2::load (ref + i + 2);
+            for (int l = 0; l < L; ++l)
+            {
+                low[l] += a * Double2::load (seg + l + i);
+                high[l] += b * Double2::load (seg + l + i + 2);
+            }
+        }
+        for (int l = 0; l < L; ++l)
+        {
+            double first = low[l].low();
+            for (int k = i; k < n; ++k)
+                first += ref[k] * seg[l + k];
+            out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
+        }
+    }
+} // namespace
+
 void PitchMarks::prepare (double rate, int latencySamples)
 {
     sampleRate = rate;
@@ -148,24 +181,25 @@ void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std
     lastChosenPeriod = d;
 }
 
-double PitchMarks::coarse (int d, int half) const noexcept
+void PitchMarks::coarse (int d, int half, int count, double* out) const noexcept
 {
     const int start = d / 2;
     const double* seg = (d & 1) != 0 ? odd.data() + start : even.data() + start;
     const double* energy = (d & 1) != 0 ? oddEnergy.data() : evenEnergy.data();
-    const double* ref = even.data();
     const int n = half + 1;
 
-    double part[4] {};
-    int i = 0;
-    for (; i + 3 < n; i += 4)
-        for (int q = 0; q < 4; ++q)
-            part[q] += ref[i + q] * seg[i + q];
-    for (; i < n; ++i)
-        part[0] += ref[i] * seg[i];
-    const double ab = (part[0] + part[1]) + (part[2] + part[3]);
-    const double e = referenceEnergy * (energy[start + n] - energy[start]);
-    return e > 0.0 ? ab / std::sqrt (e) : 0.0;
+    double ab[coarseBatch];
+    if (count == coarseBatch)
+        dotProducts<coarseBatch> (even.data(), seg, n, ab);
+    else
+        for (int k = 0; k < count; ++k)
+            dotProducts<1> (even.data(), seg + k, n, ab + k);
+
+    for (int k = 0; k < count; ++k)
+    {
+        const double e = referenceEnergy * (energy[start + k + n] - energy[start + k]);
+        out[k] = e > 0.0 ? ab[k] / std::sqrt (e) : 0.0;
+    }
 }
 
 int PitchMarks::choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept
@@ -188,13 +222,20 @@ int PitchMarks::choose (const SampleRing& mono, int P, int half, int minDist, in
     int numPeaks = 0;
     double prev2 = 0.0, prev1 = 0.0;
     int steps = 0;
-    for (int d = minDist; d <= maxDist && steps < 4096; d += 2, ++steps)
+    for (int d = minDist; d <= maxDist && steps < 4096;)
     {
-        const double v = coarse (d, half);
-        if (steps >= 2 && prev1 > prev2 && prev1 >= v && numPeaks < maxPeaks)
-            peaks[numPeaks++] = { d - 2, prev1 };
-        prev2 = prev1;
-        prev1 = v;
+        // Neighbouring distances of one parity are worked out together.
+        double values[coarseBatch];
+        const int count = std::min ({ coarseBatch, (maxDist - d) / 2 + 1, 4096 - steps });
+        coarse (d, half, count, values);
+        for (int k = 0; k < count; ++k, d += 2, ++steps)
+        {
+            const double v = values[k];
+            if (steps >= 2 && prev1 > prev2 && prev1 >= v && numPeaks < maxPeaks)
+                peaks[numPeaks++] = { d - 2, prev1 };
+            prev2 = prev1;
+            prev1 = v;
+        }
     }
     if (numPeaks == 0)
         return 0;
@@ -205,7 +246,8 @@ int PitchMarks::choose (const SampleRing& mono, int P, int half, int minDist, in
         auto& p = peaks[i];
         for (int dd : { p.distance - 1, p.distance + 1 })
         {
-            const double v = coarse (dd, half);
+            double v;
+            coarse (dd, half, 1, &v);
             if (v > p.value)
                 p = { dd, v };
         }

@@ -41,7 +41,10 @@ private:
 
     void append (std::int64_t position, double fractional) noexcept;
     int choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept;
-    double coarse (int d, int half) const noexcept;
+    static constexpr int coarseBatch = 4;
+
+    /** Coarse correlations at the distances d, d + 2, .. (count of them, at most coarseBatch). */
+    void coarse (int d, int half, int count, double* out) const noexcept;
     static double correlate (const SampleRing& mono, std::int64_t a, std::int64_t b, int half, int step) noexcept;
 
     double sampleRate = 48000.0;
