@@ -91,19 +91,31 @@ bool PitchMarks::newestAtOrBefore (std::int64_t bound, PitchMark& out) const noe
     return false;
 }
 
-double PitchMarks::correlate (const SampleRing& mono, std::int64_t a, std::int64_t b, int half, int step) noexcept
+void PitchMarks::correlateNeighbours (const SampleRing& mono, std::int64_t a, std::int64_t b, int half,
+                                      double& before, double& at, double& after) noexcept
 {
-    double ab = 0.0, aa = 0.0, bb = 0.0;
-    for (int o = -half; o <= half; o += step)
+    // Normalised correlations of the periods around a and around b - 1, b and b + 1, in one pass.
+    double ab[3] {}, bb[3] {}, aa = 0.0;
+    for (int o = -half; o <= half; ++o)
     {
         const double x = mono[a + o];
-        const double y = mono[b + o];
-        ab += x * y;
         aa += x * x;
-        bb += y * y;
+        for (int k = 0; k < 3; ++k)
+        {
+            const double y = mono[b + o + k - 1];
+            ab[k] += x * y;
+            bb[k] += y * y;
+        }
     }
-    const double e = aa * bb;
-    return e > 0.0 ? ab / std::sqrt (e) : 0.0;
+    double c[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const double e = aa * bb[k];
+        c[k] = e > 0.0 ? ab[k] / std::sqrt (e) : 0.0;
+    }
+    before = c[0];
+    at = c[1];
+    after = c[2];
 }
 
 void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std::int64_t pos) noexcept
@@ -166,9 +178,8 @@ void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std
 
     if (d - 1 >= minDist && d + 1 <= maxDist)
     {
-        const double cm = correlate (mono, lastMark, lastMark + d - 1, half, 1);
-        const double c0 = correlate (mono, lastMark, lastMark + d, half, 1);
-        const double cp = correlate (mono, lastMark, lastMark + d + 1, half, 1);
+        double cm, c0, cp;
+        correlateNeighbours (mono, lastMark, lastMark + d, half, cm, c0, cp);
         const double den = cm - 2.0 * c0 + cp;
         const double offset = den < 0.0 ? std::clamp (0.5 * (cm - cp) / den, -0.5, 0.5) : 0.0;
         const double fractional = lastFractional + d + offset;
