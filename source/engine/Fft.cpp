@@ -1,21 +1,41 @@
 #include "Fft.h"
 
+#include "Double2.h"
+
 #include <cmath>
 
 namespace wender
 {
+namespace
+{
+    void butterfly (double* xr, double* xi, int a, int b, double wr, double wi) noexcept
+    {
+        const double tr = xr[b] * wr - xi[b] * wi;
+        const double ti = xr[b] * wi + xi[b] * wr;
+        xr[b] = xr[a] - tr;
+        xi[b] = xi[a] - ti;
+        xr[a] += tr;
+        xi[a] += ti;
+    }
+} // namespace
+
 Fft::Fft (int order)
     : size (1 << order),
-      cosines ((size_t) size / 2),
-      sines ((size_t) size / 2),
+      cosines ((size_t) size),
+      sines ((size_t) size),
       bitReversed ((size_t) size),
       re ((size_t) size),
       im ((size_t) size)
 {
-    for (int k = 0; k < size / 2; ++k)
+    // Each stage's twiddles in a row of their own, the stage of half-length h at [h, 2h).
+    for (int half = 1; half < size; half *= 2)
     {
-        cosines[(size_t) k] = std::cos (2.0 * M_PI * k / size);
-        sines[(size_t) k] = -std::sin (2.0 * M_PI * k / size);
+        const int stride = size / (2 * half);
+        for (int k = 0; k < half; ++k)
+        {
+            cosines[(size_t) (half + k)] = std::cos (2.0 * M_PI * (k * stride) / size);
+            sines[(size_t) (half + k)] = -std::sin (2.0 * M_PI * (k * stride) / size);
+        }
     }
 
     for (int i = 0; i < size; ++i)
@@ -38,21 +58,28 @@ void Fft::performFrequencyOnlyForwardTransform (float* data, bool onlyNonNegativ
         xi[i] = 0.0;
     }
 
-    for (int half = 1; half < size; half *= 2)
+    for (int start = 0; start + 1 < size; start += 2)
+        butterfly (xr, xi, start, start + 1, cosines[1], sines[1]);
+
+    // From the second stage on, neighbouring butterflies run side by side.
+    for (int half = 2; half < size; half *= 2)
     {
-        const int stride = size / (2 * half);
+        const double* wr = cosines.data() + half;
+        const double* wi = sines.data() + half;
         for (int start = 0; start < size; start += 2 * half)
         {
-            for (int k = 0; k < half; ++k)
+            for (int k = 0; k < half; k += 2)
             {
                 const int a = start + k, b = a + half;
-                const double wr = cosines[(size_t) (k * stride)], wi = sines[(size_t) (k * stride)];
-                const double tr = xr[b] * wr - xi[b] * wi;
-                const double ti = xr[b] * wi + xi[b] * wr;
-                xr[b] = xr[a] - tr;
-                xi[b] = xi[a] - ti;
-                xr[a] += tr;
-                xi[a] += ti;
+                const auto cr = Double2::load (wr + k), ci = Double2::load (wi + k);
+                const auto br = Double2::load (xr + b), bi = Double2::load (xi + b);
+                const auto ar = Double2::load (xr + a), ai = Double2::load (xi + a);
+                const auto tr = br * cr - bi * ci;
+                const auto ti = br * ci + bi * cr;
+                (ar - tr).store (xr + b);
+                (ai - ti).store (xi + b);
+                (ar + tr).store (xr + a);
+                (ai + ti).store (xi + a);
             }
         }
     }

@@ -19,7 +19,7 @@ public:
 
 private:
     int size;
-    std::vector<double> cosines, sines; // e^(-2 pi i k / size) for k < size / 2
+    std::vector<double> cosines, sines; // per stage of half-length h: e^(-pi i k / h) for k < h at [h + k]
     std::vector<int> bitReversed;
     std::vector<double> re, im;
 };
