@@ -37,6 +37,7 @@ void Voice::reset() noexcept
     synthesisMark = -1.0;
     furthestWritten = -1;
     searchedCount = -1;
+    searchedSafe = false;
     gain = 0.0;
     fade = fadeTarget = 1.0;
     level = 0.0;
@@ -233,6 +234,7 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
             searchedCount = marks.count();
             searchedBound = (std::int64_t) std::floor (std::floor (synthesisMark) - (latency + offset));
             analysisMark (marks, searchedBound, searchedAnalysis, searchedPeriod);
+            searchedSafe = false;
         }
         std::int64_t bound = searchedBound;
         std::int64_t analysis = searchedAnalysis;
@@ -243,7 +245,16 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
                 analysisMark (marks, bound, analysis, Pa);
             const std::int64_t safe = now - Pa - 2;
             if (analysis <= safe)
+            {
+                // Stays safe as now advances: grainDue can answer alone until the next grain.
+                if (attempt == 0)
+                {
+                    searchedSafe = true;
+                    searchedPhi = phi;
+                    searchedStart = synthesisMark - Pa / phi;
+                }
                 break;
+            }
             bound = safe;
             analysis = safe;
         }
@@ -292,7 +303,8 @@ double Voice::renderSample (std::int64_t now, const VoiceSampleSettings& s, cons
 
     if (synthesisMark < 0.0)
         synthesisMark = (double) (now + 1);
-    placeGrain (now, s, mono, marks);
+    if (grainDue (now, s.throatFactor, marks))
+        placeGrain (now, s, mono, marks);
 
     fade += (fadeTarget - fade) * (fadeTarget < fade ? fadeFall : s.fadeRise);
 

@@ -57,6 +57,14 @@ private:
     void placeGrain (std::int64_t now, const VoiceSampleSettings& s, const SampleRing& mono,
                      const PitchMarks& marks) noexcept;
     void clearRing (std::int64_t from) noexcept;
+
+    /** False when placeGrain would return at once: the kept search is still valid and safe,
+        and the next grain's window has not reached now. */
+    bool grainDue (std::int64_t now, double phi, const PitchMarks& marks) const noexcept
+    {
+        return ! (searchedSafe && synthesisMark == searchedMark && offset == searchedOffset
+                  && marks.count() == searchedCount && phi == searchedPhi && searchedStart > (double) now);
+    }
     static void analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept;
 
     int index = 0;
@@ -73,6 +81,8 @@ private:
     double searchedMark = -1.0, searchedOffset = 0.0;
     std::int64_t searchedCount = -1, searchedBound = 0, searchedAnalysis = 0;
     int searchedPeriod = 0;
+    bool searchedSafe = false; // the kept search passed the read-ahead check
+    double searchedPhi = 1.0, searchedStart = 0.0;
 
     double gain = 0.0, fade = 1.0, fadeTarget = 1.0, level = 0.0;
     double ratio = 1.0;
