@@ -1,5 +1,7 @@
 #include "FrameAnalyser.h"
 
+#include "Double2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,39 @@ namespace
         if (std::abs (denominator) <= threshold)
             return 0.0;
         return std::clamp (0.5 * (left - right) / denominator, -0.5, 0.5);
+    }
+
+    /** Sums of x[n] x[n + lag + l] over n < count - l, for l = 0 .. L - 1. Each keeps four
+        partial sums by n mod 4 (the tail goes to the first), so its result does not depend
+        on how many lags share the pass. */
+    template <int L>
+    void lagProducts (const double* x, int count, int lag, double* out) noexcept
+    {
+        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
+        for (int l = 0; l < L; ++l)
+            low[l] = high[l] = Double2::zero();
+        const int shared = (count - (L - 1)) / 4 * 4; // four-sample steps every lag takes
+        for (int n = 0; n < shared; n += 4)
+        {
+            const auto a = Double2::load (x + n), b = Double2::load (x + n + 2);
+            for (int l = 0; l < L; ++l)
+            {
+                low[l] += a * Double2::load (x + n + lag + l);
+                high[l] += b * Double2::load (x + n + 2 + lag + l);
+            }
+        }
+        for (int l = 0; l < L; ++l)
+        {
+            double part[4] { low[l].low(), low[l].high(), high[l].low(), high[l].high() };
+            const int own = count - l;
+            int n = shared;
+            for (; n + 4 <= own; n += 4)
+                for (int k = 0; k < 4; ++k)
+                    part[k] += x[n + k] * x[n + k + lag + l];
+            for (; n < own; ++n)
+                part[0] += x[n] * x[n + lag + l];
+            out[l] = (part[0] + part[1]) + (part[2] + part[3]);
+        }
     }
 } // namespace
 
@@ -139,20 +174,18 @@ void FrameAnalyser::analyseFrame() noexcept
 
 void FrameAnalyser::findPitch() noexcept
 {
+    // Four lags share each pass over the frame; nac holds the raw sums until normalised.
+    int next = lagMin;
+    for (; next + 3 <= lagMax; next += 4)
+        lagProducts<4> (x, frameSize - next, next, nac + next);
+    for (; next <= lagMax; ++next)
+        lagProducts<1> (x, frameSize - next, next, nac + next);
+
     int best = lagMin;
     double maxNac = 0.0;
     for (int lag = lagMin; lag <= lagMax; ++lag)
     {
-        // Four partial sums let the compiler keep several multiply-adds in flight.
-        const int count = frameSize - lag;
-        double partial[4] {};
-        int n = 0;
-        for (; n + 4 <= count; n += 4)
-            for (int k = 0; k < 4; ++k)
-                partial[k] += x[n + k] * x[n + k + lag];
-        for (; n < count; ++n)
-            partial[0] += x[n] * x[n + lag];
-        const double ac = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+        const double ac = nac[lag];
         const double e1 = energy[frameSize - lag];
         const double e2 = energy[frameSize] - energy[lag];
         nac[lag] = ac / std::sqrt (std::max (e1 * e2, 1e-18));
