@@ -76,6 +76,19 @@ struct BiquadState
     void reset() noexcept { s1 = s2 = 0.0; }
 };
 
+/** One section's coefficients, each repeated for two lanes, ready for BiquadStatePair. */
+struct BiquadCoefficientPair
+{
+    alignas (16) double b0[2] { 1.0, 1.0 };
+    alignas (16) double b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {};
+
+    BiquadCoefficientPair() = default;
+    BiquadCoefficientPair (const BiquadCoefficients& c) noexcept
+        : b0 { c.b0, c.b0 }, b1 { c.b1, c.b1 }, b2 { c.b2, c.b2 }, a1 { c.a1, c.a1 }, a2 { c.a2, c.a2 }
+    {
+    }
+};
+
 /** The states of one section for two channels, side by side so that both channels can run
     through it at once; each lane steps exactly as a BiquadState would. */
 struct BiquadStatePair
@@ -83,11 +96,11 @@ struct BiquadStatePair
     alignas (16) double s1[2] {};
     alignas (16) double s2[2] {};
 
-    Double2 process (const BiquadCoefficients& c, Double2 x) noexcept
+    Double2 process (const BiquadCoefficientPair& c, Double2 x) noexcept
     {
-        const auto y = Double2::broadcast (c.b0) * x + Double2::load (s1);
-        (Double2::broadcast (c.b1) * x - Double2::broadcast (c.a1) * y + Double2::load (s2)).store (s1);
-        (Double2::broadcast (c.b2) * x - Double2::broadcast (c.a2) * y).store (s2);
+        const auto y = Double2::load (c.b0) * x + Double2::load (s1);
+        (Double2::load (c.b1) * x - Double2::load (c.a1) * y + Double2::load (s2)).store (s1);
+        (Double2::load (c.b2) * x - Double2::load (c.a2) * y).store (s2);
         return y;
     }
 

@@ -43,6 +43,8 @@ void Enhancer::reset() noexcept
     crossover.reset();
     for (auto& b : bands)
         b = {};
+    for (auto& b : bandPairs)
+        b = {};
     for (auto& s : bandState)
         s.reset();
     for (int ch = 0; ch < maxChannels; ++ch)
@@ -125,5 +127,7 @@ void Enhancer::setBands (double e) noexcept
     bands[4] = BiquadCoefficients::peak (displayF[1], q[1], cut2, sampleRate);
     bands[5] = BiquadCoefficients::peak (std::sqrt (mouthF[0] * mouthF[1]), 1.1, -0.5 * peakDb, sampleRate);
     bands[6] = BiquadCoefficients::peak (std::sqrt (mouthF[1] * displayF[2]), 1.1, -0.5 * peakDb, sampleRate);
+    for (int b = 0; b < numBands; ++b)
+        bandPairs[b] = bands[b];
 }
 } // namespace wender

@@ -81,7 +81,7 @@ public:
         const double cg = consonantGain.getNextValue();
         auto v = lowPair;
         for (int b = 0; b < numBands; ++b)
-            v = bandState[b].process (bands[b], v);
+            v = bandState[b].process (bandPairs[b], v);
         return Double2::broadcast (cg) * highPair + Double2::broadcast (vg) * v;
     }
 
@@ -114,6 +114,7 @@ private:
     bool crossoverReady = false;
     LinkwitzRiley crossover;
     BiquadCoefficients bands[numBands];
+    BiquadCoefficientPair bandPairs[numBands];
     BiquadStatePair bandState[numBands];
     double low[maxChannels] {}, high[maxChannels] {};
     Double2 lowPair = Double2::zero(), highPair = Double2::zero();

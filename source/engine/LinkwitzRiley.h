@@ -15,6 +15,8 @@ public:
     {
         lp = BiquadCoefficients::lowPass (frequency, sampleRate);
         hp = BiquadCoefficients::highPass (frequency, sampleRate);
+        lpPair = lp;
+        hpPair = hp;
     }
 
     void reset() noexcept
@@ -32,12 +34,13 @@ public:
     /** Both channels at once. */
     void split (Double2 x, Double2& low, Double2& high) noexcept
     {
-        low = state[1].process (lp, state[0].process (lp, x));
-        high = state[3].process (hp, state[2].process (hp, x));
+        low = state[1].process (lpPair, state[0].process (lpPair, x));
+        high = state[3].process (hpPair, state[2].process (hpPair, x));
     }
 
 private:
     BiquadCoefficients lp, hp;
+    BiquadCoefficientPair lpPair, hpPair;
     BiquadStatePair state[4];
 };
 } // namespace wender
