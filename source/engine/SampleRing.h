@@ -37,12 +37,19 @@ public:
     float operator[] (std::int64_t pos) const noexcept { return data[(size_t) (pos & mask)]; }
 
     /** Linear interpolation between floor(s) and floor(s) + 1. */
-    double read (double s) const noexcept
+    double read (double s) const noexcept { return read (data.data(), mask, s); }
+
+    /** The storage and index mask, for loops that keep them in registers. */
+    float* raw() noexcept { return data.data(); }
+    const float* raw() const noexcept { return data.data(); }
+    std::int64_t indexMask() const noexcept { return mask; }
+
+    static double read (const float* ring, std::int64_t mask, double s) noexcept
     {
         const double f = s >= 0.0 ? (double) (std::int64_t) s : std::floor (s);
         const auto i = (std::int64_t) f;
-        const double a = data[(size_t) (i & mask)];
-        const double b = data[(size_t) ((i + 1) & mask)];
+        const double a = ring[(size_t) (i & mask)];
+        const double b = ring[(size_t) ((i + 1) & mask)];
         return a + (b - a) * (s - f);
     }
 

@@ -274,9 +274,13 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
         const double cd = std::cos (step), sd = std::sin (step);
         double src = analysis + (j0 - synthesisMark) * phi;
         const double gainA = 0.5 * amp;
+        float* const out = ring.raw();
+        const std::int64_t outMask = ring.indexMask();
+        const float* const in = mono.raw();
+        const std::int64_t inMask = mono.indexMask();
         for (std::int64_t j = j0; j <= j1; ++j)
         {
-            ring[j] += (float) (mono.read (src) * (1.0 + c) * gainA);
+            out[j & outMask] += (float) (SampleRing::read (in, inMask, src) * (1.0 + c) * gainA);
             src += phi;
             const double nc = c * cd - sn * sd;
             sn = sn * cd + c * sd;
