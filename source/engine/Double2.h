@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
     #define WENDER_DOUBLE2_SSE2 1
@@ -17,6 +19,7 @@ struct Double2
 
     static Double2 load (const double* p) noexcept { return { _mm_loadu_pd (p) }; }
     static Double2 broadcast (double x) noexcept { return { _mm_set1_pd (x) }; }
+    static Double2 pair (double low, double high) noexcept { return { _mm_set_pd (high, low) }; }
     static Double2 zero() noexcept { return { _mm_setzero_pd() }; }
     void store (double* p) const noexcept { _mm_storeu_pd (p, v); }
     double low() const noexcept { return _mm_cvtsd_f64 (v); }
@@ -25,11 +28,19 @@ struct Double2
     friend Double2 operator+ (Double2 a, Double2 b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
     friend Double2 operator- (Double2 a, Double2 b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
     friend Double2 operator* (Double2 a, Double2 b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+    friend Double2 operator/ (Double2 a, Double2 b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
+
+    /** std::clamp per lane (a NaN passes through, as with std::clamp). */
+    static Double2 clamp (Double2 x, double lo, double hi) noexcept
+    {
+        return { _mm_min_pd (_mm_set1_pd (hi), _mm_max_pd (_mm_set1_pd (lo), x.v)) };
+    }
 #else
     double v0, v1;
 
     static Double2 load (const double* p) noexcept { return { p[0], p[1] }; }
     static Double2 broadcast (double x) noexcept { return { x, x }; }
+    static Double2 pair (double low, double high) noexcept { return { low, high }; }
     static Double2 zero() noexcept { return { 0.0, 0.0 }; }
     void store (double* p) const noexcept { p[0] = v0; p[1] = v1; }
     double low() const noexcept { return v0; }
@@ -38,6 +49,12 @@ struct Double2
     friend Double2 operator+ (Double2 a, Double2 b) noexcept { return { a.v0 + b.v0, a.v1 + b.v1 }; }
     friend Double2 operator- (Double2 a, Double2 b) noexcept { return { a.v0 - b.v0, a.v1 - b.v1 }; }
     friend Double2 operator* (Double2 a, Double2 b) noexcept { return { a.v0 * b.v0, a.v1 * b.v1 }; }
+    friend Double2 operator/ (Double2 a, Double2 b) noexcept { return { a.v0 / b.v0, a.v1 / b.v1 }; }
+
+    static Double2 clamp (Double2 x, double lo, double hi) noexcept
+    {
+        return { std::clamp (x.v0, lo, hi), std::clamp (x.v1, lo, hi) };
+    }
 #endif
 
     Double2& operator+= (Double2 b) noexcept { return *this = *this + b; }

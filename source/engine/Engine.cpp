@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "Double2.h"
 #include "ParamSnapshot.h"
 #include "ScopedFlushDenormals.h"
 
@@ -161,13 +162,30 @@ void Engine::applyOutputStage (float* const* channels, int numChannels, int numS
     if (! LinearSmoother::approximatelyEqual (target, outputGain.getTargetValue()))
         outputGain.setTargetValue (target);
 
+    // Rational tanh approximation: exactly +-1 at |y| = 3.
+    if (numChannels == 2)
+    {
+        // Both channels side by side.
+        float* left = channels[0];
+        float* right = channels[1];
+        const auto c27 = Double2::broadcast (27.0), c9 = Double2::broadcast (9.0);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto s = Double2::broadcast (outputGain.getNextValue());
+            const auto y = Double2::clamp (s * Double2::pair (left[i], right[i]), -3.0, 3.0);
+            const auto z = y * (c27 + y * y) / (c27 + c9 * y * y);
+            left[i] = (float) z.low();
+            right[i] = (float) z.high();
+        }
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double s = outputGain.getNextValue();
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const double y = std::clamp (s * channels[ch][i], -3.0, 3.0);
-            // Rational tanh approximation: exactly +-1 at |y| = 3.
             channels[ch][i] = (float) (y * (27.0 + y * y) / (27.0 + 9.0 * y * y));
         }
     }

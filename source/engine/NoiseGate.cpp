@@ -32,13 +32,17 @@ void NoiseGate::process (float* const* channels, int numChannels, int numSamples
     const double decayCoeff = std::exp (-1.0 / (sampleRate * 0.03));
     const double gainAttackCoeff = std::exp (-1.0 / (sampleRate * 0.002));
 
+    // One minus each coefficient, taken once: the per-sample recursions stay short.
+    const double attackStep = 1.0 - attackCoeff, decayStep = 1.0 - decayCoeff;
+    const double gainAttackStep = 1.0 - gainAttackCoeff, releaseStep = 1.0 - releaseCoeff;
+
     for (int i = 0; i < numSamples; ++i)
     {
         double peak = 0.0;
         for (int ch = 0; ch < numChannels; ++ch)
             peak = std::max (peak, (double) std::abs (channels[ch][i]));
 
-        envelope += (peak - envelope) * (1.0 - (peak > envelope ? attackCoeff : decayCoeff));
+        envelope += (peak - envelope) * (peak > envelope ? attackStep : decayStep);
 
         double target;
         if (envelope > openLevel)
@@ -56,7 +60,7 @@ void NoiseGate::process (float* const* channels, int numChannels, int numSamples
             target = open ? 1.0 : floorGain;
         }
 
-        gain += (target - gain) * (1.0 - (target > gain ? gainAttackCoeff : releaseCoeff));
+        gain += (target - gain) * (target > gain ? gainAttackStep : releaseStep);
         for (int ch = 0; ch < numChannels; ++ch)
             channels[ch][i] = (float) (channels[ch][i] * gain);
     }

@@ -25,8 +25,9 @@ namespace
             const auto a = Double2::load (x + j), b = Double2::load (x + j + 2);
             for (int l = 0; l < L; ++l)
             {
-                const auto e = a - Double2::load (x + j - tau - l);
-                const auto f = b - Double2::load (x + j + 2 - tau - l);
+                // The sign of a difference does not change its square.
+                const auto e = Double2::load (x + j - tau - l) - a;
+                const auto f = Double2::load (x + j + 2 - tau - l) - b;
                 low[l] += e * e;
                 high[l] += f * f;
             }
