@@ -61,9 +61,10 @@ void LinearPrediction::findRoots (const double* a, int order, std::complex<doubl
         for (int k = 0; k < order; ++k)
         {
             C product (1.0, 0.0);
-            for (int j = 0; j < order; ++j)
-                if (j != k)
-                    product = multiply (product, roots[k] - roots[j]);
+            for (int j = 0; j < k; ++j)
+                product = multiply (product, roots[k] - roots[j]);
+            for (int j = k + 1; j < order; ++j)
+                product = multiply (product, roots[k] - roots[j]);
             if (magnitude (product) < 1e-300)
                 product = C (1e-12, 0.0);
 

@@ -63,6 +63,8 @@ void PitchMarks::reset() noexcept
     rememberedAt = 0;
     haveRemembered = false;
     cachedPitch = cachedPeriod = 0.0;
+    roundedFrom = 0.0;
+    rounded = defaultPeriod;
     geometryPeriod = windowHalf = windowMin = windowMax = 0;
 }
 
@@ -137,7 +139,13 @@ void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std
     {
         Pc = rememberedPeriod;
     }
-    const int P = Pc > 0.0 ? std::clamp ((int) std::lround (Pc), 8, maxPeriod) : defaultPeriod;
+    if (Pc != roundedFrom)
+    {
+        // Pc changes only with a new detection, so its rounding is kept.
+        roundedFrom = Pc;
+        rounded = Pc > 0.0 ? std::clamp ((int) std::lround (Pc), 8, maxPeriod) : defaultPeriod;
+    }
+    const int P = rounded;
 
     if (markCount == 0)
     {

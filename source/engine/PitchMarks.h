@@ -63,6 +63,8 @@ private:
     std::int64_t rememberedAt = 0;
     bool haveRemembered = false;
     double cachedPitch = 0.0, cachedPeriod = 0.0;
+    double roundedFrom = 0.0; // the Pc that rounded gives P for
+    int rounded = 267;
     int geometryPeriod = 0, windowHalf = 0, windowMin = 0, windowMax = 0;
 
     struct Peak

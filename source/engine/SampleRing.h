@@ -46,8 +46,18 @@ public:
 
     static double read (const float* ring, std::int64_t mask, double s) noexcept
     {
-        const double f = s >= 0.0 ? (double) (std::int64_t) s : std::floor (s);
-        const auto i = (std::int64_t) f;
+        std::int64_t i;
+        double f;
+        if (s >= 0.0)
+        {
+            i = (std::int64_t) s;
+            f = (double) i;
+        }
+        else
+        {
+            f = std::floor (s);
+            i = (std::int64_t) f;
+        }
         const double a = ring[(size_t) (i & mask)];
         const double b = ring[(size_t) ((i + 1) & mask)];
         return a + (b - a) * (s - f);
