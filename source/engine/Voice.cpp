@@ -291,30 +291,4 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
     }
 }
 
-double Voice::renderSample (std::int64_t now, const VoiceSampleSettings& s, const SampleRing& mono,
-                            const PitchMarks& marks) noexcept
-{
-    gain += (s.targetGain - gain) * c15;
-    if (gain <= 1e-5 && s.targetGain == 0.0)
-    {
-        if (synthesisMark >= 0.0)
-        {
-            clearRing (now);
-            synthesisMark = -1.0;
-        }
-        return 0.0;
-    }
-
-    if (synthesisMark < 0.0)
-        synthesisMark = (double) (now + 1);
-    if (grainDue (now, s.throatFactor, marks))
-        placeGrain (now, s, mono, marks);
-
-    fade += (fadeTarget - fade) * (fadeTarget < fade ? fadeFall : s.fadeRise);
-
-    const double v = gain * ring[now] * fade;
-    ring[now] = 0.0f;
-    level = std::max (level * levelDecay, std::abs (v));
-    return v;
-}
 } // namespace wender

@@ -7,6 +7,8 @@
 #include "SampleRing.h"
 #include "TargetHistory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace wender
@@ -42,9 +44,34 @@ public:
 
     void controlBlock (const VoiceBlock& block) noexcept;
 
-    /** Renders the voice's output for input position now (before pan); 0 while idle. */
+    /** Renders the voice's output for input position now (before pan); 0 while idle.
+        Inline: it runs for every voice at every sample, and mostly places no grain. */
     double renderSample (std::int64_t now, const VoiceSampleSettings& s, const SampleRing& mono,
-                         const PitchMarks& marks) noexcept;
+                         const PitchMarks& marks) noexcept
+    {
+        gain += (s.targetGain - gain) * c15;
+        if (gain <= 1e-5 && s.targetGain == 0.0)
+        {
+            if (synthesisMark >= 0.0)
+            {
+                clearRing (now);
+                synthesisMark = -1.0;
+            }
+            return 0.0;
+        }
+
+        if (synthesisMark < 0.0)
+            synthesisMark = (double) (now + 1);
+        if (grainDue (now, s.throatFactor, marks))
+            placeGrain (now, s, mono, marks);
+
+        fade += (fadeTarget - fade) * (fadeTarget < fade ? fadeFall : s.fadeRise);
+
+        const double v = gain * ring[now] * fade;
+        ring[now] = 0.0f;
+        level = std::max (level * levelDecay, std::abs (v));
+        return v;
+    }
 
     double getLevel() const noexcept { return level; }
     double getRatio() const noexcept { return ratio; }
