@@ -120,54 +120,26 @@ void PitchMarks::correlateNeighbours (const SampleRing& mono, std::int64_t a, st
     after = c[2];
 }
 
-void PitchMarks::process (const SampleRing& mono, const PitchResult& latest, std::int64_t pos) noexcept
+void PitchMarks::setPeriod (double Pc) noexcept
 {
-    double Pc = 0.0;
-    if (latest.voiced && latest.pitch > 0.0)
-    {
-        if (latest.pitch != cachedPitch)
-        {
-            cachedPitch = latest.pitch;
-            cachedPeriod = sampleRate / latest.pitch;
-        }
-        Pc = cachedPeriod;
-        rememberedPeriod = Pc;
-        rememberedAt = pos;
-        haveRemembered = true;
-    }
-    else if (haveRemembered && pos - rememberedAt < holdSamples)
-    {
-        Pc = rememberedPeriod;
-    }
-    if (Pc != roundedFrom)
-    {
-        // Pc changes only with a new detection, so its rounding is kept.
-        roundedFrom = Pc;
-        rounded = Pc > 0.0 ? std::clamp ((int) std::lround (Pc), 8, maxPeriod) : defaultPeriod;
-    }
-    const int P = rounded;
+    // Pc changes only with a new detection, so its rounding is kept.
+    roundedFrom = Pc;
+    rounded = Pc > 0.0 ? std::clamp ((int) std::lround (Pc), 8, maxPeriod) : defaultPeriod;
+}
 
-    if (markCount == 0)
-    {
-        lastMark = pos;
-        append (pos, (double) pos);
-        marks[0].period = P;
-        return;
-    }
+void PitchMarks::setGeometry (int P) noexcept
+{
+    // The search window for a period, recomputed only when the period changes.
+    geometryPeriod = P;
+    windowHalf = P / 2;
+    windowMin = std::max (8, windowHalf);
+    windowMax = std::min (latency + windowHalf - (int) std::ceil (P / 0.70710678) - 4, (int) (2.2 * P));
+    windowMax = std::max (windowMax, P + P / 4);
+}
 
-    if (P != geometryPeriod)
-    {
-        // The search window for a period, recomputed only when the period changes.
-        geometryPeriod = P;
-        windowHalf = P / 2;
-        windowMin = std::max (8, windowHalf);
-        windowMax = std::min (latency + windowHalf - (int) std::ceil (P / 0.70710678) - 4, (int) (2.2 * P));
-        windowMax = std::max (windowMax, P + P / 4);
-    }
+void PitchMarks::placeMark (const SampleRing& mono, double Pc, int P) noexcept
+{
     const int half = windowHalf, minDist = windowMin, maxDist = windowMax;
-    if (pos < lastMark + maxDist + half)
-        return;
-
     if (Pc <= 0.0)
     {
         append (lastMark + P, lastFractional + P);

@@ -23,8 +23,44 @@ public:
     void prepare (double sampleRate, int latencySamples);
     void reset() noexcept;
 
-    /** Runs after the input at pos has been written to mono and the tracker has seen it. */
-    void process (const SampleRing& mono, const PitchResult& latest, std::int64_t pos) noexcept;
+    /** Runs after the input at pos has been written to mono and the tracker has seen it.
+        Inline: it runs at every sample and mostly only keeps the period up to date. */
+    void process (const SampleRing& mono, const PitchResult& latest, std::int64_t pos) noexcept
+    {
+        double Pc = 0.0;
+        if (latest.voiced && latest.pitch > 0.0)
+        {
+            if (latest.pitch != cachedPitch)
+            {
+                cachedPitch = latest.pitch;
+                cachedPeriod = sampleRate / latest.pitch;
+            }
+            Pc = cachedPeriod;
+            rememberedPeriod = Pc;
+            rememberedAt = pos;
+            haveRemembered = true;
+        }
+        else if (haveRemembered && pos - rememberedAt < holdSamples)
+        {
+            Pc = rememberedPeriod;
+        }
+        if (Pc != roundedFrom)
+            setPeriod (Pc);
+        const int P = rounded;
+
+        if (markCount == 0)
+        {
+            lastMark = pos;
+            append (pos, (double) pos);
+            marks[0].period = P;
+            return;
+        }
+
+        if (P != geometryPeriod)
+            setGeometry (P);
+        if (pos >= lastMark + windowMax + windowHalf)
+            placeMark (mono, Pc, P);
+    }
 
     /** Newest mark at or before bound (searching back at most 1023 marks); false when there is none. */
     bool newestAtOrBefore (std::int64_t bound, PitchMark& out) const noexcept;
@@ -39,6 +75,9 @@ private:
     static constexpr int ringSize = 1024;
     static constexpr int maxPeaks = 64;
 
+    void setPeriod (double Pc) noexcept;
+    void setGeometry (int P) noexcept;
+    void placeMark (const SampleRing& mono, double Pc, int P) noexcept;
     void append (std::int64_t position, double fractional) noexcept;
     int choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept;
     static constexpr int coarseBatch = 4;
