@@ -37,7 +37,7 @@ void Voice::reset() noexcept
     synthesisMark = -1.0;
     furthestWritten = -1;
     searchedCount = -1;
-    searchedSafe = false;
+    grainWait = noWait;
     gain = 0.0;
     fade = fadeTarget = 1.0;
     level = 0.0;
@@ -118,6 +118,7 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
 {
     const auto& p = *block.params;
     timing (p);
+    grainWait = noWait; // the offset may have moved
 
     const std::int64_t back = offset >= 1.0 ? std::llround (offset) : 0;
     const auto lead = block.tracker->lookup (block.position - latency - back);
@@ -221,6 +222,7 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
 {
     const double phi = s.throatFactor;
     const double amp = std::clamp (phi / ratio, 0.15, 2.0);
+    grainWait = noWait;
 
     for (int grains = 0; grains < 8; ++grains)
     {
@@ -234,11 +236,11 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
             searchedCount = marks.count();
             searchedBound = (std::int64_t) std::floor (std::floor (synthesisMark) - (latency + offset));
             analysisMark (marks, searchedBound, searchedAnalysis, searchedPeriod);
-            searchedSafe = false;
         }
         std::int64_t bound = searchedBound;
         std::int64_t analysis = searchedAnalysis;
         int Pa = searchedPeriod;
+        bool searchSafe = false;
         for (int attempt = 0; attempt < 8; ++attempt)
         {
             if (attempt > 0)
@@ -246,13 +248,7 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
             const std::int64_t safe = now - Pa - 2;
             if (analysis <= safe)
             {
-                // Stays safe as now advances: grainDue can answer alone until the next grain.
-                if (attempt == 0)
-                {
-                    searchedSafe = true;
-                    searchedPhi = phi;
-                    searchedStart = synthesisMark - Pa / phi;
-                }
+                searchSafe = attempt == 0;
                 break;
             }
             bound = safe;
@@ -264,7 +260,16 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
         const double Ps = Pa / ratio;
         const double halfLength = Pa / phi;
         if (synthesisMark - halfLength > (double) now)
+        {
+            // The kept search stays safe as now advances, so until the window start (or a new
+            // mark, offset or throat) every call would end here: grainDue answers alone.
+            if (searchSafe)
+            {
+                grainWait = (std::int64_t) std::ceil (synthesisMark - halfLength);
+                searchedPhi = phi;
+            }
             return;
+        }
 
         const std::int64_t j0 = std::max ((std::int64_t) std::ceil (synthesisMark - halfLength), now);
         const std::int64_t j1 = (std::int64_t) std::floor (synthesisMark + halfLength);

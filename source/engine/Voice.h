@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace wender
 {
@@ -61,7 +62,10 @@ public:
         }
 
         if (synthesisMark < 0.0)
+        {
             synthesisMark = (double) (now + 1);
+            grainWait = noWait;
+        }
         if (grainDue (now, s.throatFactor, marks))
             placeGrain (now, s, mono, marks);
 
@@ -85,12 +89,11 @@ private:
                      const PitchMarks& marks) noexcept;
     void clearRing (std::int64_t from) noexcept;
 
-    /** False when placeGrain would return at once: the kept search is still valid and safe,
-        and the next grain's window has not reached now. */
+    /** False when placeGrain would return at once: the next grain's window has not reached
+        now, and neither the marks nor the throat factor have changed since placeGrain said so. */
     bool grainDue (std::int64_t now, double phi, const PitchMarks& marks) const noexcept
     {
-        return ! (searchedSafe && synthesisMark == searchedMark && offset == searchedOffset
-                  && marks.count() == searchedCount && phi == searchedPhi && searchedStart > (double) now);
+        return ! (now < grainWait && marks.count() == searchedCount && phi == searchedPhi);
     }
     static void analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept;
 
@@ -108,8 +111,11 @@ private:
     double searchedMark = -1.0, searchedOffset = 0.0;
     std::int64_t searchedCount = -1, searchedBound = 0, searchedAnalysis = 0;
     int searchedPeriod = 0;
-    bool searchedSafe = false; // the kept search passed the read-ahead check
-    double searchedPhi = 1.0, searchedStart = 0.0;
+
+    // placeGrain places nothing before this position (see grainDue); noWait when unknown.
+    static constexpr std::int64_t noWait = std::numeric_limits<std::int64_t>::min();
+    std::int64_t grainWait = noWait;
+    double searchedPhi = 1.0;
 
     double gain = 0.0, fade = 1.0, fadeTarget = 1.0, level = 0.0;
     double ratio = 1.0;
