@@ -116,25 +116,15 @@ void PitchTracker::detect (std::int64_t) noexcept
         return;
     }
 
-    // Cumulative-mean-normalised difference over the newest W samples. Four lags share one
-    // pass over the window so their sums run side by side instead of waiting on each other.
-    int lag = 1;
-    for (; lag + 3 <= W; lag += 4)
-        squaredDifferences<4> (x, ringSize - W, ringSize, lag, dn + lag);
-    for (; lag <= W; ++lag)
-        squaredDifferences<1> (x, ringSize - W, ringSize, lag, dn + lag);
-
-    double running = 0.0;
+    // Cumulative-mean-normalised difference over the newest W samples, worked out only as far
+    // as the search below looks: once a dip has been found and followed, longer lags are unused.
+    computedLag = 0;
+    running = 0.0;
     dn[0] = 1.0;
-    for (int tau = 1; tau <= W; ++tau)
-    {
-        const double d = dn[tau];
-        running += d;
-        dn[tau] = running > 0.0 ? d * tau / running : 1.0;
-    }
 
     // A clean dip at a lag shorter than minLag is a pitch above the range; without this the
     // dip at twice that lag would report it an octave (or more) too low.
+    differencesUpTo (minLag - 1);
     for (int tau = 2; tau < minLag; ++tau)
     {
         if (dn[tau] < 0.12)
@@ -147,11 +137,17 @@ void PitchTracker::detect (std::int64_t) noexcept
     int best = -1;
     for (int tau = minLag; tau <= W; ++tau)
     {
+        differencesUpTo (tau);
         if (dn[tau] < 0.12)
         {
+            // Follow the dip down to its bottom.
             best = tau;
-            while (best + 1 <= W && dn[best + 1] < dn[best])
-                ++best;
+            for (; best + 1 <= W; ++best)
+            {
+                differencesUpTo (best + 1);
+                if (! (dn[best + 1] < dn[best]))
+                    break;
+            }
             break;
         }
     }
@@ -203,6 +199,7 @@ void PitchTracker::detect (std::int64_t) noexcept
     }
     octaveHold = 0;
 
+    differencesUpTo (best + 1);
     const double a = dn[best - 1], b = dn[best], c = dn[best + 1];
     const double den = a - 2.0 * b + c;
     const double delta = std::abs (den) <= 1e-12 ? 0.0 : std::clamp (0.5 * (a - c) / den, -0.5, 0.5);
@@ -228,6 +225,31 @@ void PitchTracker::detect (std::int64_t) noexcept
         f = 0.0;
     }
     result = { f, std::clamp (1.0 - b, 0.0, 1.0), rms, voiced };
+}
+
+void PitchTracker::differencesUpTo (int tau) noexcept
+{
+    // Four lags share one pass over the window so their sums run side by side; each lag's
+    // sum is the same however the lags are grouped.
+    const int W = maxLag;
+    tau = std::min (tau, W);
+    while (computedLag < tau)
+    {
+        const int lag = computedLag + 1;
+        const int count = lag + 3 <= W ? 4 : 1;
+        if (count == 4)
+            squaredDifferences<4> (x, ringSize - W, ringSize, lag, dn + lag);
+        else
+            squaredDifferences<1> (x, ringSize - W, ringSize, lag, dn + lag);
+
+        for (int t = lag; t < lag + count; ++t)
+        {
+            const double d = dn[t];
+            running += d;
+            dn[t] = running > 0.0 ? d * t / running : 1.0;
+        }
+        computedLag = lag + count - 1;
+    }
 }
 
 void PitchTracker::appendHistory (std::int64_t pos) noexcept

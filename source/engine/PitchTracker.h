@@ -55,6 +55,8 @@ private:
     };
 
     void detect (std::int64_t pos) noexcept;
+    /** Makes dn[1..min (tau, maxLag)] available. */
+    void differencesUpTo (int tau) noexcept;
     void setUnvoiced (double rms) noexcept;
     void appendHistory (std::int64_t pos) noexcept;
     PitchLookup answer (const Entry& e) const noexcept;
@@ -87,5 +89,7 @@ private:
     // Detection scratch, kept as members so detect() needs no stack arrays of this size.
     double x[ringSize] {};
     double dn[257] {};
+    int computedLag = 0;  // dn[1..computedLag] are this detection's
+    double running = 0.0; // sum of the raw differences up to computedLag
 };
 } // namespace wender
