@@ -25,6 +25,13 @@ struct Double2
     double low() const noexcept { return _mm_cvtsd_f64 (v); }
     double high() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 
+    /** p[0] += (float) low, p[1] += (float) high, in float arithmetic. */
+    void addToFloats (float* p) const noexcept
+    {
+        const __m128 held = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p));
+        _mm_storel_pi (reinterpret_cast<__m64*> (p), _mm_add_ps (held, _mm_cvtpd_ps (v)));
+    }
+
     friend Double2 operator+ (Double2 a, Double2 b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
     friend Double2 operator- (Double2 a, Double2 b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
     friend Double2 operator* (Double2 a, Double2 b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
@@ -45,6 +52,12 @@ struct Double2
     void store (double* p) const noexcept { p[0] = v0; p[1] = v1; }
     double low() const noexcept { return v0; }
     double high() const noexcept { return v1; }
+
+    void addToFloats (float* p) const noexcept
+    {
+        p[0] += (float) v0;
+        p[1] += (float) v1;
+    }
 
     friend Double2 operator+ (Double2 a, Double2 b) noexcept { return { a.v0 + b.v0, a.v1 + b.v1 }; }
     friend Double2 operator- (Double2 a, Double2 b) noexcept { return { a.v0 - b.v0, a.v1 - b.v1 }; }

@@ -1,5 +1,7 @@
 #include "Voice.h"
 
+#include "Double2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -202,6 +204,50 @@ void Voice::clearRing (std::int64_t from) noexcept
     furthestWritten = -1;
 }
 
+void Voice::addGrain (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1, double theta0,
+                      double step, double src, double phi, double gain) noexcept
+{
+    // ring[j] += mono(src) x (1 + cos theta) x gain for j = j0..j1, src and theta stepping on by
+    // phi and step. The cosine runs as two rotations of twice the step, one for even and one
+    // for odd offsets, side by side: one rotation would chain every sample to the one before.
+    float* const out = ring.raw();
+    const std::int64_t outMask = ring.indexMask();
+    const float* const in = mono.raw();
+    const std::int64_t inMask = mono.indexMask();
+
+    double c = std::cos (theta0), sn = std::sin (theta0);
+    const double cd = std::cos (step), sd = std::sin (step);
+    std::int64_t j = j0;
+    if (j1 > j0)
+    {
+        auto cs = Double2::pair (c, c * cd - sn * sd), ss = Double2::pair (sn, sn * cd + c * sd);
+        const auto cd2 = Double2::broadcast (std::cos (2.0 * step)), sd2 = Double2::broadcast (std::sin (2.0 * step));
+        const auto one = Double2::broadcast (1.0), g = Double2::broadcast (gain);
+        for (; j < j1; j += 2)
+        {
+            const double s0 = src;
+            const double s1 = src + phi;
+            src = s1 + phi;
+            const auto v = Double2::pair (SampleRing::read (in, inMask, s0), SampleRing::read (in, inMask, s1)) * (one + cs) * g;
+            if ((j & outMask) != outMask)
+            {
+                v.addToFloats (out + (j & outMask));
+            }
+            else
+            {
+                out[j & outMask] += (float) v.low();
+                out[(j + 1) & outMask] += (float) v.high();
+            }
+            const auto nc = cs * cd2 - ss * sd2;
+            ss = ss * cd2 + cs * sd2;
+            cs = nc;
+        }
+        c = cs.low();
+    }
+    if (j == j1)
+        out[j & outMask] += (float) (SampleRing::read (in, inMask, src) * (1.0 + c) * gain);
+}
+
 void Voice::analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept
 {
     PitchMark m;
@@ -274,23 +320,8 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
         const std::int64_t j0 = std::max ((std::int64_t) std::ceil (synthesisMark - halfLength), now);
         const std::int64_t j1 = (std::int64_t) std::floor (synthesisMark + halfLength);
         const double step = M_PI / halfLength;
-        const double theta0 = (j0 - synthesisMark) * step;
-        double c = std::cos (theta0), sn = std::sin (theta0);
-        const double cd = std::cos (step), sd = std::sin (step);
-        double src = analysis + (j0 - synthesisMark) * phi;
-        const double gainA = 0.5 * amp;
-        float* const out = ring.raw();
-        const std::int64_t outMask = ring.indexMask();
-        const float* const in = mono.raw();
-        const std::int64_t inMask = mono.indexMask();
-        for (std::int64_t j = j0; j <= j1; ++j)
-        {
-            out[j & outMask] += (float) (SampleRing::read (in, inMask, src) * (1.0 + c) * gainA);
-            src += phi;
-            const double nc = c * cd - sn * sd;
-            sn = sn * cd + c * sd;
-            c = nc;
-        }
+        addGrain (ring, mono, j0, j1, (j0 - synthesisMark) * step, step, analysis + (j0 - synthesisMark) * phi, phi,
+                  0.5 * amp);
         furthestWritten = std::max (furthestWritten, j1);
         synthesisMark += Ps;
     }

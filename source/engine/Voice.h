@@ -88,6 +88,8 @@ private:
     void placeGrain (std::int64_t now, const VoiceSampleSettings& s, const SampleRing& mono,
                      const PitchMarks& marks) noexcept;
     void clearRing (std::int64_t from) noexcept;
+    static void addGrain (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1, double theta0,
+                          double step, double src, double phi, double gain) noexcept;
 
     /** False when placeGrain would return at once: the next grain's window has not reached
         now, and neither the marks nor the throat factor have changed since placeGrain said so. */
