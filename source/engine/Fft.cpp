@@ -52,14 +52,34 @@ void Fft::performFrequencyOnlyForwardTransform (float* data, bool onlyNonNegativ
 {
     double* xr = re.data();
     double* xi = im.data();
-    for (int i = 0; i < size; ++i)
-    {
-        xr[bitReversed[(size_t) i]] = data[i];
-        xi[i] = 0.0;
-    }
+    const int halfSize = size / 2;
+    bool padded = size > 1;
+    for (int i = halfSize; i < size && padded; ++i)
+        padded = data[i] == 0.0f;
 
-    for (int start = 0; start + 1 < size; start += 2)
-        butterfly (xr, xi, start, start + 1, cosines[1], sines[1]);
+    if (padded)
+    {
+        // The first stage pairs each sample n with sample n + size / 2; with that half zero it
+        // only copies (the + 0.0 gives the zero sign the butterfly would).
+        for (int i = 0; i < halfSize; ++i)
+        {
+            const int at = bitReversed[(size_t) i];
+            const double v = data[i];
+            xr[at] = v + 0.0;
+            xr[at + 1] = v;
+            xi[at] = xi[at + 1] = 0.0;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            xr[bitReversed[(size_t) i]] = data[i];
+            xi[i] = 0.0;
+        }
+        for (int start = 0; start + 1 < size; start += 2)
+            butterfly (xr, xi, start, start + 1, cosines[1], sines[1]);
+    }
 
     // From the second stage on, neighbouring butterflies run side by side.
     for (int half = 2; half < size; half *= 2)
