@@ -197,15 +197,18 @@ int PitchMarks::choose (const SampleRing& mono, int P, int half, int minDist, in
 {
     const std::int64_t base = lastMark - half;
     const int span = maxDist + 2 * half + 2;
-    for (int i = 0; i < span; ++i)
-        ((i & 1) != 0 ? odd : even)[(size_t) (i / 2)] = mono[base + i];
-    if ((span & 1) != 0)
-        odd[(size_t) (span / 2)] = 0.0;
+    double evenSum = 0.0, oddSum = 0.0;
     evenEnergy[0] = oddEnergy[0] = 0.0;
     for (int k = 0; k < (span + 1) / 2; ++k)
     {
-        evenEnergy[(size_t) k + 1] = evenEnergy[(size_t) k] + even[(size_t) k] * even[(size_t) k];
-        oddEnergy[(size_t) k + 1] = oddEnergy[(size_t) k] + odd[(size_t) k] * odd[(size_t) k];
+        const double e = mono[base + 2 * k];
+        const double o = 2 * k + 1 < span ? (double) mono[base + 2 * k + 1] : 0.0;
+        even[(size_t) k] = e;
+        odd[(size_t) k] = o;
+        evenSum += e * e;
+        oddSum += o * o;
+        evenEnergy[(size_t) k + 1] = evenSum;
+        oddEnergy[(size_t) k + 1] = oddSum;
     }
     referenceEnergy = evenEnergy[(size_t) half + 1];
 
