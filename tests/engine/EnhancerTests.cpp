@@ -54,6 +54,20 @@ std::vector<float> enhance (std::vector<float> x, const EnhanceSettings& setting
     }
     return x;
 }
+
+/** Both channels through a fresh analyser, in blocks of 512. */
+std::pair<std::vector<float>, std::vector<float>> enhanceStereo (std::vector<float> left, std::vector<float> right,
+                                                               const EnhanceSettings& settings)
+{
+    auto analyser = std::make_unique<VoiceAnalyser>();
+    analyser->prepare (rate);
+    for (size_t start = 0; start < left.size(); start += 512)
+    {
+        float* ch[2] = { left.data() + start, right.data() + start };
+        analyser->process (ch, 2, (int) std::min ((size_t) 512, left.size() - start), settings);
+    }
+    return { left, right };
+}
 } // namespace
 
 TEST (Enhancer, NeutralSettingsGiveTheCrossoverRecombination)
@@ -120,4 +134,30 @@ TEST (Enhancer, EnunciationWarpsTheFormantsAwayFromNeutral)
     EXPECT_GT (analyser->mouthF1.load(), f1 * 1.1);
     EXPECT_LT (analyser->mouthF2.load(), f2 * 0.95);
     EXPECT_GT (analyser->vowelActivity.load(), 0.0f);
+}
+
+TEST (Enhancer, ChannelsAreEnhancedAlikeAndApart)
+{
+    // The two channels run through their filters side by side. They share the analysis of their
+    // mean, so swapping them must swap the outputs exactly, and two equal channels must each
+    // come out exactly as the one channel of a mono lead does.
+    const EnhanceSettings settings { 0.8f, 0.3f, 0.7f };
+    auto a = vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 24000, 0.4);
+    const auto noise = whiteNoise (24000, 0.05, 3);
+    const auto b = vowel ({ 300.0, 2300.0, 3000.0 }, { 80.0, 100.0, 150.0 }, 260, rate, 24000, 0.3);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] += noise[i];
+
+    const auto ab = enhanceStereo (a, b, settings);
+    const auto ba = enhanceStereo (b, a, settings);
+    EXPECT_EQ (ab.first, ba.second);
+    EXPECT_EQ (ab.second, ba.first);
+    EXPECT_NE (ab.first, a); // something was done
+
+    auto mono = std::make_unique<VoiceAnalyser>();
+    mono->prepare (rate);
+    const auto single = enhance (a, settings, *mono);
+    const auto both = enhanceStereo (a, a, settings);
+    EXPECT_EQ (both.first, single);
+    EXPECT_EQ (both.second, single);
 }
