@@ -65,7 +65,10 @@ void LinearPrediction::findRoots (const double* a, int order, std::complex<doubl
                 product = multiply (product, roots[k] - roots[j]);
             for (int j = k + 1; j < order; ++j)
                 product = multiply (product, roots[k] - roots[j]);
-            if (magnitude (product) < 1e-300)
+            // magnitude (product) < 1e-300, without a square root on the way to the division
+            // where magnitude takes one: then it is at least 1e-145.
+            const double norm = product.real() * product.real() + product.imag() * product.imag();
+            if (! (norm > 1e-290 && norm < 1e290) && std::abs (product) < 1e-300)
                 product = C (1e-12, 0.0);
 
             const C correction = evaluate (roots[k]) / product;
