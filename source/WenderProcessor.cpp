@@ -8,7 +8,6 @@ bool monoOrStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
 }
-
 } // namespace
 
 juce::AudioProcessor::BusesProperties WenderProcessor::makeBuses()
