@@ -1,19 +1,14 @@
 #include "Finish.h"
+#include "SharedInstance.h"
 
 namespace wender
 {
 namespace
 {
-juce::CriticalSection& sharedLock()
+SharedInstance<Finish>& instance()
 {
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-std::weak_ptr<Finish>& lastMade()
-{
-    static std::weak_ptr<Finish> instance;
-    return instance;
+    static SharedInstance<Finish> shared;
+    return shared;
 }
 
 std::function<bool()>& darkModeSource()
@@ -25,14 +20,7 @@ std::function<bool()>& darkModeSource()
 
 std::shared_ptr<Finish> Finish::shared()
 {
-    const juce::ScopedLock sl (sharedLock());
-
-    if (auto existing = lastMade().lock())
-        return existing;
-
-    std::shared_ptr<Finish> made (new Finish());
-    lastMade() = made;
-    return made;
+    return instance().get ([] { return new Finish(); });
 }
 
 juce::PropertiesFile::Options Finish::settingsOptions()

@@ -1,4 +1,5 @@
 #include "Logos.h"
+#include "SharedInstance.h"
 
 #include <BinaryData.h>
 
@@ -6,16 +7,10 @@ namespace wender
 {
 namespace
 {
-juce::CriticalSection& sharedLock()
+SharedInstance<Logos>& instance()
 {
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-std::weak_ptr<Logos>& lastMade()
-{
-    static std::weak_ptr<Logos> instance;
-    return instance;
+    static SharedInstance<Logos> shared;
+    return shared;
 }
 
 juce::Image decode (const char* data, int size)
@@ -26,14 +21,7 @@ juce::Image decode (const char* data, int size)
 
 std::shared_ptr<Logos> Logos::shared()
 {
-    const juce::ScopedLock sl (sharedLock());
-
-    if (auto existing = lastMade().lock())
-        return existing;
-
-    std::shared_ptr<Logos> made (new Logos());
-    lastMade() = made;
-    return made;
+    return instance().get ([] { return new Logos(); });
 }
 
 Logos::Logos()
