@@ -36,18 +36,42 @@ int Engine::latencyFor (double rate) noexcept
     return (int) std::ceil (maxPeriod * 2.41421356474619) + 16;
 }
 
+bool Engine::supportsRate (double rate) noexcept
+{
+    return rate >= minSampleRate && rate <= maxSampleRate; // false for NaN too
+}
+
 void Engine::prepare (double rate, int numOutputChannels)
 {
-    sampleRate = rate;
     engineChannels = std::clamp (numOutputChannels, 1, maxChannels);
+    mainSilentSamples = sidechainSilentSamples = 0;
+    sidechainInUse.store (false);
+    bypassMix = bypassTarget ? 1.0f : 0.0f;
+
+    // The stages keep their last good constants; nothing runs them until a supported rate.
+    running = supportsRate (rate);
+    if (! running)
+    {
+        latency = 0;
+        return;
+    }
+
+    sampleRate = rate;
     gate.prepare (rate);
     analyser.prepare (rate);
     harmony.prepare (rate);
     latency = harmony.getLatencySamples();
 
     outputGain.reset ((int) std::floor (0.03 * rate));
-    mainSilentSamples = sidechainSilentSamples = 0;
-    sidechainInUse.store (false);
+
+    std::int64_t size = 1024;
+    while (size < (std::int64_t) latency + maxSubBlock)
+        size *= 2;
+    for (auto& ring : dry)
+        ring.assign ((size_t) size, 0.0f);
+    dryMask = size - 1;
+    dryPos = 0;
+    bypassStep = (float) (1.0 / std::max (1.0, std::round (bypassFadeSeconds * rate)));
 }
 
 void Engine::noteOn (int note, std::uint32_t millis) noexcept
@@ -114,12 +138,68 @@ void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
         std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
 }
 
-void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
+void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept
 {
     const ScopedFlushDenormals flushDenormals;
 
     const int n = std::max (io.numSamples, 0);
     const int numOut = io.out != nullptr ? std::max (io.numOut, 0) : 0;
+
+    if (! running)
+    {
+        params = makeEngineParams (raw, heldNotes);
+        passThrough (io, n, numOut);
+        return;
+    }
+
+    // Only the first maxChannels outputs carry sound.
+    for (int ch = maxChannels; ch < numOut; ++ch)
+        std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+
+    const int numOutUsed = std::min (numOut, maxChannels);
+    const int numIn = io.in != nullptr ? std::clamp (io.numIn, 0, maxChannels) : 0;
+    const int numSide = io.side != nullptr ? std::clamp (io.numSide, 0, maxChannels) : 0;
+
+    int start = 0;
+    do
+    {
+        const int count = std::min (maxSubBlock, n - start);
+        float* out[maxChannels] {};
+        const float* in[maxChannels] {};
+        const float* side[maxChannels] {};
+        for (int ch = 0; ch < numOutUsed; ++ch)
+            out[ch] = io.out[ch] + start;
+        for (int ch = 0; ch < numIn; ++ch)
+            in[ch] = io.in[ch] + start;
+        for (int ch = 0; ch < numSide; ++ch)
+            side[ch] = io.side[ch] + start;
+
+        AudioIO part;
+        part.out = out;
+        part.numOut = numOutUsed;
+        part.in = numIn > 0 ? in : nullptr;
+        part.numIn = numIn;
+        part.side = numSide > 0 ? side : nullptr;
+        part.numSide = numSide;
+        part.numSamples = count;
+        processChunk (part, raw, bypassed);
+        start += count;
+    } while (start < n);
+}
+
+void Engine::processChunk (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept
+{
+    // The input is kept before the stages overwrite it (input and output may share channels).
+    writeDry (io, io.numSamples, io.numOut);
+    runStages (io, raw);
+    mixDry (io.out, io.numOut, io.numSamples, bypassed);
+    dryPos += io.numSamples;
+}
+
+void Engine::runStages (const AudioIO& io, const RawParams& raw) noexcept
+{
+    const int n = io.numSamples;
+    const int numOut = io.numOut;
 
     routeInput (io, n, numOut);
 
@@ -154,6 +234,65 @@ void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
 
     for (int ch = numProcessed; ch < numOut; ++ch)
         std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+}
+
+void Engine::passThrough (const AudioIO& io, int n, int numOut) noexcept
+{
+    AudioIO mainOnly = io;
+    mainOnly.side = nullptr;
+    mainOnly.numSide = 0;
+    routeInput (mainOnly, n, numOut);
+
+    for (int ch = 0; ch < std::min (numOut, maxChannels); ++ch)
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (io.out[ch][i]))
+                io.out[ch][i] = 0.0f;
+}
+
+void Engine::writeDry (const AudioIO& io, int n, int numOut) noexcept
+{
+    const int numIn = io.in != nullptr ? std::min (io.numIn, numOut) : 0;
+    for (int ch = 0; ch < numOut; ++ch)
+    {
+        float* ring = dry[ch].data();
+        const float* source = ch < numIn ? io.in[ch] : nullptr;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = source != nullptr ? source[i] : 0.0f;
+            ring[(dryPos + i) & dryMask] = std::isfinite (x) ? x : 0.0f;
+        }
+    }
+}
+
+void Engine::mixDry (float* const* channels, int numChannels, int n, bool bypassed) noexcept
+{
+    bypassTarget = bypassed;
+    const float target = bypassed ? 1.0f : 0.0f;
+    if (bypassMix == 0.0f && target == 0.0f)
+        return;
+
+    const std::int64_t back = dryPos - latency;
+    if (bypassMix == 1.0f && target == 1.0f)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* ring = dry[ch].data();
+            for (int i = 0; i < n; ++i)
+                channels[ch][i] = ring[(back + i) & dryMask];
+        }
+        return;
+    }
+
+    // Both outputs carry the lead at the same delay, so a linear crossfade keeps its level.
+    for (int i = 0; i < n; ++i)
+    {
+        bypassMix = bypassed ? std::min (1.0f, bypassMix + bypassStep) : std::max (0.0f, bypassMix - bypassStep);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float d = dry[ch][(size_t) ((back + i) & dryMask)];
+            channels[ch][i] = (1.0f - bypassMix) * channels[ch][i] + bypassMix * d;
+        }
+    }
 }
 
 void Engine::applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept
