@@ -32,10 +32,19 @@ WenderProcessor::WenderProcessor()
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         raw[(size_t) i] = apvts.getRawParameterValue (p->getParameterID());
         jassert (raw[(size_t) i] != nullptr);
+        lastFinite[i] = p->convertFrom0to1 (p->getDefaultValue());
+        if (p->isDiscrete())
+            p->addListener (this);
     }
 }
 
-WenderProcessor::~WenderProcessor() = default;
+WenderProcessor::~WenderProcessor()
+{
+    cancelPendingUpdate();
+    for (auto* p : getParameters())
+        if (p->isDiscrete())
+            p->removeListener (this);
+}
 
 void WenderProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -47,7 +56,18 @@ void WenderProcessor::prepareToPlay (double sampleRate, int)
 
 void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    render (buffer, midi, false);
+}
+
+void WenderProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    render (buffer, midi, true);
+}
+
+void WenderProcessor::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
     juce::ScopedNoDenormals noDenormals;
+    announceSnappedValues();
 
     const auto now = juce::Time::getMillisecondCounter();
     // Raw bytes rather than MidiMessage objects: copying a long SysEx message would allocate.
@@ -65,9 +85,13 @@ void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
             engine.allNotesOff (now);
     }
 
-    wender::RawParams values;
     for (int i = 0; i < wender::numParams; ++i)
-        values[i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+    {
+        const float v = raw[(size_t) i]->load (std::memory_order_relaxed);
+        if (std::isfinite (v))
+            lastFinite[i] = v;
+    }
+    const auto& values = lastFinite;
 
     // Channel pointers per bus; the host may hand input and output in the same channels.
     const auto* mainIn = getBus (true, 0);
@@ -99,7 +123,7 @@ void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         io.side = sidePtrs.data();
     }
 
-    engine.process (io, values);
+    engine.process (io, values, bypassed);
 
     for (int ch = io.numOut; ch < numOut; ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
@@ -155,13 +179,53 @@ void WenderProcessor::setCurrentProgram (int index)
 
     // A VST3 host that changes the program through its program parameter does not hear about the
     // edits made inside that call, so its view of the parameters would go stale.
+    announceAll = true;
     triggerAsyncUpdate();
 }
 
 void WenderProcessor::handleAsyncUpdate()
 {
-    for (auto* p : getParameters())
-        p->sendValueChangedMessageToListeners (p->getValue());
+    const bool all = announceAll.exchange (false);
+    const auto& params = getParameters();
+    for (int i = 0; i < params.size(); ++i)
+    {
+        const bool snapped = i < wender::numParams && snappedOnMessageThread[(size_t) i].exchange (false);
+        if (all || snapped)
+            params[i]->sendValueChangedMessageToListeners (params[i]->getValue());
+    }
+}
+
+void WenderProcessor::parameterValueChanged (int index, float requested)
+{
+    if (index < 0 || index >= wender::numParams)
+        return;
+    const float taken = getParameters()[index]->getValue();
+    if (std::abs (requested - taken) <= 1.0e-4f)
+        return;
+
+    // Inside this call the host's wrapper ignores notices, so the news has to wait. The message
+    // thread may post; the audio thread takes no lock and tells the host at its next block.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+    {
+        snappedOnMessageThread[(size_t) index] = true;
+        triggerAsyncUpdate();
+    }
+    else
+    {
+        snappedOnAudioThread[(size_t) index] = true;
+    }
+}
+
+void WenderProcessor::announceSnappedValues() noexcept
+{
+    const auto& params = getParameters();
+    for (int i = 0; i < wender::numParams; ++i)
+    {
+        auto& flag = snappedOnAudioThread[(size_t) i];
+        if (flag.load (std::memory_order_relaxed) && flag.exchange (false))
+            params[i]->sendValueChangedMessageToListeners (params[i]->getValue());
+    }
 }
 
 const juce::String WenderProcessor::getProgramName (int index)
@@ -174,7 +238,7 @@ const juce::String WenderProcessor::getProgramName (int index)
 void WenderProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
-    state.setProperty ("program", currentProgram, nullptr);
+    state.setProperty ("program", currentProgram.load(), nullptr);
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -200,7 +264,19 @@ void WenderProcessor::setStateInformation (const void* data, int sizeInBytes)
         tree.appendChild (voicing, nullptr);
     }
 
-    apvts.replaceState (inHostOrder (tree));
+    const auto restored = inHostOrder (tree);
+    apvts.replaceState (restored);
+
+    // The tree skips a parameter whose raw value already equals the saved one, but what a host
+    // reads can still differ (a float between its steps): set every one that does, which also
+    // tells the host.
+    for (const auto& child : restored)
+        if (auto* p = apvts.getParameter (child.getProperty ("id").toString()))
+        {
+            const float target = p->convertTo0to1 ((float) (double) child.getProperty ("value"));
+            if (p->getValue() != target)
+                p->setValueNotifyingHost (target);
+        }
 }
 
 bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

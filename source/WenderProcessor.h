@@ -9,7 +9,8 @@
 
 /** The plug-in instance: parameters, programs, state, and a thin frame around the engine. */
 class WenderProcessor : public juce::AudioProcessor,
-                        private juce::AsyncUpdater
+                        private juce::AsyncUpdater,
+                        private juce::AudioProcessorParameter::Listener
 {
 public:
     WenderProcessor();
@@ -21,6 +22,10 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
+    /** Host bypass: the input delayed by the reported latency, MIDI still read. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override { return 0.1; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -29,7 +34,7 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram; }
+    int getCurrentProgram() override { return currentProgram.load(); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -47,15 +52,35 @@ public:
 private:
     static BusesProperties makeBuses();
 
-    /** Tells the host every parameter's value again after a program change. */
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool bypassed);
+
+    /** Tells the host every parameter's value again after a program change, and the value a
+        discrete parameter took when it was set off its steps on this thread. */
     void handleAsyncUpdate() override;
+
+    /** Notices a discrete parameter set off its steps (a switch to 0.79, a choice between
+        entries): the host still shows what it sent until it is told the value taken. */
+    void parameterValueChanged (int index, float requested) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    /** Tells the host, from the audio thread, the values taken by parameters set there. */
+    void announceSnappedValues() noexcept;
 
     /** One PARAM child per parameter in host order; missing or non-finite values become defaults. */
     juce::ValueTree inHostOrder (const juce::ValueTree& source);
 
     /** Raw parameter values in host order, looked up once. */
     std::array<std::atomic<float>*, wender::numParams> raw {};
-    int currentProgram = 0;
+
+    /** Each parameter's last finite value, starting at its default: what the engine gets
+        when a host or an automation lane sends NaN or infinity. */
+    wender::RawParams lastFinite;
+
+    // Discrete parameters set off their steps, by the thread that will tell the host.
+    std::array<std::atomic<bool>, wender::numParams> snappedOnAudioThread {}, snappedOnMessageThread {};
+    std::atomic<bool> announceAll { false };
+
+    std::atomic<int> currentProgram { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WenderProcessor)
 };

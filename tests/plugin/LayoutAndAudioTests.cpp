@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace testing_helpers;
 using Set = juce::AudioChannelSet;
@@ -101,7 +102,7 @@ TEST (Audio, ReportsLatencyAndDelaysTheLeadByIt)
     }
 }
 
-TEST (Audio, ProcessBlockAllocatesNothing)
+TEST (Audio, ProcessingAndBypassAllocateNothing)
 {
     WenderProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 512);
@@ -139,8 +140,20 @@ TEST (Audio, ProcessBlockAllocatesNothing)
                 midi.addEvent (juce::MidiMessage::createSysExMessage (sysex.data(), (int) sysex.size()), 3);
             }
 
+            // A host thread sets a switch off its steps: the next block tells the host the value taken.
+            if (block == 30)
+                std::thread ([&p] {
+                    auto* gateOn = p.getParameters()[3];
+                    gateOn->setValueNotifyingHost (gateOn->getValue() > 0.5f ? 0.3f : 0.79f);
+                }).join();
+
+            // Host bypass in the middle of each mode: switching in, staying, switching out.
+            const bool bypassed = block >= 15 && block < 25;
             allocation_counter::Scope scope;
-            p.processBlock (buffer, midi);
+            if (bypassed)
+                p.processBlockBypassed (buffer, midi);
+            else
+                p.processBlock (buffer, midi);
             allocations += scope.allocations();
         }
     }
