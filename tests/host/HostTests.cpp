@@ -55,9 +55,9 @@ protected:
         ASSERT_TRUE (juce::File (bundle).exists()) << bundle;
 
         formats.addDefaultFormats();
-        for (auto* format : formats.getFormats())
-            if (format->getName() == GetParam().name)
-                this->format = format;
+        for (auto* candidate : formats.getFormats())
+            if (candidate->getName() == GetParam().name)
+                format = candidate;
         ASSERT_NE (format, nullptr);
 
         // LV2 hosts find plug-ins by URI in the folders they scan, not by file.
@@ -335,7 +335,7 @@ TEST_P (HostedPlugin, AudioPassesThroughDelayedByTheReportedLatency)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
                           ::testing::Values (Format { "VST3", WENDER_VST3_BUNDLE }, Format { "LV2", WENDER_LV2_BUNDLE }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<Format>& test) { return std::string (test.param.name); });
 
 int main (int argc, char** argv)
 {
