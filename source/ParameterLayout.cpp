@@ -66,8 +66,8 @@ namespace
     }
 } // namespace
 
-SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& name, bool defaultValue)
-    : juce::AudioParameterBool (id, name, defaultValue),
+SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& displayName, bool defaultValue)
+    : juce::AudioParameterBool (id, displayName, defaultValue),
       range ([] {
           juce::NormalisableRange<float> r (
               0.0f, 1.0f,
@@ -89,10 +89,10 @@ void SwitchParameter::valueChanged (bool on)
         base.setValue (exact);
 }
 
-ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::String& name,
-                                  const juce::StringArray& choices, int defaultIndex)
-    : juce::AudioParameterChoice (id, name, choices, defaultIndex),
-      range ([last = (float) (choices.size() - 1)] {
+ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::String& displayName,
+                                  const juce::StringArray& entries, int defaultIndex)
+    : juce::AudioParameterChoice (id, displayName, entries, defaultIndex),
+      range ([last = (float) (entries.size() - 1)] {
           juce::NormalisableRange<float> r (
               0.0f, last,
               [] (float, float end, float p) { return p > 0.0f ? std::round (std::min (p, 1.0f) * end) : 0.0f; },

@@ -49,7 +49,7 @@ struct ParamSection
 class SwitchParameter : public juce::AudioParameterBool
 {
 public:
-    SwitchParameter (const juce::ParameterID& id, const juce::String& name, bool defaultValue);
+    SwitchParameter (const juce::ParameterID& id, const juce::String& displayName, bool defaultValue);
 
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
@@ -65,7 +65,7 @@ private:
 class ChoiceParameter : public juce::AudioParameterChoice
 {
 public:
-    ChoiceParameter (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& choices,
+    ChoiceParameter (const juce::ParameterID& id, const juce::String& displayName, const juce::StringArray& entries,
                      int defaultIndex);
 
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
