@@ -36,10 +36,14 @@ WenderProcessor::WenderProcessor()
         if (p->isDiscrete())
             p->addListener (this);
     }
+
+    // Inside the call that sets a parameter a host's wrapper ignores notices, so they wait for this.
+    startTimer (50);
 }
 
 WenderProcessor::~WenderProcessor()
 {
+    stopTimer();
     cancelPendingUpdate();
     for (auto* p : getParameters())
         if (p->isDiscrete())
@@ -67,7 +71,6 @@ void WenderProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, ju
 void WenderProcessor::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
     juce::ScopedNoDenormals noDenormals;
-    announceSnappedValues();
 
     const auto now = juce::Time::getMillisecondCounter();
     // Raw bytes rather than MidiMessage objects: copying a long SysEx message would allocate.
@@ -179,20 +182,13 @@ void WenderProcessor::setCurrentProgram (int index)
 
     // A VST3 host that changes the program through its program parameter does not hear about the
     // edits made inside that call, so its view of the parameters would go stale.
-    announceAll = true;
     triggerAsyncUpdate();
 }
 
 void WenderProcessor::handleAsyncUpdate()
 {
-    const bool all = announceAll.exchange (false);
-    const auto& params = getParameters();
-    for (int i = 0; i < params.size(); ++i)
-    {
-        const bool snapped = i < wender::numParams && snappedOnMessageThread[(size_t) i].exchange (false);
-        if (all || snapped)
-            params[i]->sendValueChangedMessageToListeners (params[i]->getValue());
-    }
+    for (auto* p : getParameters())
+        p->sendValueChangedMessageToListeners (p->getValue());
 }
 
 void WenderProcessor::parameterValueChanged (int index, float requested)
@@ -203,29 +199,21 @@ void WenderProcessor::parameterValueChanged (int index, float requested)
     if (std::abs (requested - taken) <= 1.0e-4f)
         return;
 
-    // Inside this call the host's wrapper ignores notices, so the news has to wait. The message
-    // thread may post; the audio thread takes no lock and tells the host at its next block.
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
-    {
-        snappedOnMessageThread[(size_t) index] = true;
-        triggerAsyncUpdate();
-    }
-    else
-    {
-        snappedOnAudioThread[(size_t) index] = true;
-    }
+    snapped[(size_t) index] = true;
+    anySnapped = true;
 }
 
-void WenderProcessor::announceSnappedValues() noexcept
+void WenderProcessor::timerCallback()
 {
+    if (! anySnapped.exchange (false))
+        return;
+
+    // On the message thread a VST3 wrapper tells its host as for an edit in the editor; an
+    // LV2 wrapper sends the value with its next block.
     const auto& params = getParameters();
     for (int i = 0; i < wender::numParams; ++i)
-    {
-        auto& flag = snappedOnAudioThread[(size_t) i];
-        if (flag.load (std::memory_order_relaxed) && flag.exchange (false))
+        if (snapped[(size_t) i].exchange (false))
             params[i]->sendValueChangedMessageToListeners (params[i]->getValue());
-    }
 }
 
 const juce::String WenderProcessor::getProgramName (int index)

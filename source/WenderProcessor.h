@@ -10,6 +10,7 @@
 /** The plug-in instance: parameters, programs, state, and a thin frame around the engine. */
 class WenderProcessor : public juce::AudioProcessor,
                         private juce::AsyncUpdater,
+                        private juce::Timer,
                         private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -54,17 +55,17 @@ private:
 
     void render (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool bypassed);
 
-    /** Tells the host every parameter's value again after a program change, and the value a
-        discrete parameter took when it was set off its steps on this thread. */
+    /** Tells the host every parameter's value again after a program change. */
     void handleAsyncUpdate() override;
 
     /** Notices a discrete parameter set off its steps (a switch to 0.79, a choice between
-        entries): the host still shows what it sent until it is told the value taken. */
+        entries): the host still shows what it sent until it is told the value taken. Any
+        thread; takes no lock. */
     void parameterValueChanged (int index, float requested) override;
     void parameterGestureChanged (int, bool) override {}
 
-    /** Tells the host, from the audio thread, the values taken by parameters set there. */
-    void announceSnappedValues() noexcept;
+    /** Tells the host, on the message thread, the values those parameters took. */
+    void timerCallback() override;
 
     /** One PARAM child per parameter in host order; missing or non-finite values become defaults. */
     juce::ValueTree inHostOrder (const juce::ValueTree& source);
@@ -76,9 +77,9 @@ private:
         when a host or an automation lane sends NaN or infinity. */
     wender::RawParams lastFinite;
 
-    // Discrete parameters set off their steps, by the thread that will tell the host.
-    std::array<std::atomic<bool>, wender::numParams> snappedOnAudioThread {}, snappedOnMessageThread {};
-    std::atomic<bool> announceAll { false };
+    // Discrete parameters set off their steps, waiting to be told to the host.
+    std::array<std::atomic<bool>, wender::numParams> snapped {};
+    std::atomic<bool> anySnapped { false };
 
     std::atomic<int> currentProgram { 0 };
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 using namespace testing_helpers;
 using Set = juce::AudioChannelSet;
@@ -139,13 +138,6 @@ TEST (Audio, ProcessingAndBypassAllocateNothing)
                 std::array<juce::uint8, 64> sysex {};
                 midi.addEvent (juce::MidiMessage::createSysExMessage (sysex.data(), (int) sysex.size()), 3);
             }
-
-            // A host thread sets a switch off its steps: the next block tells the host the value taken.
-            if (block == 30)
-                std::thread ([&p] {
-                    auto* gateOn = p.getParameters()[3];
-                    gateOn->setValueNotifyingHost (gateOn->getValue() > 0.5f ? 0.3f : 0.79f);
-                }).join();
 
             // Host bypass in the middle of each mode: switching in, staying, switching out.
             const bool bypassed = block >= 15 && block < 25;

@@ -193,7 +193,7 @@ struct HostSide : juce::AudioProcessorListener
     std::vector<std::pair<int, float>> told;
 };
 
-void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
 } // namespace
 
 TEST (Parameters, SwitchesAndChoicesTakeAndReadBackTheirSteps)
@@ -230,25 +230,21 @@ TEST (Parameters, SwitchesAndChoicesTakeAndReadBackTheirSteps)
 TEST (Parameters, TheHostIsToldTheStepAValueTook)
 {
     WenderProcessor p;
-    p.prepareToPlay (48000.0, 64);
     HostSide host (p);
     const int gateOn = 3, mode = 9, lead = 12;
 
-    // From the message thread: told once the call that set it has returned.
+    // Told on the message thread once the call that set it has returned (inside it a wrapper
+    // ignores notices), whichever thread set it.
     param (p, "gate_on").setValueNotifyingHost (0.21f);
     param (p, "harm_mode").setValueNotifyingHost (0.62f);
-    EXPECT_EQ (host.last (gateOn), 0.21f) << "inside the call a wrapper ignores notices";
+    EXPECT_EQ (host.last (gateOn), 0.21f);
     pumpMessages();
     EXPECT_EQ (host.last (gateOn), 0.0f);
     EXPECT_EQ (host.last (mode), 2.0f / 3.0f);
 
-    // From a host's audio thread: told at the next block, on that thread.
     std::thread ([&p] { param (p, "gate_on").setValueNotifyingHost (0.66f); }).join();
     EXPECT_EQ (host.last (gateOn), 0.66f);
-    juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
-    buffer.clear();
-    p.processBlock (buffer, midi);
+    pumpMessages();
     EXPECT_EQ (host.last (gateOn), 1.0f);
 
     // Values on their steps, and continuous parameters, bring no second notice.
@@ -256,7 +252,6 @@ TEST (Parameters, TheHostIsToldTheStepAValueTook)
     param (p, "harm_mode").setValueNotifyingHost (1.0f / 3.0f);
     param (p, "harm_lead").setValueNotifyingHost (0.123456f);
     pumpMessages();
-    p.processBlock (buffer, midi);
     EXPECT_EQ (host.told.size(), 2u);
     EXPECT_EQ (host.last (lead), 0.123456f);
 }
