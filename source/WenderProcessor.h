@@ -55,6 +55,9 @@ private:
 
     void render (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool bypassed);
 
+    /** Queues the block's notes, sustain pedal and all-notes-off for the engine, at their sample positions. */
+    void readMidi (const juce::MidiBuffer& midi) noexcept;
+
     /** Tells the host every parameter's value again after a program change. */
     void handleAsyncUpdate() override;
 

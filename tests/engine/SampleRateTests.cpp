@@ -106,3 +106,41 @@ TEST (SampleRates, BackInRangeTheStagesRunAgain)
             first = i;
     EXPECT_EQ (first, 100 + 1465);
 }
+
+TEST (LongBlocks, MidiInABlockLongerThanAPartKeepsItsTiming)
+{
+    // A host block longer than the engine processes at once is split; each event must still
+    // take effect at the control block that holds its sample, exactly as with short blocks.
+    // (The events sit at control-block starts, which every block split reaches alike.)
+    auto raw = defaultRaw (false, false, true);
+    raw[pHarmMode] = 3.0f; // MIDI: each voice sings a held key
+    raw[pHarmHumanize] = 0.0f;
+    const auto in = htest::steadyVowel (48000.0, 30000, 196.0);
+
+    auto run = [&] (int blockSize, bool bypassed) {
+        auto engine = std::make_unique<Engine>();
+        engine->prepare (48000.0, 2);
+        auto signal = stereo (in);
+        for (int start = 0; start < 30000; start += blockSize)
+        {
+            const int n = std::min (blockSize, 30000 - start);
+            for (const auto& [at, note] : { std::pair { 992, 67 }, std::pair { 9024, 71 }, std::pair { 17504, 74 } })
+                if (at >= start && at < start + n)
+                    engine->queueMidi (at - start, NoteAction::on, note, 1);
+            float* ch[2] = { signal[0].data() + start, signal[1].data() + start };
+            engine->process ({ ch, 2, ch, 2, nullptr, 0, n }, raw, bypassed);
+        }
+        return signal;
+    };
+
+    const auto whole = run (30000, false);
+    const auto small = run (500, false);
+    EXPECT_EQ (whole, small);
+    EXPECT_GT (rms (whole[0].data() + 20000, 10000), 0.01);
+
+    // Bypassed, the long block is the input delayed by the latency all the same.
+    const auto bypassed = run (30000, true);
+    const int latency = Engine::latencyFor (48000.0);
+    for (int i = 960; i < 30000; ++i)
+        ASSERT_EQ (bypassed[0][(size_t) i], i < latency ? 0.0f : in[(size_t) (i - latency)]) << i;
+}
