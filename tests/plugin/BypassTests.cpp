@@ -67,18 +67,54 @@ float largestStep (const std::vector<float>& x, int from, int to)
 TEST (Bypass, OutputIsTheInputDelayedByTheLatencyUntouched)
 {
     // Peaks above 1 show that nothing clips the bypassed signal; a block longer than the
-    // engine's largest part and odd sizes show that the delay holds across any split.
-    const auto in = singer (60000, 1.4);
-    WenderProcessor p;
-    prepare (p);
-    const int latency = p.getLatencySamples();
-    ASSERT_EQ (latency, 1465);
+    // engine's largest part and odd sizes show that the delay holds across any split. The two
+    // input channels differ, so a swap or a mix would show; a mono input feeds both outputs.
+    using Set = juce::AudioChannelSet;
+    const auto left = singer (60000, 1.4);
+    const auto right = wender::htest::sine (rate, 60000, 310.0, 0.7);
+    const std::vector<int> blockSizes { 512, 100, 9000, 1, 333 };
 
-    const auto out = run (p, in, { 512, 100, 9000, 1, 333 }, [] (int) { return true; });
-    for (int n = 0; n < (int) in.size(); ++n)
+    for (const auto& [in, out] : { std::pair { Set::stereo(), Set::stereo() }, std::pair { Set::mono(), Set::mono() },
+                                   std::pair { Set::mono(), Set::stereo() } })
     {
-        const float expected = n < latency ? 0.0f : in[(size_t) (n - latency)];
-        ASSERT_EQ (out[(size_t) n], expected) << "sample " << n;
+        WenderProcessor p;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.inputBuses.add (Set::disabled());
+        layout.outputBuses.add (out);
+        ASSERT_TRUE (p.setBusesLayout (layout)) << in.getDescription() << " to " << out.getDescription();
+        prepare (p);
+        const int latency = p.getLatencySamples();
+        ASSERT_EQ (latency, 1465);
+
+        const int numOut = out.size();
+        std::vector<std::vector<float>> got ((size_t) numOut);
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+        for (int block = 0, start = 0; start < 60000; ++block)
+        {
+            const int n = std::min (blockSizes[(size_t) block % blockSizes.size()], 60000 - start);
+            buffer.setSize (numOut, n, false, false, true);
+            buffer.clear();
+            buffer.copyFrom (0, 0, left.data() + start, n);
+            if (in.size() == 2)
+                buffer.copyFrom (1, 0, right.data() + start, n);
+            p.processBlockBypassed (buffer, midi);
+            for (int ch = 0; ch < numOut; ++ch)
+                got[(size_t) ch].insert (got[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
+            start += n;
+        }
+
+        for (int ch = 0; ch < numOut; ++ch)
+        {
+            const auto& source = in.size() == 2 && ch == 1 ? right : left;
+            for (int n = 0; n < 60000; ++n)
+            {
+                const float expected = n < latency ? 0.0f : source[(size_t) (n - latency)];
+                ASSERT_EQ (got[(size_t) ch][(size_t) n], expected)
+                    << in.getDescription() << " to " << out.getDescription() << ", channel " << ch << ", sample " << n;
+            }
+        }
     }
 }
 
