@@ -142,6 +142,11 @@ TEST_P (HostedPlugin, Identity)
         EXPECT_EQ (d.category, "Fx|Pitch Shift");
         EXPECT_EQ (d.version, "1.0.0");
     }
+    else
+    {
+        // Hosts list it under pitch plug-ins; without the class it was only "Plugin".
+        EXPECT_TRUE (d.category.startsWith ("Pitch Shifter")) << d.category;
+    }
     auto p = create();
     ASSERT_NE (p, nullptr);
     EXPECT_TRUE (p->acceptsMidi());
