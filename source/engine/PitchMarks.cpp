@@ -160,56 +160,61 @@ void PitchMarks::placeMark (const SampleRing& mono, double Pc, int P) noexcept
     }
 
     // The first marks of a correlated run go on the centre of the period's energy, where the
-    // glottal pulse is; the correlation keeps them there, and a mark that has drifted far from it
-    // goes back. A grain centred between two pulses overlap-adds to a different level, so without
-    // this a voice's loudness would depend on where its note happened to start.
-    const auto pulse = pulseNear (mono, lastMark + d, P);
-    if (anchoredMarks < anchorMarks || std::abs (pulse - (lastMark + d)) > P / 6)
+    // glottal pulse is; later marks are drawn gently back to it (and a mark that has drifted far
+    // goes back at once). A grain centred between two pulses overlap-adds to a different level,
+    // so without this a voice's loudness would depend on where its note happened to start.
+    const double pulse = pulseNear (mono, lastMark + d, P);
+    const bool hasPulse = ! std::isnan (pulse);
+    if (hasPulse && (anchoredMarks < anchorMarks || std::abs (pulse - (double) (lastMark + d)) > P / 6))
     {
-        append (pulse, (double) pulse);
+        const double at = std::max (pulse, (double) (lastMark + 8));
+        append (std::llround (at), at);
         lastChosenPeriod = d;
         anchoredMarks = std::min (anchoredMarks + 1, anchorMarks);
         return;
     }
 
+    double fractional = lastFractional + d;
     if (d - 1 >= minDist && d + 1 <= maxDist)
     {
         double cm, c0, cp;
         correlateNeighbours (mono, lastMark, lastMark + d, half, cm, c0, cp);
         const double den = cm - 2.0 * c0 + cp;
-        const double offset = den < 0.0 ? std::clamp (0.5 * (cm - cp) / den, -0.5, 0.5) : 0.0;
-        const double fractional = lastFractional + d + offset;
-        append (std::llround (fractional), fractional);
+        fractional += den < 0.0 ? std::clamp (0.5 * (cm - cp) / den, -0.5, 0.5) : 0.0;
     }
-    else
-    {
-        append (lastMark + d, lastFractional + d);
-    }
+    if (hasPulse)
+        fractional += pulsePull * (pulse - fractional);
+    append (std::llround (fractional), fractional);
     lastChosenPeriod = d;
 }
 
-std::int64_t PitchMarks::pulseNear (const SampleRing& mono, std::int64_t centre, int P) const noexcept
+double PitchMarks::pulseNear (const SampleRing& mono, std::int64_t centre, int P) noexcept
 {
-    // The circular centre of the energy over the period before the centre: unlike the strongest
-    // sample it does not jump between two pulses of nearly equal strength.
-    double c = 0.0, s = 0.0;
+    // The circular centre of the energy over the period before the centre, taken one period on
+    // where that lies nearer: unlike the strongest sample it does not jump between two pulses
+    // of nearly equal strength. A rotating phasor stands in for a sine and cosine per sample.
     const double step = 2.0 * M_PI / P;
+    const double rc = std::cos (step), rs = std::sin (step);
+    double c = 0.0, s = 0.0, pc = 1.0, ps = 0.0, energy = 0.0;
     const std::int64_t from = centre - P;
     for (int k = 0; k < P; ++k)
     {
         const double x = mono[from + k];
-        const double e = x * x;
-        c += e * std::cos (step * k);
-        s += e * std::sin (step * k);
+        energy += x * x;
+        c += x * x * pc;
+        s += x * x * ps;
+        const double next = pc * rc - ps * rs;
+        ps = pc * rs + ps * rc;
+        pc = next;
     }
-    if (c == 0.0 && s == 0.0)
-        return centre;
-    double phase = std::atan2 (s, c) / step; // samples after from, within one period
+    // A sine's energy peaks twice a period and has no centre: the marks are left as they are.
+    if (! (std::sqrt (c * c + s * s) > 0.2 * energy))
+        return std::nan ("");
+    double phase = std::atan2 (s, c) / step;
     if (phase < 0.0)
         phase += P;
     const double first = (double) from + phase;
-    const auto at = (std::int64_t) std::llround (first + P * std::round ((double) (centre - first) / P));
-    return std::max (at, lastMark + 8);
+    return first + P * std::round ((double) (centre - first) / P);
 }
 
 void PitchMarks::coarse (int d, int half, int count, double* out) const noexcept

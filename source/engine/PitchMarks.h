@@ -80,7 +80,8 @@ private:
     void placeMark (const SampleRing& mono, double Pc, int P) noexcept;
     void append (std::int64_t position, double fractional) noexcept;
     int choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept;
-    std::int64_t pulseNear (const SampleRing& mono, std::int64_t centre, int P) const noexcept;
+    /** The pulse nearest centre (fractional), or NaN when the period's energy has no clear centre. */
+    static double pulseNear (const SampleRing& mono, std::int64_t centre, int P) noexcept;
     static constexpr int coarseBatch = 4;
 
     /** Coarse correlations at the distances d, d + 2, .. (count of them, at most coarseBatch). */
@@ -99,7 +100,8 @@ private:
     std::int64_t lastMark = 0;
     double lastFractional = 0.0;
     int lastChosenPeriod = 0;
-    static constexpr int anchorMarks = 4; // marks of a correlated run placed on the energy centre
+    static constexpr int anchorMarks = 4;      // marks of a correlated run placed on the energy centre
+    static constexpr double pulsePull = 0.125; // how far each later mark moves towards it
     int anchoredMarks = 0;
     double rememberedPeriod = 0.0;
     std::int64_t rememberedAt = 0;
