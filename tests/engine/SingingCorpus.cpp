@@ -129,8 +129,10 @@ Take synthesise (const NoteSpec& spec, double rate)
     std::vector<double> voiced ((size_t) total, 0.0), noise ((size_t) total, 0.0);
     double phase = 0.0, periodScale = 1.0, periodLevel = 1.0;
     Resonator breath[4];
+    // The open glottis damps the tract: aspiration sees formants twice as wide.
     for (int k = 0; k < 4; ++k)
-        breath[k].set (vowel.f[k], vowel.bw[k], rate);
+        breath[k].set (vowel.f[k], 2.0 * vowel.bw[k], rate);
+    double lastBreath = 0.0;
 
     for (int i = onset; i < end; ++i)
     {
@@ -149,6 +151,13 @@ Take synthesise (const NoteSpec& spec, double rate)
             }
             if (K >= 2 && ! std::isnan (spec.h2Db))
                 coef[1] = std::polar (std::abs (first) * h2Gain, std::arg (coef[1]));
+
+            // A singer holds the loudness, whichever harmonics the formants favour: unit power.
+            double power = 0.0;
+            for (const auto& c : coef)
+                power += 0.5 * std::norm (c);
+            for (auto& c : coef)
+                c /= std::sqrt (power);
         }
 
         phase += f * periodScale / rate;
@@ -168,12 +177,14 @@ Take synthesise (const NoteSpec& spec, double rate)
         }
         voiced[(size_t) i] = y * periodLevel * envelope[(size_t) i];
 
-        // Aspiration: noise through the same formants, strongest while the glottis is open.
+        // Aspiration: noise through the same formants, strongest while the glottis is open, and
+        // radiated from the lips like the harmonics (a first difference, +6 dB per octave).
         double n = 0.0;
         const double src = normal (rng) * (0.6 + 0.4 * std::cos (2.0 * pi * phase));
         for (int k = 0; k < 4; ++k)
             n += vowel.gain[k] * breath[k].process (src);
-        noise[(size_t) i] = n * envelope[(size_t) i];
+        noise[(size_t) i] = (n - lastBreath) * envelope[(size_t) i];
+        lastBreath = n;
     }
 
     double voicedEnergy = 0.0, noiseEnergy = 0.0;
@@ -261,6 +272,28 @@ TrackerScore scoreTracker (const Take& take, double rate)
         return -1;
     };
 
+    // The lookup bridges unvoiced stretches of up to 40 ms on purpose, so an excursion out of the
+    // range (a deep vibrato at its edge) is judged only where it is further than that from any
+    // in-range moment.
+    const int bridge = (int) std::lround (0.04 * rate);
+    std::vector<int> farFromRange ((size_t) n, 0);
+    {
+        int last = -1000000;
+        for (int i = 0; i < n; ++i)
+        {
+            if (take.f0[(size_t) i] > 0.0f && inRange (take.f0[(size_t) i]))
+                last = i;
+            farFromRange[(size_t) i] = i - last > bridge;
+        }
+        last = 1000000000;
+        for (int i = n - 1; i >= 0; --i)
+        {
+            if (take.f0[(size_t) i] > 0.0f && inRange (take.f0[(size_t) i]))
+                last = i;
+            farFromRange[(size_t) i] = farFromRange[(size_t) i] && last - i > bridge;
+        }
+    }
+
     std::vector<std::int64_t> lockStart (take.notes.size(), -1);
     std::vector<double> lock (take.notes.size(), -1.0);
     std::int64_t marksSeen = 0;
@@ -326,7 +359,7 @@ TrackerScore scoreTracker (const Take& take, double rate)
                 score.worstCents = std::max (score.worstCents, std::abs (err));
             }
         }
-        else
+        else if (farFromRange[(size_t) t])
         {
             ++score.outOfRangeFrames;
             const bool nearEdge = centsBetween (truth, lowestVoiced) > -20.0 && centsBetween (truth, highestVoiced) < 20.0;
