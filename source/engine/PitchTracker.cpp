@@ -350,8 +350,11 @@ void PitchTracker::differencesUpTo (int tau) noexcept
 
 void PitchTracker::appendHistory (std::int64_t pos) noexcept
 {
-    // The estimate describes the centre of the analysed window, not the newest sample.
-    const double back = ((currentLag - maxLag + ringSize) * 0.5 + (medianCount == 3 ? 64.0 : 0.0)) * decimation;
+    // The estimate describes the centre of the analysed stretch, not the newest sample: the
+    // differences compare the newest maxLag samples with those one lag earlier. The lookup
+    // holds each entry until the next one, a hop later, so the stamp goes half a hop before
+    // the centre and the held value is centred on the moment it describes.
+    const double back = ((currentLag + maxLag) * 0.5 + 32.0 + (medianCount == 3 ? 64.0 : 0.0)) * decimation;
     std::int64_t stamp = pos - std::llround (back);
     stamp = std::max ({ stamp, lastStamp, (std::int64_t) 0 });
     lastStamp = stamp;
