@@ -143,8 +143,10 @@ int main (int argc, char** argv)
                  "50 ms after each onset to the release. voiced%% = truly voiced frames (true f0 70..1000 Hz) reported\n"
                  "voiced; in20c%% = of those, within 20 cents; octave = frames more than 600 cents off; lock = onset to\n"
                  "the first report that stays within 20 cents for 20 ms (median, 95th percentile, notes never locked);\n"
-                 "out-ok%% = frames with true f0 outside 70..1000 Hz reported unvoiced; marks%% = pitch marks whose\n"
-                 "period is within 3 %% of the true period.\n\n");
+                 "out-ok%% = frames with true f0 outside 70..1000 Hz, and more than 40 ms (the lookup's bridging) from\n"
+                 "any in range, reported unvoiced; frames within 20 cents of 70 or 1000 Hz are not counted either way;\n"
+                 "marks%% = pitch marks whose period is within 3 %% of the true period. Legato pairs keep both notes\n"
+                 "within 60..1100 Hz.\n\n");
 
     TrackerScore bandScore[std::size (bands)];
     int bandNotes[std::size (bands)] {};
@@ -164,6 +166,9 @@ int main (int argc, char** argv)
                 if (quick && vowel != semitone % numVowels)
                     continue;
                 const auto spec = noteFor (c, semitone, vowel);
+                const double second = spec.f0 * spec.stepRatio;
+                if (second < 59.0 || second > 1101.0)
+                    continue; // both notes of a legato step lie in the corpus's range
                 const auto take = synthesise (spec, rate);
                 const auto s = scoreTracker (take, rate);
                 row.add (s);

@@ -134,10 +134,18 @@ void PitchTracker::detect (std::int64_t) noexcept
         const bool bottom = dn[tau] <= dn[tau - 1] && dn[tau] <= dn[tau + 1];
         if (dn[tau] < 0.12 || (bottom && dn[tau] < 0.4 && dipDepth (tau) < 0.12))
         {
-            if (deeperAtDouble (dipBottom (tau, 2, minLag - 1)) == 0)
+            // The double may itself lie above the range: it then answers the same question.
+            for (int lag = dipBottom (tau, 2, minLag - 1);;)
             {
-                setUnvoiced (rms);
-                return;
+                const int twice = deeperAtDouble (lag);
+                if (twice <= lag)
+                {
+                    setUnvoiced (rms);
+                    return;
+                }
+                if (twice >= minLag)
+                    break;
+                lag = twice;
             }
             break;
         }
@@ -146,8 +154,9 @@ void PitchTracker::detect (std::int64_t) noexcept
     int best = -1;
     for (int tau = minLag; tau <= W; ++tau)
     {
-        differencesUpTo (tau);
-        if (dn[tau] < 0.12)
+        differencesUpTo (tau + 1);
+        const bool bottom = dn[tau] <= dn[tau - 1] && dn[tau] <= dn[tau + 1];
+        if (dn[tau] < 0.12 || (bottom && dn[tau] < 0.4 && dipDepth (tau) < 0.12))
         {
             // Follow the dip down to its bottom.
             best = tau;

@@ -346,7 +346,11 @@ TrackerScore scoreTracker (const Take& take, double rate)
                 lock[(size_t) k] = 1000.0 * (lockStart[(size_t) k] - take.notes[(size_t) k].onset) / rate;
         }
 
-        if (t < take.notes[(size_t) k].countFrom)
+        // Within 20 cents of a range limit either answer is right: the tracker's own estimate
+        // decides, and it is only that accurate.
+        const bool nearEdge = std::abs (centsBetween (truth, lowestVoiced)) < 20.0
+                              || std::abs (centsBetween (truth, highestVoiced)) < 20.0;
+        if (t < take.notes[(size_t) k].countFrom || nearEdge)
             continue;
         if (inRange (truth))
         {
@@ -362,8 +366,7 @@ TrackerScore scoreTracker (const Take& take, double rate)
         else if (farFromRange[(size_t) t])
         {
             ++score.outOfRangeFrames;
-            const bool nearEdge = centsBetween (truth, lowestVoiced) > -20.0 && centsBetween (truth, highestVoiced) < 20.0;
-            score.outOfRangeOk += reported <= 0.0 || (right && nearEdge) ? 1 : 0;
+            score.outOfRangeOk += reported <= 0.0 ? 1 : 0;
         }
     }
     for (size_t k = 0; k < take.notes.size(); ++k)

@@ -66,12 +66,12 @@ inline constexpr double lowestVoiced = 70.0, highestVoiced = 1000.0;
 
 struct TrackerScore
 {
-    int voicedFrames = 0;       // counted frames whose true f0 is in range
+    int voicedFrames = 0;       // counted frames whose true f0 is in range (none within 20 cents of a limit)
     int reportedVoiced = 0;     // of those, reported voiced
     int within20 = 0;           // of those, within 20 cents
     int octaveErrors = 0;       // reported voiced more than 600 cents away
     int outOfRangeFrames = 0;   // counted frames whose true f0 is out of range, over 40 ms from any in range
-    int outOfRangeOk = 0;       // of those, reported unvoiced (or right, within 20 cents of both truth and range)
+    int outOfRangeOk = 0;       // of those, reported unvoiced
     double worstCents = 0.0;    // largest error of a voiced report among the truly voiced frames
     std::vector<double> lockMs; // per note: first report within 20 cents that stays so for 20 ms (-1: never)
     int marks = 0;              // marks placed in counted regions of in-range notes
