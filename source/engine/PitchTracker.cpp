@@ -206,12 +206,13 @@ void PitchTracker::detect (std::int64_t) noexcept
 
     // A lag in the lower half of the range may be a side dip of a deeper one just beyond it:
     // a pitch below the range, which must not be reported as the nearest pitch inside it.
-    if (best > W / 2 && best < W)
+    // (A clean dip, below 0.02, is taken as it is: nothing beyond can be much deeper.)
+    if (best > W / 2 && best < W && dn[best] > 0.02)
     {
-        differencesUpTo (extendedLag);
         for (int tau = W + 1; tau <= extendedLag; ++tau)
         {
-            if (dn[best] > 0.02 && dn[tau] < 0.5 * dn[best])
+            differencesUpTo (tau);
+            if (dn[tau] < 0.5 * dn[best])
             {
                 setUnvoiced (rms);
                 return;
