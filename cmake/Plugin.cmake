@@ -19,11 +19,22 @@ juce_add_plugin(WenderPlugin
     LV2URI "${WENDER_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# Sources of the shared plug-in code (listed explicitly).
+# WenderPlugin is the one library that holds the plug-in, its editor code and JUCE:
+# each JUCE module is compiled here once, and the format wrappers, tools, tests and
+# benchmarks link it (through wender_plugin below) instead of compiling JUCE again.
 include(${CMAKE_SOURCE_DIR}/cmake/PluginSources.cmake)
-target_sources(WenderPlugin PRIVATE ${WENDER_PLUGIN_SOURCES})
+include(${CMAKE_SOURCE_DIR}/cmake/UiSources.cmake)
+target_sources(WenderPlugin PRIVATE ${WENDER_PLUGIN_SOURCES} ${WENDER_UI_SOURCES})
 target_include_directories(WenderPlugin PUBLIC ${CMAKE_SOURCE_DIR}/source)
 
+# Our warnings on our own sources only; JUCE's module sources in the same target
+# compile without them, and JUCE's headers are system headers.
+set_source_files_properties(${WENDER_PLUGIN_SOURCES} ${WENDER_UI_SOURCES}
+    PROPERTIES COMPILE_OPTIONS "${WENDER_WARNING_FLAGS}")
+target_include_directories(WenderPlugin SYSTEM PUBLIC ${JUCE_MODULES_DIR})
+
+# The hosting formats are on so that the host tests can load the built bundles with
+# the same JUCE; the wrappers include the VST3 SDK's sources only once either way.
 target_compile_definitions(WenderPlugin
     PUBLIC
         JUCE_USE_CURL=0
@@ -33,21 +44,49 @@ target_compile_definitions(WenderPlugin
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
         "JucePlugin_LV2URI=\"${WENDER_LV2_URI}\""
         "kVstVersionString=\"VST 3.8.0\"")
 
+# The brand images, made by tools/brand and committed.
+juce_add_binary_data(WenderBinaryData
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES
+        ${CMAKE_SOURCE_DIR}/resources/BrandLogo.png
+        ${CMAKE_SOURCE_DIR}/resources/BrandLogoDark.png
+        ${CMAKE_SOURCE_DIR}/resources/BrandMark.png
+        ${CMAKE_SOURCE_DIR}/resources/BrandMarkDark.png)
+set_target_properties(WenderBinaryData PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 target_link_libraries(WenderPlugin
     PRIVATE
-        wender_warnings
-    PUBLIC
-        wender_engine
         juce::juce_audio_utils
         juce::juce_audio_processors
-        juce::juce_dsp
         juce::juce_gui_extra
+    PUBLIC
+        wender_engine
+        WenderBinaryData
         juce::juce_recommended_config_flags)
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    # Debian's JUCE decodes images with the system's libpng and libjpeg.
+    target_link_libraries(WenderPlugin PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 
-# The editor look: finish, palette, fonts, drawing kit and brand images.
-include(${CMAKE_SOURCE_DIR}/cmake/UiSources.cmake)
-target_sources(WenderPlugin PRIVATE ${WENDER_UI_SOURCES})
-target_link_libraries(WenderPlugin PRIVATE WenderBinaryData)
+# JUCE writes the LV2 bundle's Turtle files after linking; this runs after that.
+add_custom_command(TARGET WenderPlugin_LV2 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-Dbundle=$<GENEX_EVAL:$<TARGET_PROPERTY:WenderPlugin_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+            -P "${CMAKE_SOURCE_DIR}/cmake/FixLv2Metadata.cmake"
+    VERBATIM)
+
+# What tools, tests and benchmarks link: the library with JUCE's definitions and
+# headers, as the module sources inside it were compiled.
+add_library(wender_plugin INTERFACE)
+target_link_libraries(wender_plugin INTERFACE WenderPlugin)
+target_compile_definitions(wender_plugin INTERFACE
+    $<FILTER:$<TARGET_GENEX_EVAL:WenderPlugin,$<TARGET_PROPERTY:WenderPlugin,COMPILE_DEFINITIONS>>,EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>)
+target_include_directories(wender_plugin SYSTEM INTERFACE
+    ${JUCE_MODULES_DIR}
+    $<TARGET_PROPERTY:WenderPlugin,JUCE_GENERATED_SOURCES_DIRECTORY>)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12. Run as root.
+# Installs what building and testing need on Debian 12 (as root, only what is missing).
+# With --simulate, asks apt whether every package on the list can be installed, changing nothing.
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,15 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
     libgtest-dev libbenchmark-dev
+    lv2-dev sordi
     xvfb xauth fonts-dejavu-core
 )
+
+if [ "${1:-}" = "--simulate" ]; then
+    apt-get install --simulate --no-install-recommends "${packages[@]}" > /dev/null
+    echo "deps: all ${#packages[@]} packages can be installed"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,7 +26,7 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -ne 0 ]; then
-        echo "error: missing packages (${missing[*]}); run this as root" >&2
+        echo "error: missing packages (${missing[*]}); run this with sudo or as root" >&2
         exit 1
     fi
     apt-get update -qq

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything (plug-in, tests, tools, benchmarks) and runs every test.
+# Shares the build folder with scripts/install.sh, so nothing built there is built again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
-build=${WENDER_BUILD_DIR:-build-tests}
+build=${WENDER_BUILD_DIR:-build}
 export CCACHE_BASEDIR=$PWD
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -15,6 +15,48 @@ namespace
         return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     }
 
+    /** What --list-params shows after the name: the choices, or the range with its unit. */
+    juce::String valuesText (juce::RangedAudioParameter& p)
+    {
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
+            return choice->choices.joinIntoString (" | ");
+        if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
+            return "off | on";
+        const auto& range = p.getNormalisableRange();
+        const auto label = p.getLabel();
+        const auto values = juce::String (range.start) + " .. " + juce::String (range.end);
+        if (label.isNotEmpty())
+            return values + " " + label;
+        // The gate and enhance controls are stored from 0 to 1: show what the ends mean.
+        if (range.start == 0.0f && range.end == 1.0f)
+            return values + " (" + p.getText (0.0f, 64) + " .. " + p.getText (1.0f, 64) + ")";
+        return values;
+    }
+
+    /** A --set value as the parameter's own value: a number, or a choice or switch named case-insensitively. */
+    std::optional<float> settingValue (juce::RangedAudioParameter& p, const RenderOptions::Setting& s, juce::String& error)
+    {
+        if (s.number)
+            return (float) *s.number;
+
+        juce::StringArray names;
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
+            names = choice->choices;
+        else if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
+            names = { "off", "on" };
+        else
+        {
+            error = "value for " + s.id + " is not a number: \"" + s.text + "\"";
+            return std::nullopt;
+        }
+
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].equalsIgnoreCase (s.text))
+                return (float) i;
+        error = "unknown value \"" + s.text + "\" for " + s.id + " (one of: " + names.joinIntoString (", ") + ")";
+        return std::nullopt;
+    }
+
     bool sameFile (const juce::File& a, const juce::File& b)
     {
         if (a == b)
@@ -73,9 +115,8 @@ void OfflineRenderer::listParameters()
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         if (ranged == nullptr)
             continue;
-        const auto& range = ranged->getNormalisableRange();
-        std::cout << ranged->getParameterID() << "\t" << ranged->getName (64) << "\t" << range.start << " .. " << range.end
-                  << "\tdefault " << ranged->convertFrom0to1 (ranged->getDefaultValue()) << "\n";
+        std::cout << ranged->getParameterID() << "\t" << ranged->getName (64) << "\t" << valuesText (*ranged)
+                  << "\tdefault " << ranged->getText (ranged->getDefaultValue(), 64) << "\n";
     }
 }
 
@@ -175,7 +216,10 @@ bool OfflineRenderer::applySettings (WenderProcessor& processor, juce::String& e
             error = "unknown parameter id \"" + s.id + "\" (see --list-params)";
             return false;
         }
-        p->setValueNotifyingHost (p->convertTo0to1 ((float) s.value));
+        const auto value = settingValue (*p, s, error);
+        if (! value)
+            return false;
+        p->setValueNotifyingHost (p->convertTo0to1 (*value));
     }
     return true;
 }
@@ -210,12 +254,14 @@ bool OfflineRenderer::run (juce::String& error)
     if (! readMidi (rate, error))
         return false;
 
+    // A mono file feeds both inputs, so the lead sits in the centre and the voices where their pans put them.
+    const int busWidth = options.mono ? channels : 2;
     WenderProcessor processor;
     const int sideChannels = side != nullptr ? (int) side->numChannels : 0;
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channelSet (channels));
+    layout.inputBuses.add (channelSet (busWidth));
     layout.inputBuses.add (side != nullptr ? channelSet (sideChannels) : juce::AudioChannelSet::disabled());
-    layout.outputBuses.add (channelSet (channels));
+    layout.outputBuses.add (channelSet (busWidth));
     if (! processor.setBusesLayout (layout))
     {
         error = "the plug-in does not accept this channel layout";
@@ -243,7 +289,7 @@ bool OfflineRenderer::run (juce::String& error)
         return false;
     }
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) channels, 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) busWidth, 32, {}, 0));
     if (writer == nullptr)
     {
         error = "cannot write a WAV file to " + options.output.getFullPathName();
@@ -269,8 +315,8 @@ bool OfflineRenderer::run (juce::String& error)
             inBuffer.setSize (channels, n, false, false, true);
             inBuffer.clear();
             reader->read (&inBuffer, 0, (int) juce::jmin ((juce::int64) n, inputLength - start), start, true, channels > 1);
-            for (int ch = 0; ch < channels; ++ch)
-                buffer.copyFrom (ch, 0, inBuffer, ch, 0, n);
+            for (int ch = 0; ch < busWidth; ++ch)
+                buffer.copyFrom (ch, 0, inBuffer, juce::jmin (ch, channels - 1), 0, n);
         }
         if (side != nullptr && start < side->lengthInSamples)
         {
@@ -278,7 +324,7 @@ bool OfflineRenderer::run (juce::String& error)
             sideBuffer.clear();
             side->read (&sideBuffer, 0, (int) juce::jmin ((juce::int64) n, side->lengthInSamples - start), start, true, sideChannels > 1);
             for (int ch = 0; ch < sideChannels; ++ch)
-                buffer.copyFrom (channels + ch, 0, sideBuffer, ch, 0, n);
+                buffer.copyFrom (busWidth + ch, 0, sideBuffer, ch, 0, n);
         }
 
         midi.clear();

@@ -118,6 +118,44 @@ bytes=96000
 fmt=$(grep -obUa 'fmt ' stereo-out.wav | head -1 | cut -d: -f1)
 [ "$(od -An -tu2 -j$((fmt + 10)) -N2 stereo-out.wav | tr -d ' ')" = "2" ] || fail "stereo input did not give stereo output"
 
+# A mono file renders in stereo by default with the lead in the centre; --mono keeps it mono.
+channels() { local f; f=$(grep -obUa 'fmt ' "$1" | head -1 | cut -d: -f1); od -An -tu2 -j$((f + 10)) -N2 "$1" | tr -d ' '; }
+"$render" --mono --set harm_on=0 --set gate_on=0 --set enhance_on=0 mono.wav 2> /dev/null || fail "mono render of the demo"
+[ "$(channels mono.wav)" = "1" ] || fail "--mono did not write a mono file"
+"$render" --set harm_on=0 --set gate_on=0 --set enhance_on=0 mono.wav centred.wav 2> /dev/null || fail "mono file to stereo"
+[ "$(channels centred.wav)" = "2" ] || fail "a mono file did not render in stereo"
+samples centred.wav | paste - - | awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > worst) worst = d; if ($1 != 0) signal = 1 }
+    END { if (worst > 0 || ! signal) { print "worst " worst; exit 1 } }' || fail "the lead of a mono file is not centred"
+"$render" --preset "Gospel stack" mono.wav spread.wav 2> /dev/null || fail "mono file through a preset"
+samples spread.wav | paste - - | awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > worst) worst = d }
+    END { if (worst < 1e-3) { print "worst " worst; exit 1 } }' || fail "the voices of a mono file are not spread"
+"$render" --mono --preset "Gospel stack" mono.wav mono-out.wav 2> /dev/null || fail "--mono through a preset"
+[ "$(channels mono-out.wav)" = "1" ] || fail "--mono did not keep a mono file mono"
+
+# Choices and switches by name, matched case-insensitively, render exactly as their numbers.
+while IFS='|' read -r id name other number; do
+    "$render" --set "$id=$number" mono.wav by-number.wav 2> /dev/null || fail "$id=$number"
+    "$render" --set "$id=$name" mono.wav by-name.wav 2> /dev/null || fail "$id=$name"
+    "$render" --set "$id=$other" mono.wav by-other-case.wav 2> /dev/null || fail "$id=$other"
+    cmp -s by-number.wav by-name.wav || fail "$id=$name renders differently from $id=$number"
+    cmp -s by-number.wav by-other-case.wav || fail "$id=$other renders differently from $id=$number"
+done <<'TABLE'
+harm_mode|Fixed|fIXED|1
+harm_key|D|d|2
+harm_scale|Natural minor|NATURAL minor|1
+v3_on|on|ON|1
+harm_on|off|Off|0
+TABLE
+"$render" --set harm_mode=0 mono.wav scale-mode.wav 2> /dev/null || fail "harm_mode=0"
+"$render" --set harm_mode=Fixed mono.wav fixed-mode.wav 2> /dev/null || fail "harm_mode=Fixed"
+cmp -s scale-mode.wav fixed-mode.wav && fail "harm_mode=Fixed renders as the default mode"
+expect_error "unknown choice name" --set harm_mode=Sideways in.wav out.wav
+grep -q 'Scale, Fixed, Chord, MIDI' stderr.txt || fail "unknown choice name does not list the choices: $(cat stderr.txt)"
+expect_error "unknown switch name" --set v1_on=maybe in.wav out.wav
+"$render" --list-params > params.txt
+grep -q $'^harm_mode\tHarmony Mode\tScale | Fixed | Chord | MIDI\tdefault Scale$' params.txt || fail "--list-params: harm_mode line: $(grep harm_mode params.txt)"
+grep -q $'^gate_thresh\t.*\tdefault -50.0 dB$' params.txt || fail "--list-params: gate threshold default: $(grep gate_thresh params.txt)"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1

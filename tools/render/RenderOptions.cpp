@@ -31,13 +31,14 @@ juce::String RenderOptions::usage()
 {
     return "usage: wender-render [options] [IN.wav] OUT.wav\n"
            "  --preset NAME|INDEX   start from a factory preset\n"
-           "  --set ID=VALUE        set a parameter in its own units (repeatable)\n"
+           "  --set ID=VALUE        set a parameter in its own units, or a choice by name (repeatable)\n"
            "  --midi FILE.mid       play the file's notes (Chord and MIDI modes)\n"
            "  --sidechain FILE.wav  feed the sidechain input\n"
            "  --block N             block size (default 512)\n"
            "  --align               drop the latency so the output lines up with the input\n"
+           "  --mono                keep a mono input mono (default: mono renders to stereo)\n"
            "  --list-presets        print the factory presets\n"
-           "  --list-params         print the parameters with their ranges\n"
+           "  --list-params         print the parameters with their choices or ranges and defaults\n"
            "Without IN the built-in demo phrase is rendered.";
 }
 
@@ -77,14 +78,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 return std::nullopt;
             }
             const auto id = v->upToFirstOccurrenceOf ("=", false, false).trim();
-            const auto valueText = v->fromFirstOccurrenceOf ("=", false, false);
-            const auto value = parseNumber (valueText);
-            if (! value)
-            {
-                error = "value for " + id + " is not a number: \"" + valueText + "\"";
-                return std::nullopt;
-            }
-            o.settings.push_back ({ id, *value });
+            const auto valueText = v->fromFirstOccurrenceOf ("=", false, false).trim();
+            o.settings.push_back ({ id, valueText, parseNumber (valueText) });
         }
         else if (a == "--midi" || a == "--sidechain")
         {
@@ -108,6 +103,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         }
         else if (a == "--align")
             o.align = true;
+        else if (a == "--mono")
+            o.mono = true;
         else if (a == "--list-presets")
             o.listPresets = true;
         else if (a == "--list-params")

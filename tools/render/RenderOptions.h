@@ -10,10 +10,12 @@ namespace wender
 /** The command line of wender-render, parsed and checked before anything is read or written. */
 struct RenderOptions
 {
+    /** A --set pair: a number in the parameter's own units, or a choice or switch by name. */
     struct Setting
     {
         juce::String id;
-        double value = 0.0;
+        juce::String text;
+        std::optional<double> number;
     };
 
     juce::File input;  // empty: the demo phrase
@@ -24,6 +26,7 @@ struct RenderOptions
     juce::File sidechain;
     int blockSize = 512;
     bool align = false;
+    bool mono = false; // a mono input renders to a mono file (pans and width fold to the centre)
     bool listPresets = false;
     bool listParams = false;
 
