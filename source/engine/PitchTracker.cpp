@@ -52,7 +52,7 @@ void PitchTracker::prepare (double rate) noexcept
     analysisRate = rate / decimation;
     minLag = std::max (2, (int) std::floor (analysisRate / 1000.0));
     maxLag = std::min (256, (int) std::ceil (analysisRate / 70.0));
-    extendedLag = std::min (ringSize - maxLag - 2, (int) std::ceil (analysisRate / 50.0));
+    extendedLag = std::max (maxLag, std::min (ringSize - maxLag - 2, (int) std::ceil (analysisRate / 50.0)));
     holdSamples = (int) std::lround (0.04 * rate);
     filter.prepare (rate, analysisRate);
     reset();
@@ -155,7 +155,7 @@ void PitchTracker::detect (std::int64_t) noexcept
     for (int tau = minLag; tau <= W; ++tau)
     {
         differencesUpTo (tau + 1);
-        const bool bottom = dn[tau] <= dn[tau - 1] && dn[tau] <= dn[tau + 1];
+        const bool bottom = tau < W && dn[tau] <= dn[tau - 1] && dn[tau] <= dn[tau + 1];
         if (dn[tau] < 0.12 || (bottom && dn[tau] < 0.4 && dipDepth (tau) < 0.12))
         {
             // Follow the dip down to its bottom.
@@ -290,6 +290,8 @@ double PitchTracker::dipDepth (int lag) noexcept
     // shallow the dip is by more than the dips being compared differ. The raw difference is
     // worked out again at the lag the parabola puts the bottom at (cubic interpolation of the
     // window's past), and the normalised value scaled by it.
+    if (lag < 2 || lag + 2 > ringSize - maxLag || lag + 1 > extendedLag)
+        return dn[lag];
     differencesUpTo (lag + 1);
     const double a = dn[lag - 1], b = dn[lag], c = dn[lag + 1];
     const double den = a - 2.0 * b + c;
