@@ -79,7 +79,7 @@ void PitchMarks::append (std::int64_t position, double fractional) noexcept
     ++markCount;
 }
 
-bool PitchMarks::newestAtOrBefore (std::int64_t bound, PitchMark& out) const noexcept
+bool PitchMarks::newestAtOrBefore (std::int64_t bound, PitchMark& out, int* following) const noexcept
 {
     const std::int64_t oldest = std::max ((std::int64_t) 0, markCount - (ringSize - 1));
     for (std::int64_t i = markCount - 1; i >= oldest; --i)
@@ -88,6 +88,8 @@ bool PitchMarks::newestAtOrBefore (std::int64_t bound, PitchMark& out) const noe
         if (m.position <= bound)
         {
             out = m;
+            if (following != nullptr)
+                *following = i + 1 < markCount ? marks[(i + 1) & (ringSize - 1)].period : 0;
             return true;
         }
     }

@@ -62,8 +62,10 @@ public:
             placeMark (mono, Pc, P);
     }
 
-    /** Newest mark at or before bound (searching back at most 1023 marks); false when there is none. */
-    bool newestAtOrBefore (std::int64_t bound, PitchMark& out) const noexcept;
+    /** Newest mark at or before bound (searching back at most 1023 marks); false when there is none.
+        following, when given, receives the period that starts at that mark (0 while the next
+        mark is not placed yet). */
+    bool newestAtOrBefore (std::int64_t bound, PitchMark& out, int* following = nullptr) const noexcept;
 
     std::int64_t count() const noexcept { return markCount; }
     const PitchMark& fromNewest (int back) const noexcept { return marks[(markCount - 1 - back) & (ringSize - 1)]; }

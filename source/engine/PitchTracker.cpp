@@ -52,6 +52,7 @@ void PitchTracker::prepare (double rate) noexcept
     analysisRate = rate / decimation;
     minLag = std::max (2, (int) std::floor (analysisRate / 1000.0));
     maxLag = std::min (256, (int) std::ceil (analysisRate / 70.0));
+    extendedLag = std::max (maxLag, std::min (ringSize - maxLag - 2, (int) std::ceil (analysisRate / 50.0)));
     holdSamples = (int) std::lround (0.04 * rate);
     filter.prepare (rate, analysisRate);
     reset();
@@ -123,22 +124,39 @@ void PitchTracker::detect (std::int64_t) noexcept
     dn[0] = 1.0;
 
     // A clean dip at a lag shorter than minLag is a pitch above the range; without this the
-    // dip at twice that lag would report it an octave (or more) too low.
-    differencesUpTo (minLag - 1);
+    // dip at twice that lag would report it an octave (or more) too low. Unless the dip at
+    // twice the lag is much deeper: then it is the second harmonic of an in-range note.
+    // Between whole lags a short period's dip is sampled shallower than it is: a local minimum
+    // counts by its interpolated depth.
+    differencesUpTo (minLag);
     for (int tau = 2; tau < minLag; ++tau)
     {
-        if (dn[tau] < 0.12)
+        const bool bottom = dn[tau] <= dn[tau - 1] && dn[tau] <= dn[tau + 1];
+        if (dn[tau] < 0.12 || (bottom && dn[tau] < 0.4 && dipDepth (tau) < 0.12))
         {
-            setUnvoiced (rms);
-            return;
+            // The double may itself lie above the range: it then answers the same question.
+            for (int lag = dipBottom (tau, 2, minLag - 1);;)
+            {
+                const int twice = deeperAtDouble (lag);
+                if (twice <= lag)
+                {
+                    setUnvoiced (rms);
+                    return;
+                }
+                if (twice >= minLag)
+                    break;
+                lag = twice;
+            }
+            break;
         }
     }
 
     int best = -1;
     for (int tau = minLag; tau <= W; ++tau)
     {
-        differencesUpTo (tau);
-        if (dn[tau] < 0.12)
+        differencesUpTo (tau + 1);
+        const bool bottom = tau < W && dn[tau] <= dn[tau - 1] && dn[tau] <= dn[tau + 1];
+        if (dn[tau] < 0.12 || (bottom && dn[tau] < 0.4 && dipDepth (tau) < 0.12))
         {
             // Follow the dip down to its bottom.
             best = tau;
@@ -161,7 +179,9 @@ void PitchTracker::detect (std::int64_t) noexcept
                 best = tau;
     }
 
-    // A dip at half the lag means the lag found is a multiple of the true period.
+    // A dip at half the lag means the lag found is a multiple of the true period. A half lag
+    // far shallower than the lag itself is a strong second harmonic instead, so the absolute
+    // allowance is capped at twice the lag's own depth.
     for (int pass = 0; pass < 2; ++pass)
     {
         const int h = best / 2;
@@ -173,12 +193,34 @@ void PitchTracker::detect (std::int64_t) noexcept
         for (int tau = lo + 1; tau <= hi; ++tau)
             if (dn[tau] < dn[cand])
                 cand = tau;
-        if (dn[cand] >= std::max (1.6 * dn[best], 0.2))
+        const double depth = dipDepth (best);
+        if (dipDepth (cand) >= std::max (1.6 * depth, std::min (0.2, 2.0 * depth)))
             break;
         best = cand;
     }
 
-    if (best >= W || best <= minLag)
+    // The other way: a dip much deeper at twice the lag means the lag is half the period (the
+    // second harmonic outweighs the first).
+    if (const int twice = deeperAtDouble (best); twice > 0)
+        best = twice;
+
+    // A lag in the lower half of the range may be a side dip of a deeper one just beyond it:
+    // a pitch below the range, which must not be reported as the nearest pitch inside it.
+    // (A clean dip, below 0.02, is taken as it is: nothing beyond can be much deeper.)
+    if (best > W / 2 && best < W && dn[best] > 0.02)
+    {
+        for (int tau = W + 1; tau <= extendedLag; ++tau)
+        {
+            differencesUpTo (tau);
+            if (dn[tau] < 0.5 * dn[best])
+            {
+                setUnvoiced (rms);
+                return;
+            }
+        }
+    }
+
+    if (best >= W || best < minLag)
     {
         setUnvoiced (rms);
         return;
@@ -227,16 +269,82 @@ void PitchTracker::detect (std::int64_t) noexcept
     result = { f, std::clamp (1.0 - b, 0.0, 1.0), rms, voiced };
 }
 
+int PitchTracker::dipBottom (int lag, int from, int to) noexcept
+{
+    differencesUpTo (std::min (lag + 1, to));
+    while (lag > from && dn[lag - 1] < dn[lag])
+        --lag;
+    while (lag < to)
+    {
+        differencesUpTo (lag + 1);
+        if (! (dn[lag + 1] < dn[lag]))
+            break;
+        ++lag;
+    }
+    return lag;
+}
+
+double PitchTracker::dipDepth (int lag) noexcept
+{
+    // At short lags the period falls between whole lags, and the sampled value overstates how
+    // shallow the dip is by more than the dips being compared differ. The raw difference is
+    // worked out again at the lag the parabola puts the bottom at (cubic interpolation of the
+    // window's past), and the normalised value scaled by it.
+    if (lag < 2 || lag + 2 > ringSize - maxLag || lag + 1 > extendedLag)
+        return dn[lag];
+    differencesUpTo (lag + 1);
+    const double a = dn[lag - 1], b = dn[lag], c = dn[lag + 1];
+    const double den = a - 2.0 * b + c;
+    if (den <= 1e-12 || a < b || c < b || b <= 0.0)
+        return b;
+    const double delta = std::clamp (0.5 * (a - c) / den, -0.5, 0.5);
+    const int whole = lag + (delta < 0.0 ? -1 : 0);
+    const double f = delta < 0.0 ? 1.0 + delta : delta; // x (j - lag - delta) = x (i - f), i = j - whole
+    double atLag = 0.0, atBottom = 0.0;
+    for (int j = ringSize - maxLag; j < ringSize; ++j)
+    {
+        const double e = x[j] - x[j - lag];
+        atLag += e * e;
+        const double* p = x + (j - whole - 2); // p[0..3] = x[i - 2 .. i + 1], i = j - whole
+        const double y = p[2] + 0.5 * f
+                                    * ((p[1] - p[3])
+                                       + f * ((2.0 * p[3] - 5.0 * p[2] + 4.0 * p[1] - p[0]) + f * (3.0 * (p[2] - p[1]) + p[0] - p[3])));
+        const double g = x[j] - y;
+        atBottom += g * g;
+    }
+    return atLag > 0.0 ? std::min (b, b * atBottom / atLag) : b;
+}
+
+int PitchTracker::deeperAtDouble (int tau) noexcept
+{
+    // Only a dip of some depth can be judged: shallower than 0.05, both are clean and their ratio
+    // is noise and the error of the interpolation between whole lags.
+    const double depth = dipDepth (tau);
+    if (depth <= 0.05)
+        return 0;
+    const int lo = std::max (2 * tau - 2, 2), hi = std::min (2 * tau + 2, extendedLag - 1);
+    if (lo > hi)
+        return 0;
+    differencesUpTo (hi + 1);
+    int cand = lo;
+    for (int t = lo + 1; t <= hi; ++t)
+        if (dn[t] < dn[cand])
+            cand = t;
+    cand = dipBottom (cand, lo, extendedLag - 1);
+    return dipDepth (cand) < 0.5 * depth ? cand : 0;
+}
+
 void PitchTracker::differencesUpTo (int tau) noexcept
 {
     // Four lags share one pass over the window so their sums run side by side; each lag's
     // sum is the same however the lags are grouped.
     const int W = maxLag;
-    tau = std::min (tau, W);
+    const int top = extendedLag;
+    tau = std::min (tau, top);
     while (computedLag < tau)
     {
         const int lag = computedLag + 1;
-        const int count = lag + 3 <= W ? 4 : 1;
+        const int count = lag + 3 <= top ? 4 : 1;
         if (count == 4)
             squaredDifferences<4> (x, ringSize - W, ringSize, lag, dn + lag);
         else
@@ -254,8 +362,11 @@ void PitchTracker::differencesUpTo (int tau) noexcept
 
 void PitchTracker::appendHistory (std::int64_t pos) noexcept
 {
-    // The estimate describes the centre of the analysed window, not the newest sample.
-    const double back = ((currentLag - maxLag + ringSize) * 0.5 + (medianCount == 3 ? 64.0 : 0.0)) * decimation;
+    // The estimate describes the centre of the analysed stretch, not the newest sample: the
+    // differences compare the newest maxLag samples with those one lag earlier. The lookup
+    // holds each entry until the next one, a hop later, so the stamp goes half a hop before
+    // the centre and the held value is centred on the moment it describes.
+    const double back = ((currentLag + maxLag) * 0.5 + 32.0 + (medianCount == 3 ? 64.0 : 0.0)) * decimation;
     std::int64_t stamp = pos - std::llround (back);
     stamp = std::max ({ stamp, lastStamp, (std::int64_t) 0 });
     lastStamp = stamp;

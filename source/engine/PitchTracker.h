@@ -55,8 +55,14 @@ private:
     };
 
     void detect (std::int64_t pos) noexcept;
-    /** Makes dn[1..min (tau, maxLag)] available. */
+    /** Makes dn[1..min (tau, extendedLag)] available. */
     void differencesUpTo (int tau) noexcept;
+    /** The lag of a dip near twice tau that is more than twice as deep as tau's, or 0. */
+    int deeperAtDouble (int tau) noexcept;
+    /** Depth of the dip at lag between whole lags. */
+    double dipDepth (int lag) noexcept;
+    /** The bottom of the dip that lag lies in, walking downhill within [from, to]. */
+    int dipBottom (int lag, int from, int to) noexcept;
     void setUnvoiced (double rms) noexcept;
     void appendHistory (std::int64_t pos) noexcept;
     PitchLookup answer (const Entry& e) const noexcept;
@@ -66,6 +72,7 @@ private:
     int decimation = 4;
     int minLag = 12;
     int maxLag = 172;
+    int extendedLag = 240; // lags beyond maxLag are only looked at to tell a pitch below the range
     int holdSamples = 1920;
 
     AntiAliasFilter filter;
@@ -88,7 +95,7 @@ private:
 
     // Detection scratch, kept as members so detect() needs no stack arrays of this size.
     double x[ringSize] {};
-    double dn[257] {};
+    double dn[ringSize] {};
     int computedLag = 0;  // dn[1..computedLag] are this detection's
     double running = 0.0; // sum of the raw differences up to computedLag
 };

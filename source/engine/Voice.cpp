@@ -250,11 +250,14 @@ void Voice::addGrain (SampleRing& ring, const SampleRing& mono, std::int64_t j0,
 
 void Voice::analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept
 {
+    // The grain's spacing takes the period that starts at the mark, the one its later half
+    // copies: the period ending there is a period older and a vibrato would be followed late.
     PitchMark m;
-    if (marks.newestAtOrBefore (bound, m))
+    int following = 0;
+    if (marks.newestAtOrBefore (bound, m, &following))
     {
         analysis = m.position;
-        period = m.period >= 1 ? m.period : marks.getDefaultPeriod();
+        period = following >= 1 ? following : (m.period >= 1 ? m.period : marks.getDefaultPeriod());
     }
     else
     {

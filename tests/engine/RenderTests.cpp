@@ -1,4 +1,7 @@
+#include "EngineDriver.h"
 #include "HarmonySignals.h"
+#include "SingingCorpus.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -278,5 +281,89 @@ TEST (VoiceRendering, InTuneAtEveryCommonRate)
             EXPECT_NEAR (cents (medianPitch (out, r, n / 3, n, target / 1.5, target * 1.5), target), 0.0, 5.0)
                 << r << " Hz, interval " << interval;
         }
+    }
+}
+
+namespace
+{
+corpus::NoteSpec sungNote (double f0, int vowel, double h2Db, double vibratoCents)
+{
+    corpus::NoteSpec note;
+    note.f0 = f0;
+    note.vowel = vowel;
+    note.h2Db = h2Db;
+    note.vibratoCents = vibratoCents;
+    note.seconds = 0.6;
+    return note;
+}
+} // namespace
+
+TEST (VoiceRendering, FixedVoicesKeepTheirIntervalOnHardSungNotes)
+{
+    // Notes whose pitch trackers tend to get wrong: a second harmonic far above the first, and
+    // vibrato. The voice's median interval from the lead's true pitch over the sustained note
+    // stays within 5 cents of the set interval.
+    struct Case
+    {
+        const char* name;
+        corpus::NoteSpec note;
+    };
+    using namespace wender::corpus;
+    const Case cases[] {
+        { "F4 Oh, second harmonic +12 dB", sungNote (349.2, oh, 12.0, 0.0) },
+        { "C#5 Ah, +12 dB", sungNote (554.4, ah, 12.0, 0.0) },
+        { "E5 Oh, +12 dB", sungNote (659.3, oh, 12.0, 0.0) },
+        { "G4 Ah, vibrato 35 cents", sungNote (392.0, ah, 0.0, 35.0) },
+        { "G4 Oh, vibrato 35 cents, +12 dB", sungNote (392.0, oh, 12.0, 35.0) },
+        { "A3 Eh, vibrato 80 cents, +6 dB", sungNote (220.0, eh, 6.0, 80.0) },
+        { "D3 Ah, vibrato 35 cents", sungNote (146.8, ah, 0.0, 35.0) },
+    };
+    HarmonyEngine engine;
+    engine.prepare (rate);
+    const int L = engine.getLatencySamples();
+    for (const auto& c : cases)
+    {
+        const auto take = synthesise (c.note, rate);
+        for (int interval : { 3, 7, -5, 12 })
+        {
+            engine.reset();
+            auto p = plainParams (1);
+            p.voiceOn[0] = true;
+            p.interval[0] = interval;
+            const auto out = renderMono (engine, take.audio, p);
+            const double error = medianIntervalCents (out, take, rate, L, 0, interval);
+            ASSERT_FALSE (std::isnan (error)) << c.name << ", interval " << interval << ": no pitch";
+            EXPECT_NEAR (error, 0.0, 5.0) << c.name << ", interval " << interval;
+        }
+    }
+}
+
+TEST (VoiceRendering, WholeEngineFixedThirdOnHardSungNotes)
+{
+    // The same through the whole engine with its defaults (gate and enhancer on): a Fixed +3
+    // voice alone, humanize, vibrato and detune at 0, the lead silenced.
+    using namespace wender::corpus;
+    for (const auto& note : { sungNote (349.2, oh, 12.0, 0.0), sungNote (392.0, ah, 0.0, 35.0) })
+    {
+        const auto take = synthesise (note, rate);
+        Engine engine;
+        engine.prepare (rate, 2);
+        auto raw = test::defaultRaw (true, true, true);
+        raw[pHarmMode] = 1.0f;
+        raw[pHarmLead] = -60.0f;
+        raw[pHarmHumanize] = 0.0f;
+        raw[pHarmVibrato] = 0.0f;
+        raw[pHarmWidth] = 0.0f;
+        raw[pHarmVoicing] = 0.0f;
+        for (int v = 0; v < numVoices; ++v)
+        {
+            raw[voiceParamIndex (v, vpOn)] = v == 0 ? 1.0f : 0.0f;
+            raw[voiceParamIndex (v, vpDetune)] = 0.0f;
+        }
+        raw[voiceParamIndex (0, vpInterval)] = 3.0f;
+        const auto out = test::render (engine, test::stereo (take.audio), raw);
+        const double error = medianIntervalCents (out[0], take, rate, engine.getLatencySamples(), 0, 3.0);
+        ASSERT_FALSE (std::isnan (error)) << describe (note);
+        EXPECT_NEAR (error, 0.0, 5.0) << describe (note);
     }
 }

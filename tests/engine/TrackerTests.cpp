@@ -1,6 +1,7 @@
 #include "PitchMarks.h"
 #include "PitchTracker.h"
 #include "HarmonySignals.h"
+#include "SingingCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,99 @@ TEST (PitchMarks, NoCorrelationPeakStepsAtTheExpectedPeriod)
         EXPECT_EQ (marks.fromNewest (back).period, 240);
     }
     EXPECT_EQ (marks.lastChosen(), 240);
+}
+
+TEST (PitchTracker, HoldsOnHardSungNotes)
+{
+    // Synthetic sung notes with a known pitch, read the way the voices read it. After each
+    // note's first 50 ms: in-range notes at least 97 % voiced, 99 % of those within 20 cents and
+    // never an octave off; notes below 70 Hz or above 1000 Hz unvoiced.
+    struct Case
+    {
+        const char* name;
+        double rate;
+        double f0;
+        int vowel;
+        double h2Db;
+        double vibratoCents;
+        bool rough;
+        bool inRange;
+    };
+    using namespace wender::corpus;
+    const Case cases[] {
+        { "F4 Oh, second harmonic +12 dB", 48000.0, 349.2, oh, 12.0, 0.0, false, true },
+        { "F4 Oh, +12 dB, vibrato 35 cents", 48000.0, 349.2, oh, 12.0, 35.0, false, true },
+        { "540 Hz Ah, +12 dB", 48000.0, 540.0, ah, 12.0, 0.0, false, true },
+        { "540 Hz Oh, +15 dB", 48000.0, 540.0, oh, 15.0, 0.0, false, true },
+        { "600 Hz Eh, +12 dB", 48000.0, 600.0, eh, 12.0, 0.0, false, true },
+        { "600 Hz Ah, +15 dB", 48000.0, 600.0, ah, 15.0, 0.0, false, true },
+        { "660 Hz Ah, +12 dB", 48000.0, 660.0, ah, 12.0, 0.0, false, true },
+        { "660 Hz Oh, +12 dB, rough", 48000.0, 660.0, oh, 12.0, 0.0, true, true },
+        { "660 Hz Oh, +12 dB at 44.1 kHz", 44100.0, 660.0, oh, 12.0, 0.0, false, true },
+        { "960 Hz Oh, +6 dB", 48000.0, 960.0, oh, 6.0, 0.0, false, true },
+        { "G4 Ah, vibrato 35 cents", 48000.0, 392.0, ah, 0.0, 35.0, false, true },
+        { "110 Hz Oo, vibrato 80 cents", 48000.0, 110.0, oo, 0.0, 80.0, false, true },
+        { "220 Hz Ah, vibrato 80 cents, +6 dB", 48000.0, 220.0, ah, 6.0, 80.0, false, true },
+        { "500 Hz Ee, vibrato 80 cents, +12 dB", 48000.0, 500.0, ee, 12.0, 80.0, false, true },
+        { "75 Hz Oh", 48000.0, 75.0, oh, 0.0, 0.0, false, true },
+        { "65 Hz Ah", 48000.0, 65.0, ah, 0.0, 0.0, false, false },
+        { "65 Hz Oh", 48000.0, 65.0, oh, 0.0, 0.0, false, false },
+        { "65 Hz Eh, rough", 48000.0, 65.0, eh, 0.0, 0.0, true, false },
+        { "1100 Hz Ah", 48000.0, 1100.0, ah, 0.0, 0.0, false, false },
+        { "1100 Hz Ee at 44.1 kHz", 44100.0, 1100.0, ee, 0.0, 0.0, false, false },
+        { "1500 Hz Ee", 48000.0, 1500.0, ee, 0.0, 0.0, false, false },
+        { "1500 Hz Ah, +6 dB", 48000.0, 1500.0, ah, 6.0, 0.0, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        NoteSpec note;
+        note.f0 = c.f0;
+        note.vowel = c.vowel;
+        note.h2Db = c.h2Db;
+        note.vibratoCents = c.vibratoCents;
+        if (c.rough)
+        {
+            note.jitter = 0.006;
+            note.shimmerDb = 0.5;
+            note.breathDb = -20.0;
+        }
+        const auto score = scoreTracker (synthesise (note, c.rate), c.rate);
+        if (c.inRange)
+        {
+            ASSERT_GT (score.voicedFrames, 300) << c.name;
+            EXPECT_GE (score.voicedShare(), 0.97) << c.name;
+            EXPECT_GE (score.within20Share(), 0.99) << c.name << ", worst " << score.worstCents << " cents";
+            EXPECT_EQ (score.octaveErrors, 0) << c.name;
+        }
+        else
+        {
+            ASSERT_GT (score.outOfRangeFrames, 300) << c.name;
+            EXPECT_EQ (score.voicedFrames, 0) << c.name;
+            EXPECT_GE (score.outOfRangeShare(), 0.97) << c.name;
+        }
+    }
+}
+
+TEST (PitchTracker, LegatoStepsAreFollowed)
+{
+    // A third and an octave, up and down, with vibrato and breath: after each step's first
+    // 50 ms the new note is read, not the old one or its octave.
+    using namespace wender::corpus;
+    for (double step : { 4.0, -3.0, 12.0, -12.0 })
+    {
+        for (double f0 : { 110.0, 247.0, 415.0 })
+        {
+            NoteSpec note;
+            note.f0 = f0;
+            note.stepRatio = std::pow (2.0, step / 12.0);
+            note.vowel = f0 < 200.0 ? ah : eh;
+            note.h2Db = 6.0;
+            note.vibratoCents = 35.0;
+            note.breathDb = -20.0;
+            const auto score = scoreTracker (synthesise (note, 48000.0), 48000.0);
+            EXPECT_GE (score.voicedShare(), 0.97) << f0 << " Hz, step " << step;
+            EXPECT_GE (score.within20Share(), 0.99) << f0 << " Hz, step " << step;
+            EXPECT_EQ (score.octaveErrors, 0) << f0 << " Hz, step " << step;
+        }
+    }
 }
