@@ -11,5 +11,13 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/look/Surfaces.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Engraving.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Patching.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/look/ValueTexts.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/WenderBadge.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/WenderKnob.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/StackedKnob.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/Chips.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/Bar.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/Stepper.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/Lamp.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/LampTab.cpp
 )

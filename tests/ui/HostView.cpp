@@ -86,6 +86,42 @@ bool HostView::isOneGesture (const juce::String& id) const
     return stage == 3;
 }
 
+std::vector<HostView::Gesture> HostView::gestures (const juce::String& id) const
+{
+    std::vector<Gesture> found;
+    for (const auto& e : events)
+    {
+        if (e.id != id)
+            continue;
+
+        if (e.kind == Kind::begin)
+            found.push_back ({});
+        else if (e.kind == Kind::change && ! found.empty())
+        {
+            ++found.back().changes;
+            found.back().lastValue = e.value;
+        }
+    }
+    return found;
+}
+
+bool HostView::wellFormed (const juce::String& id) const
+{
+    bool open = false;
+    for (const auto& e : events)
+    {
+        if (e.id != id)
+            continue;
+
+        if ((e.kind == Kind::begin) == open || (e.kind == Kind::change && ! open))
+            return false;
+
+        if (e.kind != Kind::change)
+            open = ! open;
+    }
+    return ! open;
+}
+
 bool HostView::allOneGesture() const
 {
     const auto ids = touched();

@@ -39,6 +39,20 @@ public:
     /** True when every touched parameter saw exactly one gesture and nothing else. */
     bool allOneGesture() const;
 
+    /** One gesture of one parameter as the host saw it. */
+    struct Gesture
+    {
+        int changes = 0;
+        float lastValue = -1.0f;
+    };
+
+    /** The parameter's gestures in order. */
+    std::vector<Gesture> gestures (const juce::String& id) const;
+
+    /** False when the parameter saw a change outside a gesture, a gesture opened inside
+        another, an end without a begin, or a gesture left open. */
+    bool wellFormed (const juce::String& id) const;
+
     void clear() { events.clear(); }
 
     std::vector<Event> events;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace wender::ui
+{
+
+/** A coloured lamp button for a voice's on/off parameter; it glows in its colour when on. */
+class Lamp : public juce::ToggleButton
+{
+public:
+    Lamp (juce::AudioProcessorValueTreeState&, const juce::String& paramID, juce::Colour colour, const juce::String& text);
+    ~Lamp() override;
+
+    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    juce::Colour colour;
+    juce::String text;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lamp)
+};
+
+} // namespace wender::ui
