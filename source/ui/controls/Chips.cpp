@@ -66,6 +66,12 @@ void Chips::mouseDown (const juce::MouseEvent& e)
 
 void Chips::paint (juce::Graphics& g)
 {
+    const auto key = (palette().dark ? 1 : 0) | (isEnabled() ? 2 : 0) | (juce::jlimit (0, 1 << 20, selected + 1) << 2);
+    layer.draw (g, getLocalBounds(), key, [this] (juce::Graphics& lg) { paintChips (lg); });
+}
+
+void Chips::paintChips (juce::Graphics& g) const
+{
     const auto& colours = palette();
     const auto enabled = isEnabled();
     const auto font = upperCase ? captionFont (fontSize) : labelFont (fontSize + 1.5f);

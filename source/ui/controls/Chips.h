@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/LayerCache.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -29,11 +31,15 @@ public:
     std::function<void()> onChange;
 
 private:
+    void paintChips (juce::Graphics&) const;
+
     juce::StringArray labels;
     float fontSize = 9.0f;
     bool upperCase = false;
     int selected = 0;
     std::unique_ptr<juce::ParameterAttachment> attachment;
+    // The row changes only with the selection, the enabling and the finish.
+    LayerCache layer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Chips)
 };

@@ -29,8 +29,18 @@ int LampTab::idealWidth (bool hasTag, const juce::String& tabTitle)
 
 void LampTab::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const auto& colours = palette();
     const auto on = getToggleState();
+    const auto key = (palette().dark ? 1 : 0) | (on ? 2 : 0) | (shouldDrawButtonAsHighlighted ? 4 : 0)
+                     | (shouldDrawButtonAsDown ? 8 : 0) | static_cast<int> (static_cast<juce::uint32> (tag.hashCode()) << 4u);
+    layer.draw (g, getLocalBounds(), key, [this, on, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown] (juce::Graphics& lg)
+    {
+        paintTab (lg, on, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    });
+}
+
+void LampTab::paintTab (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) const
+{
+    const auto& colours = palette();
     const auto w = juce::jmax (0.0f, (float) getWidth() - 2.0f);
     const auto h = juce::jmax (0.0f, (float) getHeight() - 2.0f);
 

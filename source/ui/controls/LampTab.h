@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/LayerCache.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace wender::ui
@@ -23,9 +25,13 @@ public:
     const juce::String& getTitle() const noexcept { return title; }
 
 private:
+    void paintTab (juce::Graphics&, bool on, bool highlighted, bool down) const;
+
     juce::String tag;
     juce::String title;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    // Redrawn only when the state, the tag or the finish changes.
+    LayerCache layer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LampTab)
 };

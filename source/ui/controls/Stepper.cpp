@@ -56,7 +56,7 @@ void Stepper::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDet
         step (wheel.deltaY > 0.0f ? +1 : -1);
 }
 
-void Stepper::paint (juce::Graphics& g)
+void Stepper::paintFrame (juce::Graphics& g) const
 {
     const auto& colours = palette();
     const auto enabled = isEnabled();
@@ -80,9 +80,19 @@ void Stepper::paint (juce::Graphics& g)
     g.fillRoundedRectangle (window, 4.0f);
     g.setColour (colours.shade().withAlpha ((juce::uint8) 0xe6));
     g.drawRoundedRectangle (window, 4.0f, 1.0f);
+}
+
+void Stepper::paint (juce::Graphics& g)
+{
+    const auto& colours = palette();
+    const auto enabled = isEnabled();
+    frame.draw (g, getLocalBounds(), (colours.dark ? 1 : 0) | (enabled ? 2 : 0),
+                [this] (juce::Graphics& lg) { paintFrame (lg); });
 
     if (textFunction)
     {
+        const auto w = (float) getWidth(), h = (float) getHeight();
+        const juce::Rectangle<float> window (27.0f, 3.0f, juce::jmax (0.0f, w - 54.0f), juce::jmax (0.0f, h - 6.0f));
         g.setColour (colours.cream.withAlpha ((juce::uint8) (enabled ? 0xf2 : 0x66)));
         g.setFont (monoFont (10.0f));
         g.drawText (textFunction (value), window, juce::Justification::centred, true);

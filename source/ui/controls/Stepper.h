@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/LayerCache.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -30,10 +32,14 @@ public:
     static constexpr float buttonWidth = 26.0f;
 
 private:
+    void paintFrame (juce::Graphics&) const;
+
     std::function<juce::String (int)> textFunction;
     int value = 0;
     juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> attachment;
+    // Buttons and window stay put; only the text changes with the value.
+    LayerCache frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stepper)
 };

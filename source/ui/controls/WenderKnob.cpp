@@ -86,6 +86,11 @@ juce::Rectangle<float> circleAround (juce::Point<float> centre, float diameter)
     return juce::Rectangle<float> (d, d).withCentre (centre);
 }
 
+juce::Point<float> centreOf (const juce::Component& c)
+{
+    return { (float) c.getWidth() / 2.0f, (float) c.getHeight() / 2.0f };
+}
+
 juce::PathStrokeType roundStroke (float thickness)
 {
     return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
@@ -150,19 +155,12 @@ bool WenderKnob::stepAnimation()
     return true;
 }
 
-void WenderKnob::paint (juce::Graphics& g)
+void WenderKnob::paintScale (juce::Graphics& g) const
 {
-    const auto& colours = palette();
-    const auto ink = colours.ink();
-    const juce::Point<float> m ((float) getWidth() / 2.0f, (float) getHeight() / 2.0f);
+    const auto ink = palette().ink();
+    const auto m = centreOf (*this);
     const auto D = diameter;
 
-    if (shownProportion < 0.0 || isHeld())
-        shownProportion = targetProportion();
-
-    const auto v = (float) shownProportion;
-
-    // Ticks
     const auto n = steps < 2 ? 10 : steps - 1;
     for (int i = 0; i <= n; ++i)
     {
@@ -173,27 +171,24 @@ void WenderKnob::paint (juce::Graphics& g)
         g.drawLine ({ onCircle (m, 0.62f * D - half, angle), onCircle (m, 0.62f * D + half, angle) }, major ? 1.6f : 1.1f);
     }
 
-    // Track and value arc
     const auto R = 0.52f * D;
-    const auto endAngle = juce::jmax (v, 0.004f) * sweep + startAngle;
+    if (R <= 0.0f)
+        return;
 
-    if (R > 0.0f)
-    {
-        juce::Path track;
-        track.startNewSubPath (onCircle (m, R, startAngle));
-        for (auto a = -2.3061945f; a < 2.3561945f; a += 0.05f)
-            track.lineTo (onCircle (m, R, a));
-        track.lineTo (onCircle (m, R, -startAngle));
-        g.setColour (ink.withAlpha ((juce::uint8) 0x24));
-        g.strokePath (track, roundStroke (2.5f));
+    juce::Path track;
+    track.startNewSubPath (onCircle (m, R, startAngle));
+    for (auto a = -2.3061945f; a < 2.3561945f; a += 0.05f)
+        track.lineTo (onCircle (m, R, a));
+    track.lineTo (onCircle (m, R, -startAngle));
+    g.setColour (ink.withAlpha ((juce::uint8) 0x24));
+    g.strokePath (track, roundStroke (2.5f));
+}
 
-        juce::Path arc;
-        arc.addCentredArc (m.x, m.y, R, R, 0.0f, startAngle, endAngle, true);
-        g.setColour (ink.withAlpha ((juce::uint8) 0x73));
-        g.strokePath (arc, roundStroke (5.0f));
-        g.setColour (ink);
-        g.strokePath (arc, roundStroke (2.5f));
-    }
+void WenderKnob::paintBody (juce::Graphics& g) const
+{
+    const auto& colours = palette();
+    const auto m = centreOf (*this);
+    const auto D = diameter;
 
     // Body, wood and knurl
     const auto body = circleAround (m, 0.88f * D);
@@ -242,6 +237,39 @@ void WenderKnob::paint (juce::Graphics& g)
     g.drawEllipse (circleAround (m, Dc - 1.6f), 0.8f);
     g.setColour (juce::Colour (0xe60d0604u));
     g.drawEllipse (cap, 1.0f);
+}
+
+void WenderKnob::paint (juce::Graphics& g)
+{
+    const auto& colours = palette();
+    const auto ink = colours.ink();
+    const auto m = centreOf (*this);
+    const auto D = diameter;
+
+    if (shownProportion < 0.0 || isHeld())
+        shownProportion = targetProportion();
+
+    const auto v = (float) shownProportion;
+    const auto key = (colours.dark ? 1 : 0) | (juce::jlimit (0, 255, steps) << 1) | (juce::roundToInt (D * 8.0f) << 9);
+    const auto bounds = getLocalBounds();
+
+    scaleLayer.draw (g, bounds, key, [this] (juce::Graphics& lg) { paintScale (lg); });
+
+    // Value arc
+    const auto R = 0.52f * D;
+    const auto endAngle = juce::jmax (v, 0.004f) * sweep + startAngle;
+
+    if (R > 0.0f)
+    {
+        juce::Path arc;
+        arc.addCentredArc (m.x, m.y, R, R, 0.0f, startAngle, endAngle, true);
+        g.setColour (ink.withAlpha ((juce::uint8) 0x73));
+        g.strokePath (arc, roundStroke (5.0f));
+        g.setColour (ink);
+        g.strokePath (arc, roundStroke (2.5f));
+    }
+
+    bodyLayer.draw (g, bounds, key, [this] (juce::Graphics& lg) { paintBody (lg); });
 
     // Pointer
     juce::Path pointer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/LayerCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace wender
@@ -41,7 +43,13 @@ private:
     void startedDragging() override;
     void stoppedDragging() override;
 
+    void paintScale (juce::Graphics&) const;
+    void paintBody (juce::Graphics&) const;
+
     int openDrags = 0;
+    // Everything but the value arc and the pointer stays put: the scale below the arc
+    // and the body above it are each rendered once per size, finish and display scale.
+    LayerCache scaleLayer, bodyLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WenderKnob)
 };
