@@ -50,6 +50,14 @@ namespace
         { false, 7, 0.8f, 8.0f },
     };
 
+    /** An integer parameter hosts step through: JUCE 7 reports integers to VST3 hosts as continuous. */
+    class SteppedInt : public juce::AudioParameterInt
+    {
+    public:
+        using juce::AudioParameterInt::AudioParameterInt;
+        bool isDiscrete() const override { return true; }
+    };
+
     std::unique_ptr<juce::AudioParameterFloat> labelled (const juce::String& id, const juce::String& name,
                                                          float minimum, float maximum, float defaultValue,
                                                          const juce::String& label, float centre = 0.0f)
@@ -144,7 +152,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         const auto& d = voiceDefaults[v - 1];
         const auto name = [v] (const char* caption) { return "Voice " + juce::String (v) + " " + caption; };
         layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::voice (v, "on"), 1 }, name ("On"), d.on));
-        layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ids::voice (v, "interval"), 1 },
+        layout.add (std::make_unique<SteppedInt> (juce::ParameterID { ids::voice (v, "interval"), 1 },
                                                                name ("Interval"), -14, 14, d.interval));
         layout.add (labelled (ids::voice (v, "level"), name ("Level"), -60.0f, 6.0f, 0.0f, "dB"));
         layout.add (labelled (ids::voice (v, "pan"), name ("Pan"), -1.0f, 1.0f, d.pan, ""));

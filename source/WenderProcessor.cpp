@@ -49,21 +49,7 @@ void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto now = juce::Time::getMillisecondCounter();
-    // Raw bytes rather than MidiMessage objects: copying a long SysEx message would allocate.
-    for (const auto event : midi)
-    {
-        if (event.numBytes < 3)
-            continue;
-        const auto status = event.data[0] & 0xf0;
-        const int data1 = event.data[1], data2 = event.data[2];
-        if (status == 0x90 && data2 > 0)
-            engine.noteOn (data1, now);
-        else if (status == 0x80 || status == 0x90)
-            engine.noteOff (data1, now);
-        else if (status == 0xb0 && (data1 == 120 || data1 == 123))
-            engine.allNotesOff (now);
-    }
+    readMidi (midi);
 
     wender::RawParams values;
     for (int i = 0; i < wender::numParams; ++i)
@@ -103,6 +89,31 @@ void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     for (int ch = io.numOut; ch < numOut; ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
+}
+
+void WenderProcessor::readMidi (const juce::MidiBuffer& midi) noexcept
+{
+    using wender::NoteAction;
+    const auto now = juce::Time::getMillisecondCounter();
+    // Raw bytes rather than MidiMessage objects: copying a long SysEx message would allocate.
+    for (const auto event : midi)
+    {
+        if (event.numBytes < 3)
+            continue;
+        const auto status = event.data[0] & 0xf0;
+        const int data1 = event.data[1], data2 = event.data[2];
+        const auto queue = [&] (NoteAction action) { engine.queueMidi (event.samplePosition, action, data1, now); };
+        if (status == 0x90 && data2 > 0)
+            queue (NoteAction::on);
+        else if (status == 0x80 || status == 0x90)
+            queue (NoteAction::off);
+        else if (status == 0xb0 && (data1 == 120 || data1 == 123))
+            queue (NoteAction::allOff);
+        else if (status == 0xb0 && data1 == 64)
+            queue (data2 >= 64 ? NoteAction::pedalDown : NoteAction::pedalUp);
+        else if (status == 0xb0 && data1 == 121)
+            queue (NoteAction::pedalUp);
+    }
 }
 
 juce::AudioProcessorEditor* WenderProcessor::createEditor()
@@ -209,8 +220,10 @@ bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     if (! monoOrStereo (out))
         return false;
 
+    // A mono vocal track may feed a stereo output: the lead sits in the centre.
     const auto in = layouts.getMainInputChannelSet();
-    if (! in.isDisabled() && in != out)
+    const bool monoIntoStereo = in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo();
+    if (! in.isDisabled() && in != out && ! monoIntoStereo)
         return false;
 
     if (layouts.inputBuses.size() >= 2)

@@ -47,6 +47,9 @@ public:
 private:
     static BusesProperties makeBuses();
 
+    /** Queues the block's notes, sustain pedal and all-notes-off for the engine, at their sample positions. */
+    void readMidi (const juce::MidiBuffer& midi) noexcept;
+
     /** Tells the host every parameter's value again after a program change. */
     void handleAsyncUpdate() override;
 

@@ -21,6 +21,13 @@ namespace
                     peak = std::abs (channels[ch][i]);
         return peak;
     }
+    bool isDigitalSilence (const float* samples, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            if (samples[i] != 0.0f)
+                return false;
+        return true;
+    }
 } // namespace
 
 Engine::Engine()
@@ -50,25 +57,116 @@ void Engine::prepare (double rate, int numOutputChannels)
     sidechainInUse.store (false);
 }
 
-void Engine::noteOn (int note, std::uint32_t millis) noexcept
+void Engine::noteOn (int note, std::uint32_t millis) noexcept { apply (NoteAction::on, note, millis); }
+void Engine::noteOff (int note, std::uint32_t millis) noexcept { apply (NoteAction::off, note, millis); }
+void Engine::allNotesOff (std::uint32_t millis) noexcept { apply (NoteAction::allOff, 0, millis); }
+
+void Engine::sustainPedal (bool down, std::uint32_t millis) noexcept
 {
-    if (note >= 0 && note < 128)
-        heldNotes[note].store (true);
+    apply (down ? NoteAction::pedalDown : NoteAction::pedalUp, 0, millis);
+}
+
+void Engine::apply (NoteAction action, int note, std::uint32_t millis) noexcept
+{
+    const bool valid = note >= 0 && note < 128;
+    switch (action)
+    {
+        case NoteAction::on:
+            if (valid)
+            {
+                keyDown[note] = true;
+                heldNotes[note].store (true);
+            }
+            break;
+        case NoteAction::off:
+            if (valid)
+            {
+                keyDown[note] = false;
+                if (! pedalDown)
+                    heldNotes[note].store (false);
+            }
+            break;
+        case NoteAction::allOff:
+            for (int n = 0; n < 128; ++n)
+            {
+                keyDown[n] = false;
+                heldNotes[n].store (false);
+            }
+            break;
+        case NoteAction::pedalDown:
+            pedalDown = true;
+            return; // the pedal alone changes no note, so the MIDI lamp stays as it is
+        case NoteAction::pedalUp:
+            pedalDown = false;
+            for (int n = 0; n < 128; ++n)
+                if (! keyDown[n] && heldNotes[n].load())
+                    heldNotes[n].store (false);
+            break;
+    }
     lastMidiMillis.store ((int) millis);
 }
 
-void Engine::noteOff (int note, std::uint32_t millis) noexcept
+void Engine::queueMidi (int samplePosition, NoteAction action, int note, std::uint32_t millis) noexcept
 {
-    if (note >= 0 && note < 128)
-        heldNotes[note].store (false);
-    lastMidiMillis.store ((int) millis);
+    if (numQueued == maxQueuedMidi)
+    {
+        // A flood of events: keep their order and give up their timing.
+        for (int i = 0; i < numQueued; ++i)
+            apply (midiQueue[i].action, midiQueue[i].note, midiQueue[i].millis);
+        numQueued = 0;
+        apply (action, note, millis);
+        return;
+    }
+    midiQueue[numQueued++] = { std::max (samplePosition, 0), action, note, millis };
 }
 
-void Engine::allNotesOff (std::uint32_t millis) noexcept
+std::int64_t Engine::queuedBlockStart (int index, std::int64_t origin) const noexcept
 {
-    for (auto& h : heldNotes)
-        h.store (false);
-    lastMidiMillis.store ((int) millis);
+    // An event belongs to the control block that holds its sample, so it applies where that block starts.
+    return ((origin + midiQueue[index].sample) & ~std::int64_t (31)) - origin;
+}
+
+void Engine::applyQueuedMidi (std::int64_t origin, int until) noexcept
+{
+    bool changed = false;
+    for (; nextQueued < numQueued && queuedBlockStart (nextQueued, origin) <= until; ++nextQueued)
+    {
+        apply (midiQueue[nextQueued].action, midiQueue[nextQueued].note, midiQueue[nextQueued].millis);
+        changed = true;
+    }
+    if (changed)
+        fillHeldNotes (params, heldNotes);
+}
+
+void Engine::runHarmony (float* const* channels, int numChannels, int numSamples, const RawParams& raw) noexcept
+{
+    const auto origin = harmony.getPosition();
+    applyQueuedMidi (origin, 0);
+
+    auto harmonyParams = params;
+    if (! (raw[pHarmOn] > 0.5f))
+    {
+        for (auto& on : harmonyParams.voiceOn)
+            on = false;
+        harmonyParams.leadDb = 0.0f;
+    }
+
+    // Run up to the control block of each queued event, then apply it; without events, one call.
+    float* segment[maxChannels] {};
+    for (int done = 0; done < numSamples;)
+    {
+        const int next = nextQueued < numQueued
+                             ? (int) std::clamp<std::int64_t> (queuedBlockStart (nextQueued, origin), done + 1, numSamples)
+                             : numSamples;
+        for (int ch = 0; ch < numChannels; ++ch)
+            segment[ch] = channels[ch] + done;
+        harmony.process (segment, numChannels, next - done, harmonyParams);
+        done = next;
+
+        applyQueuedMidi (origin, done);
+        harmonyParams.heldCount = params.heldCount;
+        std::copy (std::begin (params.heldNotes), std::end (params.heldNotes), std::begin (harmonyParams.heldNotes));
+    }
 }
 
 void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
@@ -92,7 +190,12 @@ void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
 
     const bool fromSidechain = sidechainInUse.load() && n >= 1 && numOut >= 1;
     const float* const* source = fromSidechain ? io.side : io.in;
-    const int numSource = fromSidechain ? io.numSide : numIn;
+    int numSource = fromSidechain ? io.numSide : numIn;
+
+    // A mono track on a stereo input arrives with a second channel of digital silence:
+    // read it as mono, so the lead sits in the centre rather than hard left.
+    if (numSource == 2 && n > 0 && isDigitalSilence (source[1], n) && ! isDigitalSilence (source[0], n))
+        numSource = 1;
 
     for (int start = 0; start < n; start += chunkSize)
     {
@@ -100,8 +203,8 @@ void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
         const int staged = std::min (numOut, maxChannels);
         for (int ch = 0; ch < staged; ++ch)
         {
-            const int from = fromSidechain ? std::min (ch, numSource - 1) : ch;
-            if (from < numSource)
+            const int from = std::min (ch, numSource - 1); // one source channel feeds both
+            if (from >= 0)
                 std::memcpy (scratch[ch], source[from] + start, sizeof (float) * (size_t) count);
             else
                 std::memset (scratch[ch], 0, sizeof (float) * (size_t) count);
@@ -129,11 +232,19 @@ void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
             if (! std::isfinite (io.out[ch][i]))
                 io.out[ch][i] = 0.0f;
 
-    params = makeEngineParams (raw, heldNotes);
-
     const int numProcessed = std::min (numOut, engineChannels);
+    nextQueued = 0;
     if (n == 0 || numProcessed == 0)
+    {
+        // Nothing to time the events against: they all apply now.
+        for (int i = 0; i < numQueued; ++i)
+            apply (midiQueue[i].action, midiQueue[i].note, midiQueue[i].millis);
+        numQueued = 0;
+        params = makeEngineParams (raw, heldNotes);
         return;
+    }
+
+    params = makeEngineParams (raw, heldNotes);
 
     if (raw[pGateOn] > 0.5f)
         gate.process (io.out, numProcessed, n, raw[pGateThresh], raw[pGateRelease], raw[pGateRange]);
@@ -141,14 +252,10 @@ void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
     if (raw[pEnhanceOn] > 0.5f)
         analyser.process (io.out, numProcessed, n, { raw[pEnhanceVowel], raw[pEnhanceCons], raw[pEnhanceEnunciate] });
 
-    auto harmonyParams = params;
-    if (! (raw[pHarmOn] > 0.5f))
-    {
-        for (auto& on : harmonyParams.voiceOn)
-            on = false;
-        harmonyParams.leadDb = 0.0f;
-    }
-    harmony.process (io.out, numProcessed, n, harmonyParams);
+    runHarmony (io.out, numProcessed, n, raw);
+    for (; nextQueued < numQueued; ++nextQueued)
+        apply (midiQueue[nextQueued].action, midiQueue[nextQueued].note, midiQueue[nextQueued].millis);
+    numQueued = nextQueued = 0;
 
     applyOutputStage (io.out, numProcessed, n, raw[pOutput]);
 

@@ -24,6 +24,16 @@ struct AudioIO
     int numSamples = 0;
 };
 
+/** What a MIDI event does to the held-note table. */
+enum class NoteAction : std::uint8_t
+{
+    on,
+    off,
+    allOff,   // controllers 120 and 123
+    pedalDown,
+    pedalUp   // controller 64 below 64, or 121 (reset all controllers)
+};
+
 /** The whole audio-thread engine: frame, analyser, gate, enhancer and harmony.
     Plain C++ so tests and tools can drive it without a host. */
 class Engine
@@ -42,10 +52,15 @@ public:
 
     static int latencyFor (double sampleRate) noexcept;
 
-    // MIDI, in event order, before process() of the same block.
+    // MIDI applied at once, in event order, before process() of the same block.
     void noteOn (int note, std::uint32_t millis) noexcept;
     void noteOff (int note, std::uint32_t millis) noexcept;
     void allNotesOff (std::uint32_t millis) noexcept;
+    void sustainPedal (bool down, std::uint32_t millis) noexcept;
+
+    /** MIDI for the coming process() call, in event order, at its sample position in that block:
+        it takes effect at the 32-sample control block that holds the sample. */
+    void queueMidi (int samplePosition, NoteAction action, int note, std::uint32_t millis) noexcept;
 
     void process (const AudioIO& io, const RawParams& raw) noexcept;
 
@@ -63,6 +78,10 @@ public:
     std::atomic<bool> sidechainInUse { false };
 
 private:
+    void apply (NoteAction action, int note, std::uint32_t millis) noexcept;
+    std::int64_t queuedBlockStart (int index, std::int64_t origin) const noexcept;
+    void applyQueuedMidi (std::int64_t origin, int until) noexcept;
+    void runHarmony (float* const* channels, int numChannels, int numSamples, const RawParams& raw) noexcept;
     void routeInput (const AudioIO& io, int numSamples, int numOut) noexcept;
     void applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept;
 
@@ -73,6 +92,22 @@ private:
     int sidechainSilentSamples = 0;
     LinearSmoother outputGain;
     EngineParams params;
+
+    // Keys down and the sustain pedal; a key released under the pedal stays held until it lifts.
+    bool keyDown[128] {};
+    bool pedalDown = false;
+
+    struct QueuedMidi
+    {
+        int sample;
+        NoteAction action;
+        int note;
+        std::uint32_t millis;
+    };
+    static constexpr int maxQueuedMidi = 512;
+    QueuedMidi midiQueue[maxQueuedMidi] {};
+    int numQueued = 0;
+    int nextQueued = 0;
 
     // Staging for copies between channels that may alias each other.
     static constexpr int chunkSize = 256;

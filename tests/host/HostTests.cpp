@@ -120,8 +120,7 @@ juce::Array<juce::AudioProcessorParameter*> HostedPlugin::ours (juce::AudioPlugi
     return list;
 }
 
-/** Values on the plug-in's own steps, so host and plug-in agree on what was set.
-    Interval parameters are integers, which JUCE's VST3 wrapper reports as continuous. */
+/** Values on the plug-in's own steps, so host and plug-in agree on what was set. */
 float onPluginSteps (juce::AudioProcessorParameter& param, int index, float v)
 {
     const bool interval = index >= 20 && index < 44 && (index - 20) % 6 == 1;
@@ -142,6 +141,11 @@ TEST_P (HostedPlugin, Identity)
     {
         EXPECT_EQ (d.category, "Fx|Pitch Shift");
         EXPECT_EQ (d.version, "1.0.0");
+    }
+    else
+    {
+        // Hosts list it under pitch plug-ins; without the class it was only "Plugin".
+        EXPECT_TRUE (d.category.startsWith ("Pitch Shifter")) << d.category;
     }
     auto p = create();
     ASSERT_NE (p, nullptr);
@@ -179,6 +183,23 @@ TEST_P (HostedPlugin, Lv2BundleDeclaresParametersInHostOrder)
     EXPECT_EQ (ids[20], "v1_on");
     EXPECT_EQ (ids[43], "v4_detune");
     EXPECT_EQ (ids[44], "harm_voicing");
+}
+
+TEST_P (HostedPlugin, VoiceIntervalsAreStepped)
+{
+    if (! isVst3())
+        GTEST_SKIP() << "JUCE's LV2 host reads no step count";
+    auto p = create();
+    ASSERT_NE (p, nullptr);
+    const auto list = ours (*p);
+    ASSERT_EQ (list.size(), 45);
+    for (int v = 0; v < 4; ++v)
+    {
+        auto* interval = list[20 + 6 * v + 1];
+        EXPECT_EQ (interval->getName (100), "Voice " + juce::String (v + 1) + " Interval");
+        EXPECT_TRUE (interval->isDiscrete());
+        EXPECT_EQ (interval->getNumSteps(), 29);
+    }
 }
 
 TEST_P (HostedPlugin, ValueTexts)
@@ -287,7 +308,7 @@ TEST_P (HostedPlugin, BusLayouts)
     };
     EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
     EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())));
-    EXPECT_FALSE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
     EXPECT_FALSE (p->checkBusesLayoutSupported (layoutOf (Set::create5point1(), Set::create5point1())));
 }
 
@@ -331,6 +352,58 @@ TEST_P (HostedPlugin, AudioPassesThroughDelayedByTheReportedLatency)
     }
     EXPECT_GT (level, 0.045);
     EXPECT_LT (err, 1e-4);
+}
+
+TEST_P (HostedPlugin, AMonoTrackComesOutCentredWithTheVoicesSpread)
+{
+    // VST3 hosts can pick mono in with stereo out; LV2 ports are stereo, so a mono track arrives
+    // with a second channel of digital silence.
+    const double rate = 48000.0;
+    const int blockSize = 512;
+    for (auto preset : { "Bypass", "Gospel stack" })
+    {
+        auto p = create (rate, blockSize);
+        ASSERT_NE (p, nullptr);
+        if (isVst3())
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (juce::AudioChannelSet::mono());
+            layout.inputBuses.add (juce::AudioChannelSet::disabled());
+            layout.outputBuses.add (juce::AudioChannelSet::stereo());
+            ASSERT_TRUE (p->setBusesLayout (layout));
+            EXPECT_EQ (p->getTotalNumInputChannels(), 1);
+        }
+        p->prepareToPlay (rate, blockSize);
+        p->setCurrentProgram (programIndex (*p, preset));
+
+        const int channels = juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::MidiBuffer midi;
+        double level = 0.0, sideDifference = 0.0;
+        for (int block = 0; block < 40; ++block)
+        {
+            buffer.clear();
+            for (int n = 0; n < blockSize; ++n)
+            {
+                const double t = (block * blockSize + n) / rate;
+                buffer.setSample (0, n, (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)
+                                                 + 0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t)));
+            }
+            p->processBlock (buffer, midi);
+            if (block >= 10)
+                for (int n = 0; n < blockSize; ++n)
+                {
+                    level = std::max (level, (double) std::abs (buffer.getSample (0, n)));
+                    sideDifference = std::max (sideDifference, (double) std::abs (buffer.getSample (0, n) - buffer.getSample (1, n)));
+                }
+        }
+        p->releaseResources();
+        EXPECT_GT (level, 0.1) << preset;
+        if (juce::String (preset) == "Bypass")
+            EXPECT_EQ (sideDifference, 0.0) << "the lead is not centred";
+        else
+            EXPECT_GT (sideDifference, 0.01) << "the voices are not spread";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,

@@ -100,6 +100,12 @@ TEST (Parameters, RangesStepsAndDefaults)
     EXPECT_EQ (param (p, "harm_voicing").getVersionHint(), 2);
     EXPECT_EQ (param (p, "harm_mode").getVersionHint(), 1);
     EXPECT_EQ (param (p, "v4_detune").getVersionHint(), 1);
+
+    // Hosts draw and automate the intervals in whole steps: JUCE reports steps for discrete parameters only.
+    for (auto id : { "v1_interval", "v4_interval", "harm_mode", "v1_on" })
+        EXPECT_TRUE (param (p, id).isDiscrete()) << id;
+    EXPECT_EQ (param (p, "v2_interval").getNumSteps(), 29);
+    EXPECT_FALSE (param (p, "v2_level").isDiscrete());
 }
 
 TEST (Parameters, ValueTexts)
