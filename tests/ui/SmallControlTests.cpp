@@ -22,6 +22,7 @@ TEST_F (SmallControls, TheLitChipSendsNothingAnotherChipOneCompleteGesture)
     int changes = 0;
     chips.onChange = [&changes] { ++changes; };
     SyntheticMouse mouse (chips);
+    EXPECT_EQ (chips.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
     mouse.click ({ 10.0f, 10.0f });
     EXPECT_TRUE (host.events.empty()) << host;
