@@ -1,5 +1,6 @@
 #include "Lamp.h"
 
+#include "ui/look/DrawingKit.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 
@@ -36,7 +37,7 @@ void Lamp::paintLamp (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighlig
 
     if (on)
     {
-        juce::DropShadow (colour.withAlpha ((juce::uint8) 0x99), 6, {}).drawForPath (g, shape);
+        drawShadow (g, shape, juce::DropShadow (colour.withAlpha ((juce::uint8) 0x99), 6, {}));
         g.setColour (colour.withAlpha (1.0f));
     }
     else

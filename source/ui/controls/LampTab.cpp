@@ -1,5 +1,6 @@
 #include "LampTab.h"
 
+#include "ui/look/DrawingKit.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 
@@ -46,7 +47,7 @@ void LampTab::paintTab (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighl
 
     juce::Path body;
     body.addRoundedRectangle (1.0f, 1.0f, w, h, 6.0f);
-    juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0x80), 4, { 0, 2 }).drawForPath (g, body);
+    drawShadow (g, body, juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0x80), 4, { 0, 2 }));
     g.setColour (juce::Colour (colours.dark ? 0xff1c0e07u : 0xff3a1d0eu));
     g.fillPath (body);
 

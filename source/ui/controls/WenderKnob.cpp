@@ -1,5 +1,6 @@
 #include "WenderKnob.h"
 
+#include "ui/look/DrawingKit.h"
 #include "ui/look/Palette.h"
 
 #include <atomic>
@@ -194,7 +195,7 @@ void WenderKnob::paintBody (juce::Graphics& g) const
     const auto body = circleAround (m, 0.88f * D);
     juce::Path bodyPath;
     bodyPath.addEllipse (body);
-    juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0xcc), 3, { 0, 2 }).drawForPath (g, bodyPath);
+    drawShadow (g, bodyPath, juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0xcc), 3, { 0, 2 }));
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (1.0f);
@@ -220,7 +221,7 @@ void WenderKnob::paintBody (juce::Graphics& g) const
     const auto cap = circleAround (m, Dc);
     juce::Path capPath;
     capPath.addEllipse (cap);
-    juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0x99), 2, { 0, 1 }).drawForPath (g, capPath);
+    drawShadow (g, capPath, juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0x99), 2, { 0, 1 }));
 
     const juce::Point<float> glint (cap.getX() + 0.35f * Dc, cap.getY() + 0.3f * Dc);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf23b2417u), glint,
