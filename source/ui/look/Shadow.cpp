@@ -75,7 +75,11 @@ void drawShadow (juce::Graphics& g, const juce::Path& path, const juce::DropShad
                 }
     }
 
+    // Images take the opacity of the current colour; after the shadow the colour is the
+    // shadow's, as juce::DropShadow leaves it.
+    g.setOpacity (1.0f);
     g.drawImageAt (coloured, area.getX(), area.getY());
+    g.setColour (shadow.colour);
 }
 
 } // namespace wender
