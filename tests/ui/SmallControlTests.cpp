@@ -169,6 +169,14 @@ TEST_F (SmallControls, StepperStepsOnlyInsideItsRange)
             EXPECT_TRUE (host.isOneGesture ("v1_interval") && host.changes ("v1_interval") == 1) << host;
         }
     }
+
+    // Disabled (MIDI mode), it steps neither by click nor by wheel.
+    hostSets ("v1_interval", 0.0f);
+    stepper.setEnabled (false);
+    mouse.click ({ 110.0f, 12.0f });
+    mouse.wheel ({ 60.0f, 12.0f }, -0.5f);
+    EXPECT_EQ (stepper.getValue(), 0);
+    EXPECT_TRUE (host.events.empty()) << host;
 }
 
 TEST_F (SmallControls, BarDragAndResetAreGestures)
