@@ -43,18 +43,42 @@ int Engine::latencyFor (double rate) noexcept
     return (int) std::ceil (maxPeriod * 2.41421356474619) + 16;
 }
 
+bool Engine::supportsRate (double rate) noexcept
+{
+    return rate >= minSampleRate && rate <= maxSampleRate; // false for NaN too
+}
+
 void Engine::prepare (double rate, int numOutputChannels)
 {
-    sampleRate = rate;
     engineChannels = std::clamp (numOutputChannels, 1, maxChannels);
+    mainSilentSamples = sidechainSilentSamples = 0;
+    sidechainInUse.store (false);
+    bypassMix = bypassTarget ? 1.0f : 0.0f;
+
+    // The stages keep their last good constants; nothing runs them until a supported rate.
+    running = supportsRate (rate);
+    if (! running)
+    {
+        latency = 0;
+        return;
+    }
+
+    sampleRate = rate;
     gate.prepare (rate);
     analyser.prepare (rate);
     harmony.prepare (rate);
     latency = harmony.getLatencySamples();
 
     outputGain.reset ((int) std::floor (0.03 * rate));
-    mainSilentSamples = sidechainSilentSamples = 0;
-    sidechainInUse.store (false);
+
+    std::int64_t size = 1024;
+    while (size < (std::int64_t) latency + maxSubBlock)
+        size *= 2;
+    for (auto& ring : dry)
+        ring.assign ((size_t) size, 0.0f);
+    dryMask = size - 1;
+    dryPos = 0;
+    bypassStep = (float) (1.0 / std::max (1.0, std::round (bypassFadeSeconds * rate)));
 }
 
 void Engine::noteOn (int note, std::uint32_t millis) noexcept { apply (NoteAction::on, note, millis); }
@@ -217,12 +241,95 @@ void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
         std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
 }
 
-void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
+void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept
 {
     const ScopedFlushDenormals flushDenormals;
 
     const int n = std::max (io.numSamples, 0);
     const int numOut = io.out != nullptr ? std::max (io.numOut, 0) : 0;
+
+    if (! running)
+    {
+        applyAllQueuedMidi();
+        params = makeEngineParams (raw, heldNotes);
+        passThrough (io, n, numOut);
+        return;
+    }
+
+    // Only the first maxChannels outputs carry sound.
+    for (int ch = maxChannels; ch < numOut; ++ch)
+        std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+
+    const int numOutUsed = std::min (numOut, maxChannels);
+    const int numIn = io.in != nullptr ? std::clamp (io.numIn, 0, maxChannels) : 0;
+    const int numSide = io.side != nullptr ? std::clamp (io.numSide, 0, maxChannels) : 0;
+
+    if (n <= maxSubBlock)
+    {
+        AudioIO part = io;
+        part.numOut = numOutUsed;
+        part.numIn = numIn;
+        part.numSide = numSide;
+        part.numSamples = n;
+        processPart (part, raw, bypassed);
+        return;
+    }
+
+    const int numBlockMidi = numQueued;
+    std::copy (midiQueue, midiQueue + numBlockMidi, blockMidi);
+    int nextBlockMidi = 0;
+
+    for (int start = 0; start < n;)
+    {
+        const int count = std::min (maxSubBlock, n - start);
+        const bool last = start + count == n;
+
+        // The part's own events, at their positions within it: each still takes effect at the
+        // control block that holds its sample.
+        numQueued = 0;
+        for (; nextBlockMidi < numBlockMidi && (last || blockMidi[nextBlockMidi].sample < start + count); ++nextBlockMidi)
+        {
+            midiQueue[numQueued] = blockMidi[nextBlockMidi];
+            midiQueue[numQueued].sample = std::max (0, midiQueue[numQueued].sample - start);
+            ++numQueued;
+        }
+
+        float* out[maxChannels] {};
+        const float* in[maxChannels] {};
+        const float* side[maxChannels] {};
+        for (int ch = 0; ch < numOutUsed; ++ch)
+            out[ch] = io.out[ch] + start;
+        for (int ch = 0; ch < numIn; ++ch)
+            in[ch] = io.in[ch] + start;
+        for (int ch = 0; ch < numSide; ++ch)
+            side[ch] = io.side[ch] + start;
+
+        AudioIO part;
+        part.out = out;
+        part.numOut = numOutUsed;
+        part.in = numIn > 0 ? in : nullptr;
+        part.numIn = numIn;
+        part.side = numSide > 0 ? side : nullptr;
+        part.numSide = numSide;
+        part.numSamples = count;
+        processPart (part, raw, bypassed);
+        start += count;
+    }
+}
+
+void Engine::processPart (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept
+{
+    // The input is kept before the stages overwrite it (input and output may share channels).
+    writeDry (io, io.numSamples, io.numOut);
+    runStages (io, raw);
+    mixDry (io.out, io.numOut, io.numSamples, bypassed);
+    dryPos += io.numSamples;
+}
+
+void Engine::runStages (const AudioIO& io, const RawParams& raw) noexcept
+{
+    const int n = io.numSamples;
+    const int numOut = io.numOut;
 
     routeInput (io, n, numOut);
 
@@ -237,9 +344,7 @@ void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
     if (n == 0 || numProcessed == 0)
     {
         // Nothing to time the events against: they all apply now.
-        for (int i = 0; i < numQueued; ++i)
-            apply (midiQueue[i].action, midiQueue[i].note, midiQueue[i].millis);
-        numQueued = 0;
+        applyAllQueuedMidi();
         params = makeEngineParams (raw, heldNotes);
         return;
     }
@@ -261,6 +366,82 @@ void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
 
     for (int ch = numProcessed; ch < numOut; ++ch)
         std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+}
+
+void Engine::applyAllQueuedMidi() noexcept
+{
+    for (int i = 0; i < numQueued; ++i)
+        apply (midiQueue[i].action, midiQueue[i].note, midiQueue[i].millis);
+    numQueued = nextQueued = 0;
+}
+
+void Engine::passThrough (const AudioIO& io, int n, int numOut) noexcept
+{
+    // The main input as it came (a mono input feeds every output); the sidechain is not used.
+    const int numIn = io.in != nullptr ? std::min (io.numIn, maxChannels) : 0;
+    const int staged = std::min (numOut, maxChannels);
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int count = std::min (chunkSize, n - start);
+        for (int ch = 0; ch < staged; ++ch)
+            for (int i = 0; i < count; ++i)
+            {
+                const float x = numIn > 0 ? io.in[std::min (ch, numIn - 1)][start + i] : 0.0f;
+                scratch[ch][i] = std::isfinite (x) ? x : 0.0f;
+            }
+        for (int ch = 0; ch < staged; ++ch)
+            std::memcpy (io.out[ch] + start, scratch[ch], sizeof (float) * (size_t) count);
+    }
+    for (int ch = maxChannels; ch < numOut; ++ch)
+        std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+    sidechainInUse.store (false);
+}
+
+void Engine::writeDry (const AudioIO& io, int n, int numOut) noexcept
+{
+    // The main input as it came; a mono input feeds every output, as it does when processed.
+    const int numIn = io.in != nullptr ? std::min (io.numIn, maxChannels) : 0;
+    for (int ch = 0; ch < numOut; ++ch)
+    {
+        float* ring = dry[ch].data();
+        const float* source = numIn > 0 ? io.in[std::min (ch, numIn - 1)] : nullptr;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = source != nullptr ? source[i] : 0.0f;
+            ring[(dryPos + i) & dryMask] = std::isfinite (x) ? x : 0.0f;
+        }
+    }
+}
+
+void Engine::mixDry (float* const* channels, int numChannels, int n, bool bypassed) noexcept
+{
+    bypassTarget = bypassed;
+    const float target = bypassed ? 1.0f : 0.0f;
+    if (bypassMix == 0.0f && target == 0.0f)
+        return;
+
+    const std::int64_t back = dryPos - latency;
+    if (bypassMix == 1.0f && target == 1.0f)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* ring = dry[ch].data();
+            for (int i = 0; i < n; ++i)
+                channels[ch][i] = ring[(back + i) & dryMask];
+        }
+        return;
+    }
+
+    // Both outputs carry the lead at the same delay, so a linear crossfade keeps its level.
+    for (int i = 0; i < n; ++i)
+    {
+        bypassMix = bypassed ? std::min (1.0f, bypassMix + bypassStep) : std::max (0.0f, bypassMix - bypassStep);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float d = dry[ch][(size_t) ((back + i) & dryMask)];
+            channels[ch][i] = (1.0f - bypassMix) * channels[ch][i] + bypassMix * d;
+        }
+    }
 }
 
 void Engine::applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept

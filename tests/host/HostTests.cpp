@@ -291,6 +291,97 @@ TEST_P (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
     }
 }
 
+TEST_P (HostedPlugin, RandomValuesReadBackAndRestoreAsAHostBenchChecks)
+{
+    // A host bench's state test: any normalised value on every parameter, read back what the
+    // plug-in took, save, scatter again, restore: each reads what it read before saving.
+    const std::vector<int> switches { 3, 7, 8, 20, 26, 32, 38 };
+    const std::vector<std::pair<int, int>> choices { { 9, 4 }, { 10, 12 }, { 11, 9 }, { 44, 4 } }; // index, entries
+    for (int seed : { 1, 7, 42, 99, 2024 })
+    {
+        auto p = create();
+        ASSERT_NE (p, nullptr);
+        p->prepareToPlay (48000.0, 512);
+        const auto list = ours (*p);
+        ASSERT_EQ (list.size(), 45);
+
+        juce::Random random (seed);
+        for (auto* param : list)
+            param->setValue (random.nextFloat());
+        settle (*p);
+        std::vector<float> readBack;
+        for (auto* param : list)
+            readBack.push_back (param->getValue());
+
+        // The host was told the steps the plug-in took.
+        for (int i : switches)
+            EXPECT_TRUE (readBack[(size_t) i] == 0.0f || readBack[(size_t) i] == 1.0f)
+                << list[i]->getName (100) << " reads " << readBack[(size_t) i] << ", seed " << seed;
+        for (const auto& [i, entries] : choices)
+        {
+            const float steps = readBack[(size_t) i] * (float) (entries - 1);
+            EXPECT_NEAR (steps, std::round (steps), 1e-4) << list[i]->getName (100) << ", seed " << seed;
+        }
+
+        juce::MemoryBlock state;
+        p->getStateInformation (state);
+        ASSERT_GT (state.getSize(), 0u);
+
+        for (auto* param : list)
+            param->setValue (random.nextFloat());
+        settle (*p);
+        p->setStateInformation (state.getData(), (int) state.getSize());
+        settle (*p);
+
+        for (int i = 0; i < 45; ++i)
+            EXPECT_NEAR (list[i]->getValue(), readBack[(size_t) i], 0.1) << list[i]->getName (100) << ", seed " << seed;
+    }
+}
+
+TEST_P (HostedPlugin, HostBypassDelaysTheInputByTheReportedLatency)
+{
+    const double rate = 48000.0;
+    const int blockSize = 512;
+    auto p = create (rate, blockSize);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (rate, blockSize);
+    auto* bypass = p->getBypassParameter();
+    if (bypass == nullptr)
+        GTEST_SKIP() << "this host offers no bypass for the format";
+
+    // The default program sings harmony: only the bypass can make the output the input.
+    bypass->setValueNotifyingHost (1.0f);
+    settle (*p);
+    const int latency = p->getLatencySamples();
+    EXPECT_EQ (latency, 1465);
+
+    const int channels = juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> in, out;
+    for (int block = 0; block < 16; ++block)
+    {
+        buffer.clear();
+        for (int n = 0; n < blockSize; ++n)
+        {
+            const double t = (block * blockSize + n) / rate;
+            const auto x = (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)
+                                    + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 1375.0 * t));
+            in.push_back (x);
+            for (int ch = 0; ch < juce::jmin (2, p->getTotalNumInputChannels()); ++ch)
+                buffer.setSample (ch, n, x);
+        }
+        p->processBlock (buffer, midi);
+        for (int n = 0; n < blockSize; ++n)
+            out.push_back (buffer.getSample (0, n));
+    }
+
+    double err = 0.0;
+    for (size_t n = 0; n < out.size(); ++n)
+        err = std::max (err, (double) std::abs (out[n] - (n < (size_t) latency ? 0.0f : in[n - (size_t) latency])));
+    EXPECT_LT (err, 1e-6);
+}
+
 TEST_P (HostedPlugin, BusLayouts)
 {
     if (! isVst3())

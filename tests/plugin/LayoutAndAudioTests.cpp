@@ -218,7 +218,7 @@ TEST (Audio, ReportsLatencyAndDelaysTheLeadByIt)
     }
 }
 
-TEST (Audio, ProcessBlockAllocatesNothing)
+TEST (Audio, ProcessingAndBypassAllocateNothing)
 {
     WenderProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 512);
@@ -256,8 +256,13 @@ TEST (Audio, ProcessBlockAllocatesNothing)
                 midi.addEvent (juce::MidiMessage::createSysExMessage (sysex.data(), (int) sysex.size()), 3);
             }
 
+            // Host bypass in the middle of each mode: switching in, staying, switching out.
+            const bool bypassed = block >= 15 && block < 25;
             allocation_counter::Scope scope;
-            p.processBlock (buffer, midi);
+            if (bypassed)
+                p.processBlockBypassed (buffer, midi);
+            else
+                p.processBlock (buffer, midi);
             allocations += scope.allocations();
         }
     }
