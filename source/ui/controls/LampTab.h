@@ -19,15 +19,16 @@ public:
     /** The width a tab needs for its upper-cased title, with or without the tag window. */
     static int idealWidth (bool hasTag, const juce::String& title);
 
-    /** A short index such as "01" shown in a small window; empty shows none. */
+    /** Sets the tag and repaints. */
     void setTag (const juce::String& newTag)    { tag = newTag; repaint(); }
-    const juce::String& getTag() const noexcept { return tag; }
     const juce::String& getTitle() const noexcept { return title; }
+
+    /** A short index such as "01" shown in a small window; empty shows none. */
+    juce::String tag;
 
 private:
     void paintTab (juce::Graphics&, bool on, bool highlighted, bool down) const;
 
-    juce::String tag;
     juce::String title;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
     // Redrawn only when the state, the tag or the finish changes.
