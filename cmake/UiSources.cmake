@@ -8,8 +8,17 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/look/LookAndFeel.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/LayerCache.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Grain.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/look/Shadow.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Surfaces.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Engraving.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Patching.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/look/ValueTexts.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/WenderBadge.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/WenderKnob.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/StackedKnob.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/Chips.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/Bar.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/Stepper.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/Lamp.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/LampTab.cpp
 )

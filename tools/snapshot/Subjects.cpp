@@ -1,6 +1,7 @@
 #include "Subject.h"
 
 #include "BrandSheet.h"
+#include "ControlSheet.h"
 #include "KitSheet.h"
 #include "WidgetSheet.h"
 
@@ -12,6 +13,7 @@ std::vector<Subject> allSubjects()
     return {
         { "kit", KitSheet::width, KitSheet::height, [] { return std::make_unique<KitSheet>(); } },
         { "widgets", WidgetSheet::width, WidgetSheet::height, [] { return std::make_unique<WidgetSheet>(); } },
+        { "controls", ControlSheet::width, ControlSheet::height, [] { return std::make_unique<ControlSheet>(); } },
         { "brand", BrandSheet::width, BrandSheet::height, [] { return std::make_unique<BrandSheet>(); } },
     };
 }

@@ -14,6 +14,10 @@ const juce::Image& grainTexture();
 /** Tiles the grain texture over the area at the given opacity. */
 void drawGrain (juce::Graphics&, juce::Rectangle<float> area, float opacity);
 
+/** A drop shadow for a path, as juce::DropShadow::drawForPath draws it, but quick under
+    a scaling transform (a display scale of 2, or a cached layer rendered at one). */
+void drawShadow (juce::Graphics&, const juce::Path&, const juce::DropShadow&);
+
 /** The editor's paper ground with a soft top light and vignette. */
 void paintBackdrop (juce::Graphics&, juce::Rectangle<float> area);
 

@@ -72,6 +72,11 @@ juce::Font FontSet::mono (float height) const
     return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
 }
 
+float textWidth (const juce::Font& font, const juce::String& text)
+{
+    return font.getStringWidthFloat (text);
+}
+
 juce::Font labelFont (float height)     { return FontSet::system().label (height); }
 juce::Font captionFont (float height)   { return FontSet::system().caption (height); }
 juce::Font boldFont (float height)      { return FontSet::system().bold (height); }

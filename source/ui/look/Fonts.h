@@ -16,6 +16,10 @@ juce::Font boldFont (float height);
 /** Numbers and readouts: "Consolas", else the default monospaced font. */
 juce::Font monoFont (float height);
 
+/** The width of the text in the font, in unrounded pixels, kerning included. Every
+    text width the editor measures goes through here. */
+float textWidth (const juce::Font& font, const juce::String& text);
+
 /** The three typefaces behind the font makers, each resolved once. A typeface that is
     missing, or that the system substitutes with another family, counts as absent and
     the maker falls back to JUCE's default font of the same kind. */

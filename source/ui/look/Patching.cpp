@@ -19,7 +19,7 @@ void drawJack (juce::Graphics& g, juce::Point<float> centre, const juce::String&
     hex.lineTo (cx - 3.75f, cy - k);
     hex.closeSubPath();
 
-    juce::DropShadow (juce::Colour (0x99000000), 2, { 0, 1 }).drawForPath (g, hex);
+    drawShadow (g, hex, juce::DropShadow (juce::Colour (0x99000000), 2, { 0, 1 }));
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xffdbdbdb), cx - 6.0f, cy - 6.0f,
                                              juce::Colour (0xff6b6b6b), cx + 6.0f, cy + 6.0f, false));

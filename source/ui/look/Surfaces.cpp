@@ -63,7 +63,7 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> area)
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto shape = roundedRectangle (area, 16.0f);
 
-    juce::DropShadow (p.shade().withAlpha ((juce::uint8) 0xb2), 6, { 0, 3 }).drawForPath (g, shape);
+    drawShadow (g, shape, juce::DropShadow (p.shade().withAlpha ((juce::uint8) 0xb2), 6, { 0, 3 }));
 
     g.setColour (p.panel());
     g.fillPath (shape);
@@ -121,10 +121,10 @@ void drawPlate (juce::Graphics& g, const juce::Path& shape, bool lit, bool press
 {
     const auto& p = palette();
 
-    juce::DropShadow (p.shade().withAlpha ((juce::uint8) 0x73), 3, { 0, 2 }).drawForPath (g, shape);
+    drawShadow (g, shape, juce::DropShadow (p.shade().withAlpha ((juce::uint8) 0x73), 3, { 0, 2 }));
 
     if (lit)
-        juce::DropShadow (p.red.withAlpha ((juce::uint8) 0x59), 6, {}).drawForPath (g, shape);
+        drawShadow (g, shape, juce::DropShadow (p.red.withAlpha ((juce::uint8) 0x59), 6, {}));
 
     g.setColour (lit ? p.red : p.brown.withAlpha ((juce::uint8) 0x8c));
     g.fillPath (shape);

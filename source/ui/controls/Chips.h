@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/look/LayerCache.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+namespace wender::ui
+{
+
+/** A row of selectable chips for a choice parameter; the lit chip is the parameter's choice. */
+class Chips : public juce::Component
+{
+public:
+    Chips (juce::AudioProcessorValueTreeState&, const juce::String& paramID, juce::StringArray labels,
+           float fontSize, bool upperCase);
+    ~Chips() override;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** The chip under x, or -1 in a gap or outside the row. */
+    int chipAt (float x) const;
+    /** The chip's rectangle as drawn. */
+    juce::Rectangle<float> chipBounds (int index) const;
+
+    int getSelected() const noexcept { return selected; }
+
+    /** Called after the selection has followed a parameter change. */
+    std::function<void()> onChange;
+
+private:
+    void paintChips (juce::Graphics&) const;
+
+    juce::StringArray labels;
+    float fontSize = 9.0f;
+    bool upperCase = false;
+    int selected = 0;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+    // The row changes only with the selection, the enabling and the finish.
+    LayerCache layer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Chips)
+};
+
+} // namespace wender::ui
