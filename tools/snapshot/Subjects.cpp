@@ -1,7 +1,9 @@
 #include "Subject.h"
 
 #include "BrandSheet.h"
+#include "GateMeterSheet.h"
 #include "KitSheet.h"
+#include "MouthSheet.h"
 #include "WidgetSheet.h"
 
 namespace wender::snapshot
@@ -13,6 +15,8 @@ std::vector<Subject> allSubjects()
         { "kit", KitSheet::width, KitSheet::height, [] { return std::make_unique<KitSheet>(); } },
         { "widgets", WidgetSheet::width, WidgetSheet::height, [] { return std::make_unique<WidgetSheet>(); } },
         { "brand", BrandSheet::width, BrandSheet::height, [] { return std::make_unique<BrandSheet>(); } },
+        { "gate-meter", GateMeterSheet::width, GateMeterSheet::height, [] { return std::make_unique<GateMeterSheet>(); } },
+        { "mouth", MouthSheet::width, MouthSheet::height, [] { return std::make_unique<MouthSheet>(); } },
     };
 }
 

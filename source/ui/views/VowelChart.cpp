@@ -126,6 +126,46 @@ void drawChart (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
                              juce::Justification::centredRight, 0x1c, face);
 }
 
+namespace
+{
+/** The description in its row; one too long for the row ("CLOSE-MID BACK, ROUNDED" in
+    the editor's narrow box) breaks between words onto a second line when the space
+    below the row allows, rather than being cut off mid-word. */
+void drawDescription (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> row, float spaceBelow)
+{
+    const auto font = captionFont (6.5f);
+    const auto face = juce::Colour (0x99ffc56b);
+    g.setFont (font);
+
+    const auto words = juce::StringArray::fromTokens (text, " ", {});
+    const auto lineHeight = font.getHeight() + 2.0f;
+    juce::String first;
+    int taken = 0;
+
+    if (textWidth (font, text) > row.getWidth() && words.size() > 1 && spaceBelow >= lineHeight)
+    {
+        while (taken < words.size() - 1)
+        {
+            const auto longer = first.isEmpty() ? words[taken] : first + " " + words[taken];
+            if (first.isNotEmpty() && textWidth (font, longer) > row.getWidth())
+                break;
+            first = longer;
+            ++taken;
+        }
+    }
+
+    if (taken == 0)
+    {
+        phosphor::fivePassLabel (g, text, row, juce::Justification::topLeft, 0x22, face);
+        return;
+    }
+
+    phosphor::fivePassLabel (g, first, row, juce::Justification::topLeft, 0x22, face);
+    phosphor::fivePassLabel (g, words.joinIntoString (" ", taken), row.translated (0.0f, lineHeight),
+                             juce::Justification::topLeft, 0x22, face);
+}
+} // namespace
+
 Readout makeReadout (bool singing, int vowel, float shownF1, float shownF2)
 {
     const auto& target = vowelTarget (vowel);
@@ -158,11 +198,10 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<float> box, juce::Rectangle
     phosphor::glowText (g, r.symbol, inner.removeFromTop (juce::jmin (inner.getHeight(), 16.0f)),
                         juce::Justification::centredLeft, r.symbolLevel);
 
-    g.setFont (captionFont (6.5f));
-    phosphor::fivePassLabel (g, r.description, inner.removeFromTop (juce::jmin (inner.getHeight(), 12.0f)),
-                             juce::Justification::topLeft, 0x22, juce::Colour (0x99ffc56b));
-
+    const auto descriptionRow = inner.removeFromTop (juce::jmin (inner.getHeight(), 12.0f));
     auto formants = inner.removeFromBottom (juce::jmin (inner.getHeight(), 14.0f));
+    drawDescription (g, r.description, descriptionRow, inner.getHeight());
+
     g.setFont (monoFont (9.0f));
     const auto left = formants.removeFromLeft (formants.getWidth() / 2.0f);
     phosphor::glowText (g, r.f1, left, juce::Justification::centredLeft, r.formantLevel);
