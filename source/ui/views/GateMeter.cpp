@@ -96,15 +96,22 @@ void GateMeter::paint (juce::Graphics& g)
 {
     const auto m = gatemeter::Geometry::of ((float) getWidth(), (float) getHeight());
 
-    layer.draw (g, getLocalBounds(), palette().dark ? 1 : 0, [&m] (juce::Graphics& lg) { gatemeter::drawFace (lg, m); });
+    const auto key = palette().dark ? 1 : 0;
+    layer.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg) { gatemeter::drawFace (lg, m); });
 
     gatemeter::drawLamp (g, lampLevel());
     gatemeter::drawStatusWord (g, statusWord());
     gatemeter::drawThreshold (g, m, gatemeter::thresholdDecibels (rawThreshold()), dragging);
     gatemeter::drawHoldMark (g, m, holdPeak);
     gatemeter::drawNeedle (g, m, needle);
-    gatemeter::drawReflection (g, m);
-    drawGlass (g, getLocalBounds().toFloat());
+
+    // Reflection and glass lie over the moving parts but never move themselves: one
+    // cached image instead of three gradient fills per paint.
+    glass.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg)
+    {
+        gatemeter::drawReflection (lg, m);
+        drawGlass (lg, { 0.0f, 0.0f, m.width, m.height });
+    });
 }
 
 void GateMeter::setThresholdFrom (float y)

@@ -61,6 +61,7 @@ private:
     float lastThreshold = -1000.0f;
     bool lastGateOn = false;
     LayerCache layer;
+    LayerCache glass;
 
     juce::RangedAudioParameter* threshold = nullptr;
     std::atomic<float>* thresholdValue = nullptr;

@@ -248,6 +248,11 @@ void drawNeedle (juce::Graphics& g, const Geometry& m, float needle)
     blade.lineTo (pivotX, yn + 1.6f);
     blade.closeSubPath();
 
+    // The renderer sizes a path's edge table to the clip: keep it to the needle's few
+    // rows, or its near-horizontal edges cost a table as tall as the meter.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (blade.getBounds().expanded (4.0f, 6.0f).getSmallestIntegerContainer());
+
     g.setColour (alpha (black, 0x2e));
     g.fillPath (blade, juce::AffineTransform::translation (-1.0f, 3.0f));
     g.setColour (needleInk);

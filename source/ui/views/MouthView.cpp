@@ -253,8 +253,10 @@ void MouthView::paint (juce::Graphics& g)
     layer.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) { paintBackground (lg, bounds, l.screen); });
 
     {
+        // Nothing that moves comes near the screen's rounded corners: a rectangular clip
+        // gives the same picture and keeps every fill on the renderer's fast path.
         const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (roundedRectangle (l.screen, 16.0f));
+        g.reduceClipRegion (l.screen.getSmallestIntegerContainer());
 
         HeadPose pose;
         pose.jawOpen = point.x;
@@ -271,11 +273,18 @@ void MouthView::paint (juce::Graphics& g)
         drawReadout (g, l.readoutBox(), l.readoutInner(), readout());
         phosphor::drawSegmentMeter (g, l.meter (0), vowelStream.level, "V");
         phosphor::drawSegmentMeter (g, l.meter (1), consonantStream.level, "C");
-
-        paintScreenOverlay (g, l.screen);
     }
 
-    drawBrassRim (g, bounds, 19.0f);
+    // Scan lines, vignette, glare and rim lie over everything but never move.
+    overlay.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg)
+    {
+        {
+            const juce::Graphics::ScopedSaveState state (lg);
+            lg.reduceClipRegion (roundedRectangle (l.screen, 16.0f));
+            paintScreenOverlay (lg, l.screen);
+        }
+        drawBrassRim (lg, bounds, 19.0f);
+    });
 }
 
 } // namespace wender::ui

@@ -95,6 +95,7 @@ private:
     std::vector<std::pair<float, float>> trail;
     juce::Random random;
     LayerCache layer;
+    LayerCache overlay;
     float shimmer = 0.0f;
     Stream vowelStream, consonantStream;
 

@@ -10,6 +10,11 @@ void glowStroke (juce::Graphics& g, const juce::Path& path, float thickness, flo
         return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     };
 
+    // The renderer sizes a path's edge table to the clip: keep it to the path's own
+    // area, or every near-horizontal line costs a table as tall as the screen.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (path.getBounds().expanded (2.5f * thickness + 1.0f).getSmallestIntegerContainer());
+
     g.setColour (colour.withAlpha (0.1f * level));
     g.strokePath (path, style (5.0f * thickness));
     g.setColour (colour.withAlpha (0.28f * level));
