@@ -55,25 +55,10 @@ struct Pen
     juce::Path path;
 };
 
-juce::Path silhouette (const HeadFrame& f)
+/** The profile from the forehead round to the nose: everything but the lips and jaw. */
+Pen& stillProfile (Pen& pen)
 {
-    const auto L = f.lips, J = f.jaw;
-    return Pen (f, 0.47f, 0.035f)
-        .curve (0.6f, 0.03f, 0.7f, 0.08f, 0.745f, 0.15f)
-        .curve (0.785f, 0.2f, 0.806f, 0.25f, 0.811f, 0.29f)
-        .curve (0.815f, 0.31f, 0.804f, 0.326f, 0.799f, 0.336f)
-        .curve (0.826f, 0.375f, 0.876f, 0.432f, 0.899f, 0.462f)
-        .curve (0.911f, 0.478f, 0.894f, 0.494f, 0.869f, 0.494f)
-        .curve (0.858f, 0.497f, 0.854f, 0.508f, 0.857f, 0.518f)
-        .curve (0.867f + L, 0.528f, 0.883f + L, 0.542f, 0.881f + L, 0.555f)
-        .curve (0.877f + L, 0.561f, 0.869f + L, 0.563f, 0.861f + 0.8f * L, 0.564f)
-        .line (0.861f + 0.8f * L, 0.568f + J)
-        .curve (0.873f + L, 0.571f + J, 0.881f + L, 0.587f + J, 0.871f + 0.5f * L, 0.604f + J)
-        .curve (0.859f, 0.614f + J, 0.849f, 0.619f + J, 0.851f, 0.631f + J)
-        .curve (0.864f, 0.654f + J, 0.867f, 0.69f + J, 0.849f, 0.71f + J)
-        .curve (0.82f, 0.734f + J, 0.74f, 0.736f + 0.7f * J, 0.68f, 0.746f + 0.4f * J)
-        .curve (0.645f, 0.758f, 0.63f, 0.79f, 0.632f, 0.83f)
-        .curve (0.648f, 0.855f, 0.646f, 0.875f, 0.638f, 0.893f)
+    return pen.curve (0.648f, 0.855f, 0.646f, 0.875f, 0.638f, 0.893f)
         .curve (0.634f, 0.905f, 0.636f, 0.912f, 0.64f, 0.918f)
         .curve (0.665f, 0.925f, 0.672f, 0.94f, 0.668f, 0.955f)
         .curve (0.74f, 0.965f, 0.8f, 0.98f, 0.85f, 1.0f)
@@ -83,7 +68,36 @@ juce::Path silhouette (const HeadFrame& f)
         .curve (0.2f, 0.64f, 0.15f, 0.57f, 0.13f, 0.48f)
         .curve (0.1f, 0.34f, 0.14f, 0.2f, 0.24f, 0.11f)
         .curve (0.31f, 0.06f, 0.39f, 0.04f, 0.47f, 0.035f)
-        .closed();
+        .curve (0.6f, 0.03f, 0.7f, 0.08f, 0.745f, 0.15f)
+        .curve (0.785f, 0.2f, 0.806f, 0.25f, 0.811f, 0.29f)
+        .curve (0.815f, 0.31f, 0.804f, 0.326f, 0.799f, 0.336f)
+        .curve (0.826f, 0.375f, 0.876f, 0.432f, 0.899f, 0.462f)
+        .curve (0.911f, 0.478f, 0.894f, 0.494f, 0.869f, 0.494f)
+        .curve (0.858f, 0.497f, 0.854f, 0.508f, 0.857f, 0.518f);
+}
+
+/** Lips, chin and jaw: the part of the profile the voice moves, from under the nose
+    to the throat. */
+Pen& movingProfile (Pen& pen)
+{
+    const auto L = pen.frame.lips, J = pen.frame.jaw;
+    return pen.curve (0.867f + L, 0.528f, 0.883f + L, 0.542f, 0.881f + L, 0.555f)
+        .curve (0.877f + L, 0.561f, 0.869f + L, 0.563f, 0.861f + 0.8f * L, 0.564f)
+        .line (0.861f + 0.8f * L, 0.568f + J) // the gap between the lips
+        .curve (0.873f + L, 0.571f + J, 0.881f + L, 0.587f + J, 0.871f + 0.5f * L, 0.604f + J)
+        .curve (0.859f, 0.614f + J, 0.849f, 0.619f + J, 0.851f, 0.631f + J)
+        .curve (0.864f, 0.654f + J, 0.867f, 0.69f + J, 0.849f, 0.71f + J)
+        .curve (0.82f, 0.734f + J, 0.74f, 0.736f + 0.7f * J, 0.68f, 0.746f + 0.4f * J)
+        .curve (0.645f, 0.758f, 0.63f, 0.79f, 0.632f, 0.83f);
+}
+
+/** The whole head as one closed outline, for its faint fill. */
+juce::Path silhouette (const HeadFrame& f)
+{
+    Pen pen (f, 0.857f, 0.518f);
+    movingProfile (pen);
+    stillProfile (pen);
+    return pen.closed();
 }
 
 juce::Path hairOutline (const HeadFrame& f)
@@ -123,10 +137,9 @@ void drawHair (juce::Graphics& g, const HeadFrame& f, float level)
     glowStroke (g, outline, 1.3f, 0.85f * level);
 }
 
-void drawFeatures (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose, float level)
+/** Ear, inner ear and neck: lines the voice never moves. */
+void drawStillFeatures (juce::Graphics& g, const HeadFrame& f, float level)
 {
-    const auto J = f.jaw;
-
     Pen ear (f, 0.505f, 0.375f);
     ear.curve (0.47f, 0.343f, 0.413f, 0.355f, 0.408f, 0.42f)
         .curve (0.403f, 0.47f, 0.428f, 0.512f, 0.462f, 0.517f)
@@ -135,6 +148,13 @@ void drawFeatures (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose, 
     glowStroke (g, ear.closed(), 1.2f, 0.8f * level);
 
     glowStroke (g, Pen (f, 0.488f, 0.385f).curve (0.452f, 0.375f, 0.428f, 0.405f, 0.432f, 0.45f).path, 0.9f, 0.5f * level);
+    glowStroke (g, Pen (f, 0.25f, 0.873f).curve (0.36f, 0.908f, 0.52f, 0.918f, 0.645f, 0.908f).path, 1.0f, 0.6f * level);
+}
+
+/** Jaw and cheek lines, which follow the jaw drop and the voicing. */
+void drawMovingFeatures (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose, float level)
+{
+    const auto J = f.jaw;
 
     glowStroke (g, Pen (f, 0.49f, 0.53f)
                        .curve (0.505f, 0.6f, 0.53f, 0.655f + 0.5f * J, 0.6f, 0.695f + 0.7f * J)
@@ -144,8 +164,6 @@ void drawFeatures (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose, 
 
     glowStroke (g, Pen (f, 0.835f, 0.49f).curve (0.812f, 0.52f, 0.816f, 0.56f + 0.4f * J, 0.836f, 0.592f + J).path,
                 0.8f, 0.3f * (1.0f + pose.voiced) * level);
-
-    glowStroke (g, Pen (f, 0.25f, 0.873f).curve (0.36f, 0.908f, 0.52f, 0.918f, 0.645f, 0.908f).path, 1.0f, 0.6f * level);
 }
 
 void drawEyeAndBrow (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose, float level)
@@ -217,26 +235,94 @@ void drawMouth (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame&
         }
     }
 }
+/** Where the voice moves the profile (lips, chin and jaw for any jaw drop and lip
+    advance), with room for the widest stroke. Nothing else still lies inside it. */
+juce::Rectangle<int> movingArea (const HeadFrame& f)
+{
+    const auto topLeft = f.at (0.6f, 0.49f), bottomRight = f.at (0.94f, 0.86f);
+    return juce::Rectangle<float> (topLeft, bottomRight).getSmallestIntegerContainer().expanded (3);
+}
+
+/** The profile's outline, stroked; its fill is separate. */
+void strokeProfile (juce::Graphics& g, const HeadFrame& f, float level)
+{
+    glowStroke (g, silhouette (f), 1.6f, level);
+}
+
+/** What the voice never moves: the profile outside the moving area, the hair, ear
+    and neck. */
+void drawStill (juce::Graphics& g, const HeadFrame& f, float level)
+{
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (movingArea (f));
+        strokeProfile (g, f, level);
+    }
+    drawHair (g, f, level);
+    drawStillFeatures (g, f, level);
+}
+
+void drawMoving (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame& f, const HeadPose& pose, float level)
+{
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (movingArea (f));
+        strokeProfile (g, f, level);
+    }
+    drawMovingFeatures (g, f, pose, level);
+    drawEyeAndBrow (g, f, pose, level);
+    drawMouth (g, area, f, pose, level);
+}
+
+float headLevel (const HeadPose& pose) noexcept
+{
+    return 0.75f + 0.25f * pose.vowelGlow;
+}
+
+juce::Rectangle<int> headClip (juce::Rectangle<float> area)
+{
+    return { juce::roundToInt (area.getX() - 12.0f), juce::roundToInt (area.getY()),
+             juce::roundToInt (juce::jmax (0.0f, area.getWidth() + 24.0f)), juce::roundToInt (area.getHeight()) };
+}
+
+void fillSilhouette (juce::Graphics& g, const HeadFrame& f)
+{
+    g.setColour (phosphor::amber.withAlpha ((juce::uint8) 0x0b));
+    g.fillPath (silhouette (f));
+}
 } // namespace
 
 void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose)
 {
     const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (juce::roundToInt (area.getX() - 12.0f), juce::roundToInt (area.getY()),
-                        juce::roundToInt (juce::jmax (0.0f, area.getWidth() + 24.0f)), juce::roundToInt (area.getHeight()));
+    g.reduceClipRegion (headClip (area));
 
     const HeadFrame f (area, pose);
-    const auto level = 0.75f + 0.25f * pose.vowelGlow;
+    const auto level = headLevel (pose);
+    fillSilhouette (g, f);
+    drawStill (g, f, level);
+    drawMoving (g, area, f, pose, level);
+}
 
-    const auto outline = silhouette (f);
-    g.setColour (phosphor::amber.withAlpha ((juce::uint8) 0x0b));
-    g.fillPath (outline);
-    glowStroke (g, outline, 1.6f, level);
+void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, LayerCache& still)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    const auto clip = headClip (area);
+    g.reduceClipRegion (clip);
 
-    drawHair (g, f, level);
-    drawFeatures (g, f, pose, level);
-    drawEyeAndBrow (g, f, pose, level);
-    drawMouth (g, area, f, pose, level);
+    const HeadFrame f (area, pose);
+    const auto level = headLevel (pose);
+    fillSilhouette (g, f);
+
+    // Every still line's level is a multiple of the head's level: drawn once at full
+    // level, the layer fades with it.
+    still.draw (g, clip, 0, [&] (juce::Graphics& lg)
+    {
+        lg.addTransform (juce::AffineTransform::translation ((float) -clip.getX(), (float) -clip.getY()));
+        drawStill (lg, f, 1.0f);
+    }, level);
+
+    drawMoving (g, area, f, pose, level);
 }
 
 } // namespace wender::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/LayerCache.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace wender::ui
@@ -21,5 +23,10 @@ struct HeadPose
 /** The side-view head in the given area: silhouette, hair, ear, jaw, cheek, neck, eye,
     brow, mouth, the tube into the mouth and the sound waves. */
 void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&);
+
+/** The same head with the lines the voice never moves kept in a layer, drawn once and
+    faded with the head's level. Where still lines cross each other the blend differs
+    slightly from drawing them one by one. */
+void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, LayerCache& still);
 
 } // namespace wender::ui

@@ -28,7 +28,7 @@ juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)
     return p;
 }
 
-void paintBackground (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectangle<float> screen)
+void paintScreen (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectangle<float> screen)
 {
     g.setColour (juce::Colour (0xff050302));
     g.fillRoundedRectangle (bounds, 19.0f);
@@ -250,7 +250,17 @@ void MouthView::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
 
-    layer.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) { paintBackground (lg, bounds, l.screen); });
+    // The screen and every still part of the strip: chart frame, readout box and the
+    // meters' unlit segments. None of them meets the head, so drawing them first
+    // gives the same picture.
+    layer.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg)
+    {
+        paintScreen (lg, bounds, l.screen);
+        drawChartFrame (lg, l.chart());
+        drawReadoutBox (lg, l.readoutBox());
+        phosphor::drawSegmentMeterBase (lg, l.meter (0), "V");
+        phosphor::drawSegmentMeterBase (lg, l.meter (1), "C");
+    });
 
     {
         // Nothing that moves comes near the screen's rounded corners: a rectangular clip
@@ -267,12 +277,12 @@ void MouthView::paint (juce::Graphics& g)
         pose.time = time;
         pose.singing = isSinging();
         pose.eyeClosed = eyeClosed();
-        drawHead (g, l.head, pose);
+        drawHead (g, l.head, pose, stillHead);
 
-        drawChart (g, l.chart(), chartState());
-        drawReadout (g, l.readoutBox(), l.readoutInner(), readout());
-        phosphor::drawSegmentMeter (g, l.meter (0), vowelStream.level, "V");
-        phosphor::drawSegmentMeter (g, l.meter (1), consonantStream.level, "C");
+        drawChartMarks (g, l.chart(), chartState());
+        drawReadout (g, l.readoutInner(), readout());
+        phosphor::drawSegmentMeterLevel (g, l.meter (0), vowelStream.level);
+        phosphor::drawSegmentMeterLevel (g, l.meter (1), consonantStream.level);
     }
 
     // Scan lines, vignette, glare and rim lie over everything but never move.

@@ -96,6 +96,7 @@ private:
     juce::Random random;
     LayerCache layer;
     LayerCache overlay;
+    LayerCache stillHead;
     float shimmer = 0.0f;
     Stream vowelStream, consonantStream;
 

@@ -1,5 +1,7 @@
 #include "Phosphor.h"
 
+#include "ui/look/Fonts.h"
+
 namespace wender::ui::phosphor
 {
 
@@ -28,13 +30,21 @@ namespace
 void haloThenFace (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j,
                    juce::Colour halo, juce::Colour face)
 {
+    if (text.isEmpty() || ! g.clipRegionIntersects (area.expanded (1.0f).getSmallestIntegerContainer()))
+        return;
+
+    // Laid out once as drawText would lay it out, then drawn five times.
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (g.getCurrentFont(), text, 0.0f, 0.0f, area.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), j);
+
     g.setColour (halo);
-    g.drawText (text, area.translated (-1.0f, 0.0f), j, false);
-    g.drawText (text, area.translated (1.0f, 0.0f), j, false);
-    g.drawText (text, area.translated (0.0f, -1.0f), j, false);
-    g.drawText (text, area.translated (0.0f, 1.0f), j, false);
+    glyphs.draw (g, juce::AffineTransform::translation (-1.0f, 0.0f));
+    glyphs.draw (g, juce::AffineTransform::translation (1.0f, 0.0f));
+    glyphs.draw (g, juce::AffineTransform::translation (0.0f, -1.0f));
+    glyphs.draw (g, juce::AffineTransform::translation (0.0f, 1.0f));
     g.setColour (face);
-    g.drawText (text, area, j, false);
+    glyphs.draw (g);
 }
 } // namespace
 
@@ -54,35 +64,46 @@ int litSegments (float level) noexcept
     return juce::roundToInt (level * (float) numSegments);
 }
 
-void drawSegmentMeter (juce::Graphics& g, juce::Rectangle<float> column, float level, const juce::String& letter)
+namespace
 {
-    const auto x = column.getX();
-    const auto width = column.getWidth();
-    const auto height = column.getHeight();
-    const auto bottom = column.getBottom();
-    const auto step = height / (float) numSegments;
-    const auto lit = litSegments (level);
+juce::Rectangle<float> segmentArea (juce::Rectangle<float> column, int i)
+{
+    const auto step = column.getHeight() / (float) numSegments;
+    return { column.getX(), column.getBottom() - (float) (i + 1) * step + 1.0f, column.getWidth(), step - 2.0f };
+}
 
+juce::Colour segmentColour (int i)
+{
+    return juce::Colour ((float) i / (float) numSegments <= 0.8f ? 0xffffb347u : 0xffff6a3du);
+}
+} // namespace
+
+void drawSegmentMeterBase (juce::Graphics& g, juce::Rectangle<float> column, const juce::String& letter)
+{
     for (int i = 0; i < numSegments; ++i)
     {
-        const auto colour = juce::Colour ((float) i / (float) numSegments <= 0.8f ? 0xffffb347u : 0xffff6a3du);
-        const juce::Rectangle<float> segment (x, bottom - (float) (i + 1) * step + 1.0f, width, step - 2.0f);
-
-        if (i < lit)
-        {
-            g.setColour (colour.withAlpha ((juce::uint8) 0x40));
-            g.fillRoundedRectangle (segment.expanded (1.5f), 2.0f);
-            g.setColour (colour);
-        }
-        else
-        {
-            g.setColour (colour.withAlpha ((juce::uint8) 0x14));
-        }
-
-        g.fillRoundedRectangle (segment, 1.0f);
+        g.setColour (segmentColour (i).withAlpha ((juce::uint8) 0x14));
+        g.fillRoundedRectangle (segmentArea (column, i), 1.0f);
     }
 
-    fivePassLabel (g, letter, { x, bottom + 2.0f, width, 12.0f }, juce::Justification::centred, 0x2d, juce::Colour (0xccffc56b));
+    g.setFont (monoFont (8.5f));
+    fivePassLabel (g, letter, { column.getX(), column.getBottom() + 2.0f, column.getWidth(), 12.0f },
+                   juce::Justification::centred, 0x2d, juce::Colour (0xccffc56b));
+}
+
+void drawSegmentMeterLevel (juce::Graphics& g, juce::Rectangle<float> column, float level)
+{
+    const auto lit = juce::jmin (litSegments (level), numSegments);
+
+    for (int i = 0; i < lit; ++i)
+    {
+        const auto colour = segmentColour (i);
+        const auto segment = segmentArea (column, i);
+        g.setColour (colour.withAlpha ((juce::uint8) 0x40));
+        g.fillRoundedRectangle (segment.expanded (1.5f), 2.0f);
+        g.setColour (colour);
+        g.fillRoundedRectangle (segment, 1.0f);
+    }
 }
 
 void drawScanLines (juce::Graphics& g, juce::Rectangle<float> area)

@@ -20,8 +20,12 @@ void glowText (juce::Graphics&, const juce::String&, juce::Rectangle<float> area
 void fivePassLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float> area, juce::Justification,
                     int haloAlpha, juce::Colour face);
 
-/** A segmented bar meter, 22 segments from the bottom up, with its letter below. */
-void drawSegmentMeter (juce::Graphics&, juce::Rectangle<float> column, float level, const juce::String& letter);
+/** A segmented bar meter, 22 segments from the bottom up: every segment unlit, with the
+    meter's letter below. It never moves, so it can sit in a cached layer. */
+void drawSegmentMeterBase (juce::Graphics&, juce::Rectangle<float> column, const juce::String& letter);
+
+/** The lit segments of the meter for a level, each with its glow, over the base. */
+void drawSegmentMeterLevel (juce::Graphics&, juce::Rectangle<float> column, float level);
 
 /** How many of the meter's 22 segments a level lights. */
 int litSegments (float level) noexcept;

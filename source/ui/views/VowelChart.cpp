@@ -113,17 +113,21 @@ void drawTrailAndPosition (juce::Graphics& g, const ChartFrame& f, const ChartSt
 }
 } // namespace
 
-void drawChart (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
+void drawChartFrame (juce::Graphics& g, const ChartFrame& f)
 {
     drawFrameAndGuides (g, f);
-    drawTargets (g, f, state);
-    drawTrailAndPosition (g, f, state);
 
     g.setFont (captionFont (6.5f));
     const auto face = juce::Colour (0x80ffc56b);
     phosphor::fivePassLabel (g, "FRONT", { f.x, f.y + f.height + 2.0f, 60.0f, 10.0f }, juce::Justification::centredLeft, 0x1c, face);
     phosphor::fivePassLabel (g, "BACK", { f.x + f.width - 60.0f, f.y + f.height + 2.0f, 60.0f, 10.0f },
                              juce::Justification::centredRight, 0x1c, face);
+}
+
+void drawChartMarks (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
+{
+    drawTargets (g, f, state);
+    drawTrailAndPosition (g, f, state);
 }
 
 namespace
@@ -183,12 +187,15 @@ Readout makeReadout (bool singing, int vowel, float shownF1, float shownF2)
     return r;
 }
 
-void drawReadout (juce::Graphics& g, juce::Rectangle<float> box, juce::Rectangle<float> inner, const Readout& r)
+void drawReadoutBox (juce::Graphics& g, juce::Rectangle<float> box)
 {
     juce::Path outline;
     outline.addRoundedRectangle (box, 8.0f);
     phosphor::glowStroke (g, outline, 0.7f, 0.35f);
+}
 
+void drawReadout (juce::Graphics& g, juce::Rectangle<float> inner, const Readout& r)
+{
     const auto innerHeight = inner.getHeight();
 
     g.setFont (boldFont (juce::jmin (0.42f * innerHeight, 34.0f)));

@@ -58,7 +58,11 @@ juce::Point<float> trailPoint (const ChartFrame&, std::pair<float, float> stored
 /** The lit level of a target dot and symbol. */
 float targetLevel (int index, const ChartState&) noexcept;
 
-void drawChart (juce::Graphics&, const ChartFrame&, const ChartState&);
+/** The trapezoid, its guides and the FRONT and BACK labels: the chart's still part. */
+void drawChartFrame (juce::Graphics&, const ChartFrame&);
+
+/** The targets with their symbols, the trail and the current position. */
+void drawChartMarks (juce::Graphics&, const ChartFrame&, const ChartState&);
 
 /** The texts of the readout and their levels. */
 struct Readout
@@ -69,7 +73,10 @@ struct Readout
 
 Readout makeReadout (bool singing, int vowel, float shownF1, float shownF2);
 
-/** The readout inside its box: inner area from the left edge, top, width and height. */
-void drawReadout (juce::Graphics&, juce::Rectangle<float> box, juce::Rectangle<float> inner, const Readout&);
+/** The readout's glowing frame. */
+void drawReadoutBox (juce::Graphics&, juce::Rectangle<float> box);
+
+/** The readout's texts in the box's inner area. */
+void drawReadout (juce::Graphics&, juce::Rectangle<float> inner, const Readout&);
 
 } // namespace wender::ui
