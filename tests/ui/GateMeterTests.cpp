@@ -3,6 +3,7 @@
 #include "PointerEvents.h"
 #include "SettingsFixture.h"
 
+#include "ui/look/DrawingKit.h"
 #include "ui/look/Palette.h"
 #include "ui/views/GateMeter.h"
 #include "ui/views/GateMeterFace.h"
@@ -359,4 +360,30 @@ TEST (GateMeter, PeakHoldFallsSlowlyAndSilenceDrawsNoMark)
     EXPECT_EQ (marks (0.0f), 0);
     EXPECT_EQ (marks (0.0009f), 0);
     EXPECT_GT (marks (0.5f), 5);
+}
+
+TEST (GateMeter, GlassAreaHoldsEveryMarkTheGlassMakes)
+{
+    // Reflection and glass drawn over nothing: every pixel they touch lies in the area
+    // the meter blends them in.
+    for (auto height : { 357, 200, 107 })
+    {
+        const auto m = wender::ui::gatemeter::Geometry::of (132.0f, (float) height);
+        juce::Image image (juce::Image::ARGB, 132, height, true);
+        {
+            juce::Graphics g (image);
+            wender::ui::gatemeter::drawReflection (g, m);
+            wender::drawGlass (g, { 0.0f, 0.0f, 132.0f, (float) height });
+        }
+
+        const auto area = wender::ui::gatemeter::glassArea (m);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 132; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    (area.containsPoint ({ x, y }) ? inside : outside)++;
+
+        EXPECT_EQ (outside, 0) << "height " << height;
+        EXPECT_GT (inside, 1000) << "height " << height;
+    }
 }

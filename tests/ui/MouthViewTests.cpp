@@ -1,5 +1,6 @@
 #include "DisplayFeed.h"
 
+#include "ui/views/MouthHead.h"
 #include "ui/views/MouthView.h"
 #include "ui/views/Phosphor.h"
 
@@ -330,4 +331,94 @@ TEST (MouthView, BackgroundRendersOnceUntilResized)
     rig.view.setSize (300, 440);
     rig.render();
     EXPECT_EQ (rig.view.getBackgroundLayer().getRenderCount(), 2);
+}
+
+TEST (MouthView, DescriptionTooWideForTheReadoutBreaksBetweenWords)
+{
+    // Lit pixels in the band below the description's row, where a second line goes.
+    const auto secondLine = [] (int vowel)
+    {
+        const auto layout = MouthView::Layout::of (290.0f, 429.0f);
+        const auto inner = layout.readoutInner();
+        juce::Image image (juce::Image::ARGB, 290, 429, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::black);
+            wender::ui::drawReadout (g, inner, wender::ui::makeReadout (true, vowel, 500.0f, 1500.0f));
+        }
+
+        const auto top = inner.getY() + 0.45f * inner.getHeight() + 16.0f + 12.0f;
+        int lit = 0;
+        for (int y = juce::roundToInt (top); y < juce::roundToInt (top + 8.0f); ++y)
+            for (int x = juce::roundToInt (inner.getX()); x < juce::roundToInt (inner.getRight()); ++x)
+                lit += image.getPixelAt (x, y).getRed() > 40 ? 1 : 0;
+        return lit;
+    };
+
+    EXPECT_GT (secondLine (3), 20) << "CLOSE-MID BACK, / ROUNDED";
+    EXPECT_GT (secondLine (4), 20) << "CLOSE BACK, / ROUNDED";
+    EXPECT_EQ (secondLine (0), 0) << "OPEN BACK fits";
+    EXPECT_EQ (secondLine (2), 0) << "CLOSE FRONT fits";
+}
+
+TEST (MouthView, HeadWithItsStillLinesCachedMatchesTheHeadDrawnDirectly)
+{
+    struct Case { float jaw, opening, glow; bool singing, eyeClosed; };
+    const Case cases[] = {
+        { 0.06f, 0.1f, 0.0f, false, false },
+        { 0.94f, 0.2f, 1.0f, true, false },
+        { 0.0f, 1.0f, 0.5f, true, true },
+        { 1.0f, 0.0f, 0.3f, true, false },
+    };
+
+    const auto area = MouthView::Layout::of (290.0f, 429.0f).head;
+
+    for (auto scale : { 1.0f, 2.0f })
+    {
+        wender::ui::StillHeadLayers still;
+
+        for (const auto& c : cases)
+        {
+            wender::ui::HeadPose pose;
+            pose.jawOpen = c.jaw;
+            pose.opening = c.opening;
+            pose.vowelGlow = c.glow;
+            pose.voiced = c.singing ? 0.9f : 0.0f;
+            pose.singing = c.singing;
+            pose.eyeClosed = c.eyeClosed;
+
+            const auto draw = [&] (auto&& paint)
+            {
+                juce::Image image (juce::Image::ARGB, juce::roundToInt (290 * scale), juce::roundToInt (429 * scale), true);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.fillAll (juce::Colour (0xff140a05));
+                paint (g);
+                return image;
+            };
+
+            const auto direct = draw ([&] (juce::Graphics& g) { wender::ui::drawHead (g, area, pose); });
+            const auto cached = draw ([&] (juce::Graphics& g) { wender::ui::drawHead (g, area, pose, still); });
+
+            // Only the blend of overlapping still strokes may differ, and only a little.
+            int largest = 0, lit = 0;
+            for (int y = 0; y < direct.getHeight(); ++y)
+                for (int x = 0; x < direct.getWidth(); ++x)
+                {
+                    const auto a = direct.getPixelAt (x, y), b = cached.getPixelAt (x, y);
+                    const auto d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                               std::abs (a.getBlue() - b.getBlue()) });
+                    largest = std::max (largest, d);
+                    lit += a.getRed() > 60 ? 1 : 0;
+                }
+
+            EXPECT_LE (largest, 8) << "scale " << scale << " jaw " << c.jaw;
+            EXPECT_GT (lit, 1000);
+        }
+
+        int renders = 0;
+        for (const auto& layer : still)
+            renders += layer.getRenderCount();
+        EXPECT_EQ (renders, 4) << "a layer per head level met, each made once";
+    }
 }

@@ -106,7 +106,10 @@ void GateMeter::paint (juce::Graphics& g)
     gatemeter::drawNeedle (g, m, needle);
 
     // Reflection and glass lie over the moving parts but never move themselves: one
-    // cached image instead of three gradient fills per paint.
+    // cached image instead of three gradient fills per paint, blended only where it
+    // leaves a mark.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (gatemeter::glassArea (m));
     glass.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg)
     {
         gatemeter::drawReflection (lg, m);

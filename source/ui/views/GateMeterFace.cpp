@@ -260,6 +260,23 @@ void drawNeedle (juce::Graphics& g, const Geometry& m, float needle)
     g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre ({ pivotX, yn }));
 }
 
+juce::RectangleList<int> glassArea (const Geometry& m)
+{
+    // The reflection fades out where the gradient ends: its last lit row is where the
+    // end's perpendicular meets the plate's left edge.
+    const auto a = m.plate;
+    const auto dx = 0.6f * a.getWidth(), dy = 0.3f * a.getHeight();
+    const auto reflection = dy > 0.0f ? a.getY() + (dx * dx + dy * dy) / dy : 0.0f;
+    const auto top = juce::jmax (0.36f * m.height, reflection, 2.0f);
+
+    const auto w = juce::roundToInt (std::ceil (m.width)), h = juce::roundToInt (std::ceil (m.height));
+    juce::RectangleList<int> area (juce::Rectangle<int> (0, 0, w, juce::roundToInt (std::ceil (top)) + 1));
+    area.add ({ 0, 0, 4, h });
+    area.add ({ w - 4, 0, 4, h });
+    area.add ({ 0, h - 4, w, 4 });
+    return area;
+}
+
 void drawReflection (juce::Graphics& g, const Geometry& m)
 {
     const auto a = m.plate;

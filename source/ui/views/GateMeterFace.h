@@ -38,4 +38,8 @@ void drawHoldMark (juce::Graphics&, const Geometry&, float holdPeak);
 void drawNeedle (juce::Graphics&, const Geometry&, float needle);
 void drawReflection (juce::Graphics&, const Geometry&);
 
+/** Where the reflection and the glass leave any mark: the top of the meter and its
+    rim. Everywhere else they are fully transparent. */
+juce::RectangleList<int> glassArea (const Geometry&);
+
 } // namespace wender::ui::gatemeter

@@ -55,30 +55,24 @@ struct Pen
     juce::Path path;
 };
 
-/** The profile from the forehead round to the nose: everything but the lips and jaw. */
-Pen& stillProfile (Pen& pen)
+// The profile in five runs, in the order it is drawn from the crown: over the
+// forehead to the brow, down the nose, the lips, chin and jaw that the voice moves,
+// the throat, and back round the neck and skull.
+Pen& forehead (Pen& pen)
 {
-    return pen.curve (0.648f, 0.855f, 0.646f, 0.875f, 0.638f, 0.893f)
-        .curve (0.634f, 0.905f, 0.636f, 0.912f, 0.64f, 0.918f)
-        .curve (0.665f, 0.925f, 0.672f, 0.94f, 0.668f, 0.955f)
-        .curve (0.74f, 0.965f, 0.8f, 0.98f, 0.85f, 1.0f)
-        .line (0.0f, 1.0f)
-        .curve (0.06f, 0.955f, 0.16f, 0.935f, 0.235f, 0.925f)
-        .curve (0.262f, 0.84f, 0.262f, 0.76f, 0.25f, 0.69f)
-        .curve (0.2f, 0.64f, 0.15f, 0.57f, 0.13f, 0.48f)
-        .curve (0.1f, 0.34f, 0.14f, 0.2f, 0.24f, 0.11f)
-        .curve (0.31f, 0.06f, 0.39f, 0.04f, 0.47f, 0.035f)
-        .curve (0.6f, 0.03f, 0.7f, 0.08f, 0.745f, 0.15f)
+    return pen.curve (0.6f, 0.03f, 0.7f, 0.08f, 0.745f, 0.15f)
         .curve (0.785f, 0.2f, 0.806f, 0.25f, 0.811f, 0.29f)
-        .curve (0.815f, 0.31f, 0.804f, 0.326f, 0.799f, 0.336f)
-        .curve (0.826f, 0.375f, 0.876f, 0.432f, 0.899f, 0.462f)
+        .curve (0.815f, 0.31f, 0.804f, 0.326f, 0.799f, 0.336f);
+}
+
+Pen& nose (Pen& pen)
+{
+    return pen.curve (0.826f, 0.375f, 0.876f, 0.432f, 0.899f, 0.462f)
         .curve (0.911f, 0.478f, 0.894f, 0.494f, 0.869f, 0.494f)
         .curve (0.858f, 0.497f, 0.854f, 0.508f, 0.857f, 0.518f);
 }
 
-/** Lips, chin and jaw: the part of the profile the voice moves, from under the nose
-    to the throat. */
-Pen& movingProfile (Pen& pen)
+Pen& lipsAndJaw (Pen& pen)
 {
     const auto L = pen.frame.lips, J = pen.frame.jaw;
     return pen.curve (0.867f + L, 0.528f, 0.883f + L, 0.542f, 0.881f + L, 0.555f)
@@ -91,13 +85,45 @@ Pen& movingProfile (Pen& pen)
         .curve (0.645f, 0.758f, 0.63f, 0.79f, 0.632f, 0.83f);
 }
 
-/** The whole head as one closed outline, for its faint fill. */
+Pen& throat (Pen& pen)
+{
+    return pen.curve (0.648f, 0.855f, 0.646f, 0.875f, 0.638f, 0.893f)
+        .curve (0.634f, 0.905f, 0.636f, 0.912f, 0.64f, 0.918f);
+}
+
+Pen& neckAndSkull (Pen& pen)
+{
+    return pen.curve (0.665f, 0.925f, 0.672f, 0.94f, 0.668f, 0.955f)
+        .curve (0.74f, 0.965f, 0.8f, 0.98f, 0.85f, 1.0f)
+        .line (0.0f, 1.0f)
+        .curve (0.06f, 0.955f, 0.16f, 0.935f, 0.235f, 0.925f)
+        .curve (0.262f, 0.84f, 0.262f, 0.76f, 0.25f, 0.69f)
+        .curve (0.2f, 0.64f, 0.15f, 0.57f, 0.13f, 0.48f)
+        .curve (0.1f, 0.34f, 0.14f, 0.2f, 0.24f, 0.11f)
+        .curve (0.31f, 0.06f, 0.39f, 0.04f, 0.47f, 0.035f);
+}
+
+/** The head's closed outline, a profile looking right. */
 juce::Path silhouette (const HeadFrame& f)
 {
-    Pen pen (f, 0.857f, 0.518f);
-    movingProfile (pen);
-    stillProfile (pen);
+    Pen pen (f, 0.47f, 0.035f);
+    forehead (pen);
+    nose (pen);
+    lipsAndJaw (pen);
+    throat (pen);
+    neckAndSkull (pen);
     return pen.closed();
+}
+
+/** The stretch of the outline around the moving lips and jaw, long enough that its
+    ends lie well outside the area the voice moves. */
+juce::Path lowerFace (const HeadFrame& f)
+{
+    Pen pen (f, 0.799f, 0.336f);
+    nose (pen);
+    lipsAndJaw (pen);
+    throat (pen);
+    return pen.path;
 }
 
 juce::Path hairOutline (const HeadFrame& f)
@@ -137,8 +163,7 @@ void drawHair (juce::Graphics& g, const HeadFrame& f, float level)
     glowStroke (g, outline, 1.3f, 0.85f * level);
 }
 
-/** Ear, inner ear and neck: lines the voice never moves. */
-void drawStillFeatures (juce::Graphics& g, const HeadFrame& f, float level)
+void drawEar (juce::Graphics& g, const HeadFrame& f, float level)
 {
     Pen ear (f, 0.505f, 0.375f);
     ear.curve (0.47f, 0.343f, 0.413f, 0.355f, 0.408f, 0.42f)
@@ -148,6 +173,10 @@ void drawStillFeatures (juce::Graphics& g, const HeadFrame& f, float level)
     glowStroke (g, ear.closed(), 1.2f, 0.8f * level);
 
     glowStroke (g, Pen (f, 0.488f, 0.385f).curve (0.452f, 0.375f, 0.428f, 0.405f, 0.432f, 0.45f).path, 0.9f, 0.5f * level);
+}
+
+void drawNeck (juce::Graphics& g, const HeadFrame& f, float level)
+{
     glowStroke (g, Pen (f, 0.25f, 0.873f).curve (0.36f, 0.908f, 0.52f, 0.918f, 0.645f, 0.908f).path, 1.0f, 0.6f * level);
 }
 
@@ -235,6 +264,7 @@ void drawMouth (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame&
         }
     }
 }
+
 /** Where the voice moves the profile (lips, chin and jaw for any jaw drop and lip
     advance), with room for the widest stroke. Nothing else still lies inside it. */
 juce::Rectangle<int> movingArea (const HeadFrame& f)
@@ -243,35 +273,37 @@ juce::Rectangle<int> movingArea (const HeadFrame& f)
     return juce::Rectangle<float> (topLeft, bottomRight).getSmallestIntegerContainer().expanded (3);
 }
 
-/** The profile's outline, stroked; its fill is separate. */
-void strokeProfile (juce::Graphics& g, const HeadFrame& f, float level)
-{
-    glowStroke (g, silhouette (f), 1.6f, level);
-}
-
-/** What the voice never moves: the profile outside the moving area, the hair, ear
-    and neck. */
+/** What the voice never moves: the outline outside the moving area, the hair, ear and
+    neck. None of it meets a moving line, so it can be drawn before all of them. */
 void drawStill (juce::Graphics& g, const HeadFrame& f, float level)
 {
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.excludeClipRegion (movingArea (f));
-        strokeProfile (g, f, level);
+        glowStroke (g, silhouette (f), 1.6f, level);
     }
     drawHair (g, f, level);
-    drawStillFeatures (g, f, level);
+    drawEar (g, f, level);
+    drawNeck (g, f, level);
 }
 
 void drawMoving (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame& f, const HeadPose& pose, float level)
 {
     {
+        // Inside the moving area this stretch is all of the outline there is.
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (movingArea (f));
-        strokeProfile (g, f, level);
+        glowStroke (g, lowerFace (f), 1.6f, level);
     }
     drawMovingFeatures (g, f, pose, level);
     drawEyeAndBrow (g, f, pose, level);
     drawMouth (g, area, f, pose, level);
+}
+
+/** The area the still lines can reach: the outline and hair with their widest halo. */
+juce::Rectangle<int> stillArea (const HeadFrame& f)
+{
+    return silhouette (f).getBounds().getUnion (hairOutline (f).getBounds()).expanded (5.0f).getSmallestIntegerContainer();
 }
 
 float headLevel (const HeadPose& pose) noexcept
@@ -300,11 +332,16 @@ void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& p
     const HeadFrame f (area, pose);
     const auto level = headLevel (pose);
     fillSilhouette (g, f);
-    drawStill (g, f, level);
-    drawMoving (g, area, f, pose, level);
+    glowStroke (g, silhouette (f), 1.6f, level);
+    drawHair (g, f, level);
+    drawEar (g, f, level);
+    drawMovingFeatures (g, f, pose, level);
+    drawNeck (g, f, level);
+    drawEyeAndBrow (g, f, pose, level);
+    drawMouth (g, area, f, pose, level);
 }
 
-void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, LayerCache& still)
+void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still)
 {
     const juce::Graphics::ScopedSaveState state (g);
     const auto clip = headClip (area);
@@ -314,13 +351,19 @@ void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& p
     const auto level = headLevel (pose);
     fillSilhouette (g, f);
 
-    // Every still line's level is a multiple of the head's level: drawn once at full
-    // level, the layer fades with it.
-    still.draw (g, clip, 0, [&] (juce::Graphics& lg)
+    // The layer drawn at the first cached level at or above the head's, faded by the
+    // rest: a layer faded further would blend its overlapping strokes visibly darker.
+    const auto index = juce::jlimit (0, numStillLevels - 1,
+                                     (int) std::ceil ((level - 0.75f) / 0.05f - 0.001f));
+    const auto cachedLevel = 0.75f + 0.05f * (float) index;
+    const auto layerArea = clip.getIntersection (stillArea (f));
+
+    still[(size_t) index].draw (g, layerArea, 0, [&] (juce::Graphics& lg)
     {
-        lg.addTransform (juce::AffineTransform::translation ((float) -clip.getX(), (float) -clip.getY()));
-        drawStill (lg, f, 1.0f);
-    }, level);
+        lg.addTransform (juce::AffineTransform::translation ((float) -layerArea.getX(), (float) -layerArea.getY()));
+        lg.reduceClipRegion (clip);
+        drawStill (lg, f, cachedLevel);
+    }, juce::jmin (1.0f, level / cachedLevel));
 
     drawMoving (g, area, f, pose, level);
 }

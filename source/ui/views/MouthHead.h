@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace wender::ui
 {
 
@@ -24,9 +26,14 @@ struct HeadPose
     brow, mouth, the tube into the mouth and the sound waves. */
 void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&);
 
-/** The same head with the lines the voice never moves kept in a layer, drawn once and
-    faded with the head's level. Where still lines cross each other the blend differs
-    slightly from drawing them one by one. */
-void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, LayerCache& still);
+/** The head's still lines (most of the outline, hair, ear and neck) drawn at the head
+    levels 0.75, 0.8, ... 1: the head's level moves with the voice, the lines do not. */
+inline constexpr int numStillLevels = 6;
+using StillHeadLayers = std::array<LayerCache, numStillLevels>;
+
+/** The same head with its still lines taken from the layers. Between two cached levels
+    the layer is faded by at most 6 %, which changes the blend of its overlapping
+    strokes by a few levels at most. */
+void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, StillHeadLayers& still);
 
 } // namespace wender::ui

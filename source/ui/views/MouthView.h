@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MouthHead.h"
 #include "VowelChart.h"
 #include "ui/look/LayerCache.h"
 
@@ -96,7 +97,7 @@ private:
     juce::Random random;
     LayerCache layer;
     LayerCache overlay;
-    LayerCache stillHead;
+    StillHeadLayers stillHead;
     float shimmer = 0.0f;
     Stream vowelStream, consonantStream;
 
