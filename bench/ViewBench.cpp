@@ -26,13 +26,24 @@ struct Screen
         c.paint (g);
     }
 
+    /** Paints only the given area, as a window repaints what was marked dirty. */
+    void paint (juce::Component& c, const juce::RectangleList<int>& area)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        if (! g.isClipEmpty())
+            c.paint (g);
+    }
+
     juce::Image image;
     float scale;
 };
 
 /** One editor tick with the needle swinging: a level sweeping -50..-6 dB with the gate
-    opening and closing, then the meter's paint. */
-void gateMeterTick (benchmark::State& state)
+    opening and closing, then the meter's paint: of the area the tick marked (as the
+    editor's window paints it), or of the whole meter. */
+void gateMeterTick (benchmark::State& state, bool wholeMeter)
 {
     WenderProcessor processor;
     wender::ui::GateMeter meter (processor);
@@ -46,8 +57,13 @@ void gateMeterTick (benchmark::State& state)
         const auto phase = std::sin (0.21f * (float) tick++);
         const auto level = std::pow (10.0f, (-28.0f + 22.0f * phase) / 20.0f);
         displayfeed::gate (processor, level, phase > -0.3f ? 1.0f : 0.1f);
-        meter.stepAnimation();
-        screen.paint (meter);
+        if (meter.stepAnimation())
+        {
+            if (wholeMeter)
+                screen.paint (meter);
+            else
+                screen.paint (meter, meter.getRepaintArea());
+        }
         benchmark::DoNotOptimize (screen.image.getPixelAt (60, 200));
     }
 }
@@ -82,7 +98,8 @@ void mouthViewTick (benchmark::State& state)
 } // namespace
 
 // The argument is the display scale in percent.
-BENCHMARK (gateMeterTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (gateMeterTick, marked, false)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (gateMeterTick, whole, true)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (mouthViewTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

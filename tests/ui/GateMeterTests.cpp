@@ -387,3 +387,55 @@ TEST (GateMeter, GlassAreaHoldsEveryMarkTheGlassMakes)
         EXPECT_GT (inside, 1000) << "height " << height;
     }
 }
+
+TEST (GateMeter, RepaintingOnlyWhatMovedGivesTheWholePicture)
+{
+    // A screen that is painted only where each tick asks must always show what a fresh
+    // paint of the whole meter shows.
+    for (auto scale : { 1.0f, 2.0f })
+    {
+        MeterRig rig;
+        juce::Image screen (juce::Image::ARGB, juce::roundToInt (132 * scale), juce::roundToInt (357 * scale), true);
+        const auto paint = [&] (juce::Image& image, const juce::RectangleList<int>* area)
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            if (area != nullptr)
+                g.reduceClipRegion (*area);
+            g.fillAll (juce::Colour (0xff3d1d0c)); // the panel the window paints under the meter
+            rig.meter.paint (g);
+        };
+        paint (screen, nullptr);
+
+        int partial = 0;
+        for (int tick = 0; tick < 160; ++tick)
+        {
+            // Bursts and gaps: the needle rises and falls, the hold mark falls, the gate opens and shuts.
+            const auto level = (tick / 12) % 3 == 0 ? 0.0f : std::pow (10.0f, (-45.0f + (float) (tick % 37)) / 20.0f);
+            displayfeed::gate (rig.processor, level, level > 0.01f ? 1.0f : 0.05f);
+
+            if (rig.meter.stepAnimation())
+            {
+                paint (screen, &rig.meter.getRepaintArea());
+                partial += rig.meter.getRepaintArea().getBounds() != rig.meter.getLocalBounds() ? 1 : 0;
+            }
+
+            juce::Image whole (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true);
+            paint (whole, nullptr);
+
+            int differing = 0;
+            juce::Rectangle<int> where;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    if (whole.getPixelAt (x, y) != screen.getPixelAt (x, y))
+                    {
+                        ++differing;
+                        where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+                    }
+            ASSERT_EQ (differing, 0) << "scale " << scale << " tick " << tick << " in " << where.toString()
+                                     << " repainted " << rig.meter.getRepaintArea().getBounds().toString();
+        }
+
+        EXPECT_GT (partial, 60) << "most ticks repaint only what moved";
+    }
+}

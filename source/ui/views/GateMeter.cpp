@@ -60,18 +60,56 @@ bool GateMeter::stepAnimation()
     openness += (goal - openness) * 0.35f;
 
     const auto t = rawThreshold();
-    const auto repaintNow = std::abs (needle - lastNeedle) > 0.0001f
-                         || std::abs (openness - lastOpenness) > 0.001f
-                         || dragging
-                         || ! (t == lastThreshold)
-                         || on != lastGateOn;
+    const auto needleMoved = std::abs (needle - lastNeedle) > 0.0001f;
+    const auto lampChanged = std::abs (openness - lastOpenness) > 0.001f;
+    const auto everything = dragging || ! (t == lastThreshold) || on != lastGateOn;
     lastThreshold = t;
     lastGateOn = on;
 
-    if (repaintNow)
-        repaint();
+    if (! (needleMoved || lampChanged || everything))
+        return false;
 
-    return repaintNow;
+    repaintArea (everything, needleMoved, lampChanged);
+    return true;
+}
+
+void GateMeter::repaintArea (bool everything, bool needleMoved, bool lampChanged)
+{
+    dirty.clear();
+
+    if (everything || getWidth() <= 0 || getHeight() <= 0)
+    {
+        dirty.add (getLocalBounds());
+    }
+    else
+    {
+        // Only what moved: the needle where it was shown and where it is now, the lamp
+        // and word when they differ from what is shown, and the hold mark with any of
+        // them, so the picture is the one a whole repaint would give.
+        const auto m = gatemeter::Geometry::of ((float) getWidth(), (float) getHeight());
+
+        if (needleMoved)
+        {
+            dirty.add (gatemeter::needleArea (m, shownNeedle));
+            dirty.add (gatemeter::needleArea (m, needle));
+        }
+
+        if (lampChanged || lampLevel() != shownLamp || statusWord() != shownWord)
+            dirty.add (gatemeter::statusArea());
+
+        dirty.add (gatemeter::holdMarkArea (m, shownHoldPeak));
+        dirty.add (gatemeter::holdMarkArea (m, holdPeak));
+        dirty.clipTo (getLocalBounds());
+    }
+
+    if (needleMoved || everything)
+        shownNeedle = needle;
+    shownHoldPeak = holdPeak;
+    shownLamp = lampLevel();
+    shownWord = statusWord();
+
+    for (const auto& r : dirty)
+        repaint (r);
 }
 
 juce::String GateMeter::statusWord() const

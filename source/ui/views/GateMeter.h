@@ -42,6 +42,10 @@ public:
     float getOpenness() const noexcept  { return openness; }
     bool isDragging() const noexcept    { return dragging; }
 
+    /** What the last tick that asked for a repaint asked for: the whole meter, or only
+        the parts that moved. */
+    const juce::RectangleList<int>& getRepaintArea() const noexcept { return dirty; }
+
     /** The cached face, so callers can see when it is redrawn. */
     const LayerCache& getFaceLayer() const noexcept { return layer; }
 
@@ -49,6 +53,7 @@ private:
     bool gateIsOn() const;
     float rawThreshold() const;
     void setThresholdFrom (float y);
+    void repaintArea (bool everything, bool needleMoved, bool lampChanged);
 
     WenderProcessor& processor;
     float peak = 0.0f;
@@ -67,6 +72,14 @@ private:
     std::atomic<float>* thresholdValue = nullptr;
     std::atomic<float>* gateOnValue = nullptr;
     bool inGesture = false;
+
+    // What the screen shows since the last repaint asked for, so a partial repaint
+    // also clears where the needle and hold mark were.
+    float shownNeedle = 0.0f;
+    float shownHoldPeak = 0.0f;
+    float shownLamp = 0.0f;
+    juce::String shownWord;
+    juce::RectangleList<int> dirty;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GateMeter)
 };

@@ -222,24 +222,62 @@ void drawThreshold (juce::Graphics& g, const Geometry& m, float decibels, bool d
                 juce::Justification::centredLeft, false);
 }
 
-void drawHoldMark (juce::Graphics& g, const Geometry& m, float holdPeak)
+namespace
+{
+/** The hold mark's rectangle, or an empty one when nothing is held above -60 dB. */
+juce::Rectangle<float> holdMark (const Geometry& m, float holdPeak)
 {
     if (! (holdPeak > 0.0f))
-        return;
+        return {};
 
     const auto decibels = 20.0f * std::log10 (holdPeak);
     if (! (decibels > -60.0f))
+        return {};
+
+    return { m.scale.getX() - 10.0f, m.levelY (decibels) - 0.6f, 6.0f, 1.2f };
+}
+
+float needleY (const Geometry& m, float needle)
+{
+    return 64.0f + m.scaleHeight - m.scaleHeight * needle;
+}
+} // namespace
+
+void drawHoldMark (juce::Graphics& g, const Geometry& m, float holdPeak)
+{
+    const auto mark = holdMark (m, holdPeak);
+    if (mark.isEmpty())
         return;
 
     g.setColour (alpha (scaleRed, 0xb2));
-    g.fillRect (m.scale.getX() - 10.0f, m.levelY (decibels) - 0.6f, 6.0f, 1.2f);
+    g.fillRect (mark);
+}
+
+juce::Rectangle<int> holdMarkArea (const Geometry& m, float holdPeak)
+{
+    const auto mark = holdMark (m, holdPeak);
+    return mark.isEmpty() ? juce::Rectangle<int>() : mark.expanded (1.0f).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> needleArea (const Geometry& m, float needle)
+{
+    // Blade and pivot, the shadow 1 left and 3 down, and a pixel for anti-aliasing.
+    const auto yn = needleY (m, needle);
+    return juce::Rectangle<float>::leftTopRightBottom (m.scale.getX() - 14.0f, yn - 4.0f, m.plate.getRight() - 8.0f, yn + 6.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> statusArea()
+{
+    // The lamp's glow reaches 16 around (18, 17); the word ends at x = 110.
+    return { 0, 0, 111, 35 };
 }
 
 void drawNeedle (juce::Graphics& g, const Geometry& m, float needle)
 {
     const auto tipX = m.scale.getX() - 12.0f;
     const auto pivotX = m.plate.getRight() - 12.0f;
-    const auto yn = 64.0f + m.scaleHeight - m.scaleHeight * needle;
+    const auto yn = needleY (m, needle);
 
     juce::Path blade;
     blade.startNewSubPath (pivotX, yn - 1.6f);

@@ -38,6 +38,15 @@ void drawHoldMark (juce::Graphics&, const Geometry&, float holdPeak);
 void drawNeedle (juce::Graphics&, const Geometry&, float needle);
 void drawReflection (juce::Graphics&, const Geometry&);
 
+/** Where the needle at a position, its shadow and pivot are drawn. */
+juce::Rectangle<int> needleArea (const Geometry&, float needle);
+
+/** Where the hold mark for a held peak is drawn; empty when none is. */
+juce::Rectangle<int> holdMarkArea (const Geometry&, float holdPeak);
+
+/** The status lamp with its glow, and the status word. */
+juce::Rectangle<int> statusArea();
+
 /** Where the reflection and the glass leave any mark: the top of the meter and its
     rim. Everywhere else they are fully transparent. */
 juce::RectangleList<int> glassArea (const Geometry&);
