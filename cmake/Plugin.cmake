@@ -75,6 +75,12 @@ if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(WenderPlugin PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
 
+# JUCE writes the LV2 bundle's Turtle files after linking; this runs after that.
+add_custom_command(TARGET WenderPlugin_LV2 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-Dbundle=$<GENEX_EVAL:$<TARGET_PROPERTY:WenderPlugin_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+            -P "${CMAKE_SOURCE_DIR}/cmake/FixLv2Metadata.cmake"
+    VERBATIM)
+
 # What tools, tests and benchmarks link: the library with JUCE's definitions and
 # headers, as the module sources inside it were compiled.
 add_library(wender_plugin INTERFACE)

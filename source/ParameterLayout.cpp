@@ -50,6 +50,14 @@ namespace
         { false, 7, 0.8f, 8.0f },
     };
 
+    /** An integer parameter hosts step through: JUCE 7 reports integers to VST3 hosts as continuous. */
+    class SteppedInt : public juce::AudioParameterInt
+    {
+    public:
+        using juce::AudioParameterInt::AudioParameterInt;
+        bool isDiscrete() const override { return true; }
+    };
+
     std::unique_ptr<juce::AudioParameterFloat> labelled (const juce::String& id, const juce::String& name,
                                                          float minimum, float maximum, float defaultValue,
                                                          const juce::String& label, float centre = 0.0f)
@@ -65,6 +73,44 @@ namespace
                 .withStringFromValueFunction ([label] (float v, int) { return labelledText (v, label); }));
     }
 } // namespace
+
+SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& displayName, bool defaultValue)
+    : juce::AudioParameterBool (id, displayName, defaultValue),
+      range ([] {
+          juce::NormalisableRange<float> r (
+              0.0f, 1.0f,
+              [] (float, float, float p) { return p >= 0.5f ? 1.0f : 0.0f; },
+              [] (float, float, float v) { return v; },
+              [] (float start, float end, float v) { return juce::jlimit (start, end, v); });
+          r.interval = 1.0f;
+          return r;
+      }())
+{
+}
+
+void SwitchParameter::valueChanged (bool on)
+{
+    // JUCE keeps whatever value it was given; store the one the switch really has.
+    auto& base = static_cast<juce::AudioProcessorParameter&> (*this);
+    const float exact = on ? 1.0f : 0.0f;
+    if (base.getValue() != exact)
+        base.setValue (exact);
+}
+
+ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::String& displayName,
+                                  const juce::StringArray& entries, int defaultIndex)
+    : juce::AudioParameterChoice (id, displayName, entries, defaultIndex),
+      range ([last = (float) (entries.size() - 1)] {
+          juce::NormalisableRange<float> r (
+              0.0f, last,
+              [] (float, float end, float p) { return p > 0.0f ? std::round (std::min (p, 1.0f) * end) : 0.0f; },
+              [] (float, float end, float v) { return v / end; },
+              [] (float start, float end, float v) { return juce::jlimit (start, end, v); });
+          r.interval = 1.0f;
+          return r;
+      }())
+{
+}
 
 juce::String sectionText (const Range& range, float v)
 {
@@ -100,8 +146,9 @@ juce::String labelledText (float value, const juce::String& label)
     double v = value;
     if (std::abs (v) < 0.05)
         v = 0.0;
-    const int decimals = std::abs (v) < 10.0 ? 1 : 0;
-    return juce::String (v, decimals) + " " + label;
+    // juce::String (v, 0) would print every decimal, not none.
+    const auto number = std::abs (v) < 10.0 ? juce::String (v, 1) : juce::String (roundHalfAway (v));
+    return number + " " + label;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
@@ -122,14 +169,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                     [range] (float v, int) { return sectionText (range, v); })));
         }
-        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::section (section.id, "on"), 1 },
-                                                                juce::String (section.name) + " On", true));
+        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::section (section.id, "on"), 1 },
+                                                       juce::String (section.name) + " On", true));
     }
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::harmOn, 1 }, "Harmony On", true));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::harmMode, 1 }, "Harmony Mode", modeNames, 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::harmKey, 1 }, "Key", keyNames, 0));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::harmScale, 1 }, "Scale", scaleNames, 0));
+    layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::harmOn, 1 }, "Harmony On", true));
+    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmMode, 1 }, "Harmony Mode", modeNames, 0));
+    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmKey, 1 }, "Key", keyNames, 0));
+    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmScale, 1 }, "Scale", scaleNames, 0));
     layout.add (labelled (ids::harmLead, "Lead Level", -60.0f, 6.0f, 0.0f, "dB"));
     layout.add (labelled (ids::harmVoices, "Harmony Level", -60.0f, 6.0f, -3.0f, "dB"));
     layout.add (labelled (ids::harmHumanize, "Humanize", 0.0f, 100.0f, 25.0f, "%"));
@@ -143,8 +190,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     {
         const auto& d = voiceDefaults[v - 1];
         const auto name = [v] (const char* caption) { return "Voice " + juce::String (v) + " " + caption; };
-        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::voice (v, "on"), 1 }, name ("On"), d.on));
-        layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ids::voice (v, "interval"), 1 },
+        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::voice (v, "on"), 1 }, name ("On"), d.on));
+        layout.add (std::make_unique<SteppedInt> (juce::ParameterID { ids::voice (v, "interval"), 1 },
                                                                name ("Interval"), -14, 14, d.interval));
         layout.add (labelled (ids::voice (v, "level"), name ("Level"), -60.0f, 6.0f, 0.0f, "dB"));
         layout.add (labelled (ids::voice (v, "pan"), name ("Pan"), -1.0f, 1.0f, d.pan, ""));
@@ -152,8 +199,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         layout.add (labelled (ids::voice (v, "detune"), name ("Detune"), -50.0f, 50.0f, d.detune, "ct"));
     }
 
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::harmVoicing, 2 },
-                                                              "Harmony Voicing", voicingNames, 1));
+    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmVoicing, 2 }, "Harmony Voicing",
+                                                   voicingNames, 1));
     return layout;
 }
 } // namespace wender

@@ -32,10 +32,23 @@ WenderProcessor::WenderProcessor()
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         raw[(size_t) i] = apvts.getRawParameterValue (p->getParameterID());
         jassert (raw[(size_t) i] != nullptr);
+        lastFinite[i] = p->convertFrom0to1 (p->getDefaultValue());
+        if (p->isDiscrete())
+            p->addListener (this);
     }
+
+    // Inside the call that sets a parameter a host's wrapper ignores notices, so they wait for this.
+    startTimer (50);
 }
 
-WenderProcessor::~WenderProcessor() = default;
+WenderProcessor::~WenderProcessor()
+{
+    stopTimer();
+    cancelPendingUpdate();
+    for (auto* p : getParameters())
+        if (p->isDiscrete())
+            p->removeListener (this);
+}
 
 void WenderProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -47,27 +60,27 @@ void WenderProcessor::prepareToPlay (double sampleRate, int)
 
 void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    render (buffer, midi, false);
+}
+
+void WenderProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    render (buffer, midi, true);
+}
+
+void WenderProcessor::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
     juce::ScopedNoDenormals noDenormals;
 
-    const auto now = juce::Time::getMillisecondCounter();
-    // Raw bytes rather than MidiMessage objects: copying a long SysEx message would allocate.
-    for (const auto event : midi)
-    {
-        if (event.numBytes < 3)
-            continue;
-        const auto status = event.data[0] & 0xf0;
-        const int data1 = event.data[1], data2 = event.data[2];
-        if (status == 0x90 && data2 > 0)
-            engine.noteOn (data1, now);
-        else if (status == 0x80 || status == 0x90)
-            engine.noteOff (data1, now);
-        else if (status == 0xb0 && (data1 == 120 || data1 == 123))
-            engine.allNotesOff (now);
-    }
+    readMidi (midi);
 
-    wender::RawParams values;
     for (int i = 0; i < wender::numParams; ++i)
-        values[i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+    {
+        const float v = raw[(size_t) i]->load (std::memory_order_relaxed);
+        if (std::isfinite (v))
+            lastFinite[i] = v;
+    }
+    const auto& values = lastFinite;
 
     // Channel pointers per bus; the host may hand input and output in the same channels.
     const auto* mainIn = getBus (true, 0);
@@ -99,10 +112,35 @@ void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         io.side = sidePtrs.data();
     }
 
-    engine.process (io, values);
+    engine.process (io, values, bypassed);
 
     for (int ch = io.numOut; ch < numOut; ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
+}
+
+void WenderProcessor::readMidi (const juce::MidiBuffer& midi) noexcept
+{
+    using wender::NoteAction;
+    const auto now = juce::Time::getMillisecondCounter();
+    // Raw bytes rather than MidiMessage objects: copying a long SysEx message would allocate.
+    for (const auto event : midi)
+    {
+        if (event.numBytes < 3)
+            continue;
+        const auto status = event.data[0] & 0xf0;
+        const int data1 = event.data[1], data2 = event.data[2];
+        const auto queue = [&] (NoteAction action) { engine.queueMidi (event.samplePosition, action, data1, now); };
+        if (status == 0x90 && data2 > 0)
+            queue (NoteAction::on);
+        else if (status == 0x80 || status == 0x90)
+            queue (NoteAction::off);
+        else if (status == 0xb0 && (data1 == 120 || data1 == 123))
+            queue (NoteAction::allOff);
+        else if (status == 0xb0 && data1 == 64)
+            queue (data2 >= 64 ? NoteAction::pedalDown : NoteAction::pedalUp);
+        else if (status == 0xb0 && data1 == 121)
+            queue (NoteAction::pedalUp);
+    }
 }
 
 juce::AudioProcessorEditor* WenderProcessor::createEditor()
@@ -164,6 +202,31 @@ void WenderProcessor::handleAsyncUpdate()
         p->sendValueChangedMessageToListeners (p->getValue());
 }
 
+void WenderProcessor::parameterValueChanged (int index, float requested)
+{
+    if (index < 0 || index >= wender::numParams)
+        return;
+    const float taken = getParameters()[index]->getValue();
+    if (std::abs (requested - taken) <= 1.0e-4f)
+        return;
+
+    snapped[(size_t) index] = true;
+    anySnapped = true;
+}
+
+void WenderProcessor::timerCallback()
+{
+    if (! anySnapped.exchange (false))
+        return;
+
+    // On the message thread a VST3 wrapper tells its host as for an edit in the editor; an
+    // LV2 wrapper sends the value with its next block.
+    const auto& params = getParameters();
+    for (int i = 0; i < wender::numParams; ++i)
+        if (snapped[(size_t) i].exchange (false))
+            params[i]->sendValueChangedMessageToListeners (params[i]->getValue());
+}
+
 const juce::String WenderProcessor::getProgramName (int index)
 {
     if (index < 0 || index >= getNumPrograms())
@@ -174,7 +237,7 @@ const juce::String WenderProcessor::getProgramName (int index)
 void WenderProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
-    state.setProperty ("program", currentProgram, nullptr);
+    state.setProperty ("program", currentProgram.load(), nullptr);
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -200,7 +263,19 @@ void WenderProcessor::setStateInformation (const void* data, int sizeInBytes)
         tree.appendChild (voicing, nullptr);
     }
 
-    apvts.replaceState (inHostOrder (tree));
+    const auto restored = inHostOrder (tree);
+    apvts.replaceState (restored);
+
+    // The tree skips a parameter whose raw value already equals the saved one, but what a host
+    // reads can still differ (a float between its steps): set every one that does, which also
+    // tells the host.
+    for (const auto& child : restored)
+        if (auto* p = apvts.getParameter (child.getProperty ("id").toString()))
+        {
+            const float target = p->convertTo0to1 ((float) (double) child.getProperty ("value"));
+            if (p->getValue() != target)
+                p->setValueNotifyingHost (target);
+        }
 }
 
 bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -209,8 +284,10 @@ bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     if (! monoOrStereo (out))
         return false;
 
+    // A mono vocal track may feed a stereo output: the lead sits in the centre.
     const auto in = layouts.getMainInputChannelSet();
-    if (! in.isDisabled() && in != out)
+    const bool monoIntoStereo = in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo();
+    if (! in.isDisabled() && in != out && ! monoIntoStereo)
         return false;
 
     if (layouts.inputBuses.size() >= 2)

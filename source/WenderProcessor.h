@@ -9,7 +9,9 @@
 
 /** The plug-in instance: parameters, programs, state, and a thin frame around the engine. */
 class WenderProcessor : public juce::AudioProcessor,
-                        private juce::AsyncUpdater
+                        private juce::AsyncUpdater,
+                        private juce::Timer,
+                        private juce::AudioProcessorParameter::Listener
 {
 public:
     WenderProcessor();
@@ -21,6 +23,10 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
+    /** Host bypass: the input delayed by the reported latency, MIDI still read. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override { return 0.1; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -29,7 +35,7 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram; }
+    int getCurrentProgram() override { return currentProgram.load(); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -47,15 +53,38 @@ public:
 private:
     static BusesProperties makeBuses();
 
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool bypassed);
+
+    /** Queues the block's notes, sustain pedal and all-notes-off for the engine, at their sample positions. */
+    void readMidi (const juce::MidiBuffer& midi) noexcept;
+
     /** Tells the host every parameter's value again after a program change. */
     void handleAsyncUpdate() override;
+
+    /** Notices a discrete parameter set off its steps (a switch to 0.79, a choice between
+        entries): the host still shows what it sent until it is told the value taken. Any
+        thread; takes no lock. */
+    void parameterValueChanged (int index, float requested) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    /** Tells the host, on the message thread, the values those parameters took. */
+    void timerCallback() override;
 
     /** One PARAM child per parameter in host order; missing or non-finite values become defaults. */
     juce::ValueTree inHostOrder (const juce::ValueTree& source);
 
     /** Raw parameter values in host order, looked up once. */
     std::array<std::atomic<float>*, wender::numParams> raw {};
-    int currentProgram = 0;
+
+    /** Each parameter's last finite value, starting at its default: what the engine gets
+        when a host or an automation lane sends NaN or infinity. */
+    wender::RawParams lastFinite;
+
+    // Discrete parameters set off their steps, waiting to be told to the host.
+    std::array<std::atomic<bool>, wender::numParams> snapped {};
+    std::atomic<bool> anySnapped { false };
+
+    std::atomic<int> currentProgram { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WenderProcessor)
 };

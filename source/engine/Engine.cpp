@@ -21,6 +21,13 @@ namespace
                     peak = std::abs (channels[ch][i]);
         return peak;
     }
+    bool isDigitalSilence (const float* samples, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            if (samples[i] != 0.0f)
+                return false;
+        return true;
+    }
 } // namespace
 
 Engine::Engine()
@@ -36,39 +43,154 @@ int Engine::latencyFor (double rate) noexcept
     return (int) std::ceil (maxPeriod * 2.41421356474619) + 16;
 }
 
+bool Engine::supportsRate (double rate) noexcept
+{
+    return rate >= minSampleRate && rate <= maxSampleRate; // false for NaN too
+}
+
 void Engine::prepare (double rate, int numOutputChannels)
 {
-    sampleRate = rate;
     engineChannels = std::clamp (numOutputChannels, 1, maxChannels);
+    mainSilentSamples = sidechainSilentSamples = 0;
+    sidechainInUse.store (false);
+    bypassMix = bypassTarget ? 1.0f : 0.0f;
+
+    // The stages keep their last good constants; nothing runs them until a supported rate.
+    running = supportsRate (rate);
+    if (! running)
+    {
+        latency = 0;
+        return;
+    }
+
+    sampleRate = rate;
     gate.prepare (rate);
     analyser.prepare (rate);
     harmony.prepare (rate);
     latency = harmony.getLatencySamples();
 
     outputGain.reset ((int) std::floor (0.03 * rate));
-    mainSilentSamples = sidechainSilentSamples = 0;
-    sidechainInUse.store (false);
+
+    std::int64_t size = 1024;
+    while (size < (std::int64_t) latency + maxSubBlock)
+        size *= 2;
+    for (auto& ring : dry)
+        ring.assign ((size_t) size, 0.0f);
+    dryMask = size - 1;
+    dryPos = 0;
+    bypassStep = (float) (1.0 / std::max (1.0, std::round (bypassFadeSeconds * rate)));
 }
 
-void Engine::noteOn (int note, std::uint32_t millis) noexcept
+void Engine::noteOn (int note, std::uint32_t millis) noexcept { apply (NoteAction::on, note, millis); }
+void Engine::noteOff (int note, std::uint32_t millis) noexcept { apply (NoteAction::off, note, millis); }
+void Engine::allNotesOff (std::uint32_t millis) noexcept { apply (NoteAction::allOff, 0, millis); }
+
+void Engine::sustainPedal (bool down, std::uint32_t millis) noexcept
 {
-    if (note >= 0 && note < 128)
-        heldNotes[note].store (true);
+    apply (down ? NoteAction::pedalDown : NoteAction::pedalUp, 0, millis);
+}
+
+void Engine::apply (NoteAction action, int note, std::uint32_t millis) noexcept
+{
+    const bool valid = note >= 0 && note < 128;
+    switch (action)
+    {
+        case NoteAction::on:
+            if (valid)
+            {
+                keyDown[note] = true;
+                heldNotes[note].store (true);
+            }
+            break;
+        case NoteAction::off:
+            if (valid)
+            {
+                keyDown[note] = false;
+                if (! pedalDown)
+                    heldNotes[note].store (false);
+            }
+            break;
+        case NoteAction::allOff:
+            for (int n = 0; n < 128; ++n)
+            {
+                keyDown[n] = false;
+                heldNotes[n].store (false);
+            }
+            break;
+        case NoteAction::pedalDown:
+            pedalDown = true;
+            return; // the pedal alone changes no note, so the MIDI lamp stays as it is
+        case NoteAction::pedalUp:
+            pedalDown = false;
+            for (int n = 0; n < 128; ++n)
+                if (! keyDown[n] && heldNotes[n].load())
+                    heldNotes[n].store (false);
+            break;
+    }
     lastMidiMillis.store ((int) millis);
 }
 
-void Engine::noteOff (int note, std::uint32_t millis) noexcept
+void Engine::queueMidi (int samplePosition, NoteAction action, int note, std::uint32_t millis) noexcept
 {
-    if (note >= 0 && note < 128)
-        heldNotes[note].store (false);
-    lastMidiMillis.store ((int) millis);
+    if (numQueued == maxQueuedMidi)
+    {
+        // A flood of events: keep their order and give up their timing.
+        for (int i = 0; i < numQueued; ++i)
+            apply (midiQueue[i].action, midiQueue[i].note, midiQueue[i].millis);
+        numQueued = 0;
+        apply (action, note, millis);
+        return;
+    }
+    midiQueue[numQueued++] = { std::max (samplePosition, 0), action, note, millis };
 }
 
-void Engine::allNotesOff (std::uint32_t millis) noexcept
+std::int64_t Engine::queuedBlockStart (int index, std::int64_t origin) const noexcept
 {
-    for (auto& h : heldNotes)
-        h.store (false);
-    lastMidiMillis.store ((int) millis);
+    // An event belongs to the control block that holds its sample, so it applies where that block starts.
+    return ((origin + midiQueue[index].sample) & ~std::int64_t (31)) - origin;
+}
+
+void Engine::applyQueuedMidi (std::int64_t origin, int until) noexcept
+{
+    bool changed = false;
+    for (; nextQueued < numQueued && queuedBlockStart (nextQueued, origin) <= until; ++nextQueued)
+    {
+        apply (midiQueue[nextQueued].action, midiQueue[nextQueued].note, midiQueue[nextQueued].millis);
+        changed = true;
+    }
+    if (changed)
+        fillHeldNotes (params, heldNotes);
+}
+
+void Engine::runHarmony (float* const* channels, int numChannels, int numSamples, const RawParams& raw) noexcept
+{
+    const auto origin = harmony.getPosition();
+    applyQueuedMidi (origin, 0);
+
+    auto harmonyParams = params;
+    if (! (raw[pHarmOn] > 0.5f))
+    {
+        for (auto& on : harmonyParams.voiceOn)
+            on = false;
+        harmonyParams.leadDb = 0.0f;
+    }
+
+    // Run up to the control block of each queued event, then apply it; without events, one call.
+    float* segment[maxChannels] {};
+    for (int done = 0; done < numSamples;)
+    {
+        const int next = nextQueued < numQueued
+                             ? (int) std::clamp<std::int64_t> (queuedBlockStart (nextQueued, origin), done + 1, numSamples)
+                             : numSamples;
+        for (int ch = 0; ch < numChannels; ++ch)
+            segment[ch] = channels[ch] + done;
+        harmony.process (segment, numChannels, next - done, harmonyParams);
+        done = next;
+
+        applyQueuedMidi (origin, done);
+        harmonyParams.heldCount = params.heldCount;
+        std::copy (std::begin (params.heldNotes), std::end (params.heldNotes), std::begin (harmonyParams.heldNotes));
+    }
 }
 
 void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
@@ -92,7 +214,12 @@ void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
 
     const bool fromSidechain = sidechainInUse.load() && n >= 1 && numOut >= 1;
     const float* const* source = fromSidechain ? io.side : io.in;
-    const int numSource = fromSidechain ? io.numSide : numIn;
+    int numSource = fromSidechain ? io.numSide : numIn;
+
+    // A mono track on a stereo input arrives with a second channel of digital silence:
+    // read it as mono, so the lead sits in the centre rather than hard left.
+    if (numSource == 2 && n > 0 && isDigitalSilence (source[1], n) && ! isDigitalSilence (source[0], n))
+        numSource = 1;
 
     for (int start = 0; start < n; start += chunkSize)
     {
@@ -100,8 +227,8 @@ void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
         const int staged = std::min (numOut, maxChannels);
         for (int ch = 0; ch < staged; ++ch)
         {
-            const int from = fromSidechain ? std::min (ch, numSource - 1) : ch;
-            if (from < numSource)
+            const int from = std::min (ch, numSource - 1); // one source channel feeds both
+            if (from >= 0)
                 std::memcpy (scratch[ch], source[from] + start, sizeof (float) * (size_t) count);
             else
                 std::memset (scratch[ch], 0, sizeof (float) * (size_t) count);
@@ -114,12 +241,95 @@ void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
         std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
 }
 
-void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
+void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept
 {
     const ScopedFlushDenormals flushDenormals;
 
     const int n = std::max (io.numSamples, 0);
     const int numOut = io.out != nullptr ? std::max (io.numOut, 0) : 0;
+
+    if (! running)
+    {
+        applyAllQueuedMidi();
+        params = makeEngineParams (raw, heldNotes);
+        passThrough (io, n, numOut);
+        return;
+    }
+
+    // Only the first maxChannels outputs carry sound.
+    for (int ch = maxChannels; ch < numOut; ++ch)
+        std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+
+    const int numOutUsed = std::min (numOut, maxChannels);
+    const int numIn = io.in != nullptr ? std::clamp (io.numIn, 0, maxChannels) : 0;
+    const int numSide = io.side != nullptr ? std::clamp (io.numSide, 0, maxChannels) : 0;
+
+    if (n <= maxSubBlock)
+    {
+        AudioIO part = io;
+        part.numOut = numOutUsed;
+        part.numIn = numIn;
+        part.numSide = numSide;
+        part.numSamples = n;
+        processPart (part, raw, bypassed);
+        return;
+    }
+
+    const int numBlockMidi = numQueued;
+    std::copy (midiQueue, midiQueue + numBlockMidi, blockMidi);
+    int nextBlockMidi = 0;
+
+    for (int start = 0; start < n;)
+    {
+        const int count = std::min (maxSubBlock, n - start);
+        const bool last = start + count == n;
+
+        // The part's own events, at their positions within it: each still takes effect at the
+        // control block that holds its sample.
+        numQueued = 0;
+        for (; nextBlockMidi < numBlockMidi && (last || blockMidi[nextBlockMidi].sample < start + count); ++nextBlockMidi)
+        {
+            midiQueue[numQueued] = blockMidi[nextBlockMidi];
+            midiQueue[numQueued].sample = std::max (0, midiQueue[numQueued].sample - start);
+            ++numQueued;
+        }
+
+        float* out[maxChannels] {};
+        const float* in[maxChannels] {};
+        const float* side[maxChannels] {};
+        for (int ch = 0; ch < numOutUsed; ++ch)
+            out[ch] = io.out[ch] + start;
+        for (int ch = 0; ch < numIn; ++ch)
+            in[ch] = io.in[ch] + start;
+        for (int ch = 0; ch < numSide; ++ch)
+            side[ch] = io.side[ch] + start;
+
+        AudioIO part;
+        part.out = out;
+        part.numOut = numOutUsed;
+        part.in = numIn > 0 ? in : nullptr;
+        part.numIn = numIn;
+        part.side = numSide > 0 ? side : nullptr;
+        part.numSide = numSide;
+        part.numSamples = count;
+        processPart (part, raw, bypassed);
+        start += count;
+    }
+}
+
+void Engine::processPart (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept
+{
+    // The input is kept before the stages overwrite it (input and output may share channels).
+    writeDry (io, io.numSamples, io.numOut);
+    runStages (io, raw);
+    mixDry (io.out, io.numOut, io.numSamples, bypassed);
+    dryPos += io.numSamples;
+}
+
+void Engine::runStages (const AudioIO& io, const RawParams& raw) noexcept
+{
+    const int n = io.numSamples;
+    const int numOut = io.numOut;
 
     routeInput (io, n, numOut);
 
@@ -129,11 +339,17 @@ void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
             if (! std::isfinite (io.out[ch][i]))
                 io.out[ch][i] = 0.0f;
 
-    params = makeEngineParams (raw, heldNotes);
-
     const int numProcessed = std::min (numOut, engineChannels);
+    nextQueued = 0;
     if (n == 0 || numProcessed == 0)
+    {
+        // Nothing to time the events against: they all apply now.
+        applyAllQueuedMidi();
+        params = makeEngineParams (raw, heldNotes);
         return;
+    }
+
+    params = makeEngineParams (raw, heldNotes);
 
     if (raw[pGateOn] > 0.5f)
         gate.process (io.out, numProcessed, n, raw[pGateThresh], raw[pGateRelease], raw[pGateRange]);
@@ -141,19 +357,91 @@ void Engine::process (const AudioIO& io, const RawParams& raw) noexcept
     if (raw[pEnhanceOn] > 0.5f)
         analyser.process (io.out, numProcessed, n, { raw[pEnhanceVowel], raw[pEnhanceCons], raw[pEnhanceEnunciate] });
 
-    auto harmonyParams = params;
-    if (! (raw[pHarmOn] > 0.5f))
-    {
-        for (auto& on : harmonyParams.voiceOn)
-            on = false;
-        harmonyParams.leadDb = 0.0f;
-    }
-    harmony.process (io.out, numProcessed, n, harmonyParams);
+    runHarmony (io.out, numProcessed, n, raw);
+    for (; nextQueued < numQueued; ++nextQueued)
+        apply (midiQueue[nextQueued].action, midiQueue[nextQueued].note, midiQueue[nextQueued].millis);
+    numQueued = nextQueued = 0;
 
     applyOutputStage (io.out, numProcessed, n, raw[pOutput]);
 
     for (int ch = numProcessed; ch < numOut; ++ch)
         std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+}
+
+void Engine::applyAllQueuedMidi() noexcept
+{
+    for (int i = 0; i < numQueued; ++i)
+        apply (midiQueue[i].action, midiQueue[i].note, midiQueue[i].millis);
+    numQueued = nextQueued = 0;
+}
+
+void Engine::passThrough (const AudioIO& io, int n, int numOut) noexcept
+{
+    // The main input as it came (a mono input feeds every output); the sidechain is not used.
+    const int numIn = io.in != nullptr ? std::min (io.numIn, maxChannels) : 0;
+    const int staged = std::min (numOut, maxChannels);
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int count = std::min (chunkSize, n - start);
+        for (int ch = 0; ch < staged; ++ch)
+            for (int i = 0; i < count; ++i)
+            {
+                const float x = numIn > 0 ? io.in[std::min (ch, numIn - 1)][start + i] : 0.0f;
+                scratch[ch][i] = std::isfinite (x) ? x : 0.0f;
+            }
+        for (int ch = 0; ch < staged; ++ch)
+            std::memcpy (io.out[ch] + start, scratch[ch], sizeof (float) * (size_t) count);
+    }
+    for (int ch = maxChannels; ch < numOut; ++ch)
+        std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+    sidechainInUse.store (false);
+}
+
+void Engine::writeDry (const AudioIO& io, int n, int numOut) noexcept
+{
+    // The main input as it came; a mono input feeds every output, as it does when processed.
+    const int numIn = io.in != nullptr ? std::min (io.numIn, maxChannels) : 0;
+    for (int ch = 0; ch < numOut; ++ch)
+    {
+        float* ring = dry[ch].data();
+        const float* source = numIn > 0 ? io.in[std::min (ch, numIn - 1)] : nullptr;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = source != nullptr ? source[i] : 0.0f;
+            ring[(dryPos + i) & dryMask] = std::isfinite (x) ? x : 0.0f;
+        }
+    }
+}
+
+void Engine::mixDry (float* const* channels, int numChannels, int n, bool bypassed) noexcept
+{
+    bypassTarget = bypassed;
+    const float target = bypassed ? 1.0f : 0.0f;
+    if (bypassMix == 0.0f && target == 0.0f)
+        return;
+
+    const std::int64_t back = dryPos - latency;
+    if (bypassMix == 1.0f && target == 1.0f)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* ring = dry[ch].data();
+            for (int i = 0; i < n; ++i)
+                channels[ch][i] = ring[(back + i) & dryMask];
+        }
+        return;
+    }
+
+    // Both outputs carry the lead at the same delay, so a linear crossfade keeps its level.
+    for (int i = 0; i < n; ++i)
+    {
+        bypassMix = bypassed ? std::min (1.0f, bypassMix + bypassStep) : std::max (0.0f, bypassMix - bypassStep);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float d = dry[ch][(size_t) ((back + i) & dryMask)];
+            channels[ch][i] = (1.0f - bypassMix) * channels[ch][i] + bypassMix * d;
+        }
+    }
 }
 
 void Engine::applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept

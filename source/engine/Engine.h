@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace wender
 {
@@ -24,6 +25,16 @@ struct AudioIO
     int numSamples = 0;
 };
 
+/** What a MIDI event does to the held-note table. */
+enum class NoteAction : std::uint8_t
+{
+    on,
+    off,
+    allOff,   // controllers 120 and 123
+    pedalDown,
+    pedalUp   // controller 64 below 64, or 121 (reset all controllers)
+};
+
 /** The whole audio-thread engine: frame, analyser, gate, enhancer and harmony.
     Plain C++ so tests and tools can drive it without a host. */
 class Engine
@@ -31,23 +42,43 @@ class Engine
 public:
     static constexpr int maxChannels = 2;
 
+    /** Rates the stages are built for. Outside them the engine passes its input through
+        unchanged, with no latency. */
+    static constexpr double minSampleRate = 22050.0;
+    static constexpr double maxSampleRate = 384000.0;
+    static bool supportsRate (double sampleRate) noexcept;
+
+    /** Length of the switch between processed and bypassed output. */
+    static constexpr double bypassFadeSeconds = 0.02;
+
     Engine();
 
     /** Derives every rate constant and resets all stages; numOutputChannels is the main
         output's width. Allocation happens here only. */
     void prepare (double sampleRate, int numOutputChannels);
 
-    /** Samples of look-ahead the host must compensate. */
+    /** Samples of look-ahead the host must compensate: 0 while passing through. */
     int getLatencySamples() const noexcept { return latency; }
+
+    /** False after a prepare at a rate outside the supported range. */
+    bool isRunning() const noexcept { return running; }
 
     static int latencyFor (double sampleRate) noexcept;
 
-    // MIDI, in event order, before process() of the same block.
+    // MIDI applied at once, in event order, before process() of the same block.
     void noteOn (int note, std::uint32_t millis) noexcept;
     void noteOff (int note, std::uint32_t millis) noexcept;
     void allNotesOff (std::uint32_t millis) noexcept;
+    void sustainPedal (bool down, std::uint32_t millis) noexcept;
 
-    void process (const AudioIO& io, const RawParams& raw) noexcept;
+    /** MIDI for the coming process() call, in event order, at its sample position in that block:
+        it takes effect at the 32-sample control block that holds the sample. */
+    void queueMidi (int samplePosition, NoteAction action, int note, std::uint32_t millis) noexcept;
+
+    /** One host block. While bypassed the stages keep running (so returning is seamless),
+        but the output is the main input delayed by the latency; the switch either way is
+        a short crossfade. */
+    void process (const AudioIO& io, const RawParams& raw, bool bypassed = false) noexcept;
 
     /** The snapshot handed to the harmony engine in the last block. */
     const EngineParams& getLastParams() const noexcept { return params; }
@@ -63,19 +94,59 @@ public:
     std::atomic<bool> sidechainInUse { false };
 
 private:
+    void processPart (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept;
+    void runStages (const AudioIO& io, const RawParams& raw) noexcept;
+    void passThrough (const AudioIO& io, int numSamples, int numOut) noexcept;
+    void writeDry (const AudioIO& io, int numSamples, int numOut) noexcept;
+    void mixDry (float* const* channels, int numChannels, int numSamples, bool bypassed) noexcept;
+    void apply (NoteAction action, int note, std::uint32_t millis) noexcept;
+    void applyAllQueuedMidi() noexcept;
+    std::int64_t queuedBlockStart (int index, std::int64_t origin) const noexcept;
+    void applyQueuedMidi (std::int64_t origin, int until) noexcept;
+    void runHarmony (float* const* channels, int numChannels, int numSamples, const RawParams& raw) noexcept;
     void routeInput (const AudioIO& io, int numSamples, int numOut) noexcept;
     void applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept;
 
     double sampleRate = 48000.0;
     int latency = 0;
+    bool running = true;
     int engineChannels = 2;
     int mainSilentSamples = 0;
     int sidechainSilentSamples = 0;
     LinearSmoother outputGain;
     EngineParams params;
 
+    // Keys down and the sustain pedal; a key released under the pedal stays held until it lifts.
+    bool keyDown[128] {};
+    bool pedalDown = false;
+
+    struct QueuedMidi
+    {
+        int sample;
+        NoteAction action;
+        int note;
+        std::uint32_t millis;
+    };
+    static constexpr int maxQueuedMidi = 512;
+    QueuedMidi midiQueue[maxQueuedMidi] {};
+    int numQueued = 0;
+    int nextQueued = 0;
+
+    // A block's queue while it is processed in parts, each part handed its own events.
+    QueuedMidi blockMidi[maxQueuedMidi] {};
+
     // Staging for copies between channels that may alias each other.
     static constexpr int chunkSize = 256;
     float scratch[maxChannels][chunkSize] {};
+
+    // The host's main input, kept for the bypassed output. A block longer than maxSubBlock is
+    // processed in parts so the ring never has to hold more than latency + maxSubBlock samples.
+    static constexpr int maxSubBlock = 8192;
+    std::vector<float> dry[maxChannels];
+    std::int64_t dryMask = 0;
+    std::int64_t dryPos = 0;
+    float bypassMix = 0.0f; // 0 processed, 1 bypassed
+    float bypassStep = 1.0f;
+    bool bypassTarget = false;
 };
 } // namespace wender

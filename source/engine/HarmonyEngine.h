@@ -38,6 +38,9 @@ public:
     const Voice& getVoice (int k) const noexcept { return voices[k]; }
     int getRingSize() const noexcept { return mono.size(); }
 
+    /** Samples processed since the last reset; control work runs where this is a multiple of 32. */
+    std::int64_t getPosition() const noexcept { return pos; }
+
 private:
     void controlBlock (const EngineParams& params) noexcept;
 

@@ -52,11 +52,15 @@ EngineParams makeEngineParams (const RawParams& raw, const std::atomic<bool> (&h
         p.detuneCents[v] = raw[voiceParamIndex (v, vpDetune)];
     }
 
+    fillHeldNotes (p, heldNotes);
+    return p;
+}
+
+void fillHeldNotes (EngineParams& p, const std::atomic<bool> (&heldNotes)[128]) noexcept
+{
     p.heldCount = 0;
     for (int note = 0; note < 128 && p.heldCount < 16; ++note)
         if (heldNotes[note].load())
             p.heldNotes[p.heldCount++] = note;
-
-    return p;
 }
 } // namespace wender

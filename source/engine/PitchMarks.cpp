@@ -66,6 +66,7 @@ void PitchMarks::reset() noexcept
     roundedFrom = 0.0;
     rounded = defaultPeriod;
     geometryPeriod = windowHalf = windowMin = windowMax = 0;
+    anchoredMarks = 0;
 }
 
 void PitchMarks::append (std::int64_t position, double fractional) noexcept
@@ -144,6 +145,7 @@ void PitchMarks::placeMark (const SampleRing& mono, double Pc, int P) noexcept
     {
         append (lastMark + P, lastFractional + P);
         lastChosenPeriod = 0;
+        anchoredMarks = 0;
         return;
     }
 
@@ -153,6 +155,20 @@ void PitchMarks::placeMark (const SampleRing& mono, double Pc, int P) noexcept
         // No usable correlation peak: step on at the expected period.
         append (lastMark + P, lastFractional + P);
         lastChosenPeriod = P;
+        anchoredMarks = 0;
+        return;
+    }
+
+    // The first marks of a correlated run go on the centre of the period's energy, where the
+    // glottal pulse is; the correlation keeps them there, and a mark that has drifted far from it
+    // goes back. A grain centred between two pulses overlap-adds to a different level, so without
+    // this a voice's loudness would depend on where its note happened to start.
+    const auto pulse = pulseNear (mono, lastMark + d, P);
+    if (anchoredMarks < anchorMarks || std::abs (pulse - (lastMark + d)) > P / 6)
+    {
+        append (pulse, (double) pulse);
+        lastChosenPeriod = d;
+        anchoredMarks = std::min (anchoredMarks + 1, anchorMarks);
         return;
     }
 
@@ -170,6 +186,30 @@ void PitchMarks::placeMark (const SampleRing& mono, double Pc, int P) noexcept
         append (lastMark + d, lastFractional + d);
     }
     lastChosenPeriod = d;
+}
+
+std::int64_t PitchMarks::pulseNear (const SampleRing& mono, std::int64_t centre, int P) const noexcept
+{
+    // The circular centre of the energy over the period before the centre: unlike the strongest
+    // sample it does not jump between two pulses of nearly equal strength.
+    double c = 0.0, s = 0.0;
+    const double step = 2.0 * M_PI / P;
+    const std::int64_t from = centre - P;
+    for (int k = 0; k < P; ++k)
+    {
+        const double x = mono[from + k];
+        const double e = x * x;
+        c += e * std::cos (step * k);
+        s += e * std::sin (step * k);
+    }
+    if (c == 0.0 && s == 0.0)
+        return centre;
+    double phase = std::atan2 (s, c) / step; // samples after from, within one period
+    if (phase < 0.0)
+        phase += P;
+    const double first = (double) from + phase;
+    const auto at = (std::int64_t) std::llround (first + P * std::round ((double) (centre - first) / P));
+    return std::max (at, lastMark + 8);
 }
 
 void PitchMarks::coarse (int d, int half, int count, double* out) const noexcept

@@ -80,6 +80,7 @@ private:
     void placeMark (const SampleRing& mono, double Pc, int P) noexcept;
     void append (std::int64_t position, double fractional) noexcept;
     int choose (const SampleRing& mono, int P, int half, int minDist, int maxDist) noexcept;
+    std::int64_t pulseNear (const SampleRing& mono, std::int64_t centre, int P) const noexcept;
     static constexpr int coarseBatch = 4;
 
     /** Coarse correlations at the distances d, d + 2, .. (count of them, at most coarseBatch). */
@@ -98,6 +99,8 @@ private:
     std::int64_t lastMark = 0;
     double lastFractional = 0.0;
     int lastChosenPeriod = 0;
+    static constexpr int anchorMarks = 4; // marks of a correlated run placed on the energy centre
+    int anchoredMarks = 0;
     double rememberedPeriod = 0.0;
     std::int64_t rememberedAt = 0;
     bool haveRemembered = false;

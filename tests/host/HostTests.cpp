@@ -120,8 +120,7 @@ juce::Array<juce::AudioProcessorParameter*> HostedPlugin::ours (juce::AudioPlugi
     return list;
 }
 
-/** Values on the plug-in's own steps, so host and plug-in agree on what was set.
-    Interval parameters are integers, which JUCE's VST3 wrapper reports as continuous. */
+/** Values on the plug-in's own steps, so host and plug-in agree on what was set. */
 float onPluginSteps (juce::AudioProcessorParameter& param, int index, float v)
 {
     const bool interval = index >= 20 && index < 44 && (index - 20) % 6 == 1;
@@ -142,6 +141,11 @@ TEST_P (HostedPlugin, Identity)
     {
         EXPECT_EQ (d.category, "Fx|Pitch Shift");
         EXPECT_EQ (d.version, "1.0.0");
+    }
+    else
+    {
+        // Hosts list it under pitch plug-ins; without the class it was only "Plugin".
+        EXPECT_TRUE (d.category.startsWith ("Pitch Shifter")) << d.category;
     }
     auto p = create();
     ASSERT_NE (p, nullptr);
@@ -179,6 +183,23 @@ TEST_P (HostedPlugin, Lv2BundleDeclaresParametersInHostOrder)
     EXPECT_EQ (ids[20], "v1_on");
     EXPECT_EQ (ids[43], "v4_detune");
     EXPECT_EQ (ids[44], "harm_voicing");
+}
+
+TEST_P (HostedPlugin, VoiceIntervalsAreStepped)
+{
+    if (! isVst3())
+        GTEST_SKIP() << "JUCE's LV2 host reads no step count";
+    auto p = create();
+    ASSERT_NE (p, nullptr);
+    const auto list = ours (*p);
+    ASSERT_EQ (list.size(), 45);
+    for (int v = 0; v < 4; ++v)
+    {
+        auto* interval = list[20 + 6 * v + 1];
+        EXPECT_EQ (interval->getName (100), "Voice " + juce::String (v + 1) + " Interval");
+        EXPECT_TRUE (interval->isDiscrete());
+        EXPECT_EQ (interval->getNumSteps(), 29);
+    }
 }
 
 TEST_P (HostedPlugin, ValueTexts)
@@ -270,6 +291,97 @@ TEST_P (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
     }
 }
 
+TEST_P (HostedPlugin, RandomValuesReadBackAndRestoreAsAHostBenchChecks)
+{
+    // A host bench's state test: any normalised value on every parameter, read back what the
+    // plug-in took, save, scatter again, restore: each reads what it read before saving.
+    const std::vector<int> switches { 3, 7, 8, 20, 26, 32, 38 };
+    const std::vector<std::pair<int, int>> choices { { 9, 4 }, { 10, 12 }, { 11, 9 }, { 44, 4 } }; // index, entries
+    for (int seed : { 1, 7, 42, 99, 2024 })
+    {
+        auto p = create();
+        ASSERT_NE (p, nullptr);
+        p->prepareToPlay (48000.0, 512);
+        const auto list = ours (*p);
+        ASSERT_EQ (list.size(), 45);
+
+        juce::Random random (seed);
+        for (auto* param : list)
+            param->setValue (random.nextFloat());
+        settle (*p);
+        std::vector<float> readBack;
+        for (auto* param : list)
+            readBack.push_back (param->getValue());
+
+        // The host was told the steps the plug-in took.
+        for (int i : switches)
+            EXPECT_TRUE (readBack[(size_t) i] == 0.0f || readBack[(size_t) i] == 1.0f)
+                << list[i]->getName (100) << " reads " << readBack[(size_t) i] << ", seed " << seed;
+        for (const auto& [i, entries] : choices)
+        {
+            const float steps = readBack[(size_t) i] * (float) (entries - 1);
+            EXPECT_NEAR (steps, std::round (steps), 1e-4) << list[i]->getName (100) << ", seed " << seed;
+        }
+
+        juce::MemoryBlock state;
+        p->getStateInformation (state);
+        ASSERT_GT (state.getSize(), 0u);
+
+        for (auto* param : list)
+            param->setValue (random.nextFloat());
+        settle (*p);
+        p->setStateInformation (state.getData(), (int) state.getSize());
+        settle (*p);
+
+        for (int i = 0; i < 45; ++i)
+            EXPECT_NEAR (list[i]->getValue(), readBack[(size_t) i], 0.1) << list[i]->getName (100) << ", seed " << seed;
+    }
+}
+
+TEST_P (HostedPlugin, HostBypassDelaysTheInputByTheReportedLatency)
+{
+    const double rate = 48000.0;
+    const int blockSize = 512;
+    auto p = create (rate, blockSize);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (rate, blockSize);
+    auto* bypass = p->getBypassParameter();
+    if (bypass == nullptr)
+        GTEST_SKIP() << "this host offers no bypass for the format";
+
+    // The default program sings harmony: only the bypass can make the output the input.
+    bypass->setValueNotifyingHost (1.0f);
+    settle (*p);
+    const int latency = p->getLatencySamples();
+    EXPECT_EQ (latency, 1465);
+
+    const int channels = juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> in, out;
+    for (int block = 0; block < 16; ++block)
+    {
+        buffer.clear();
+        for (int n = 0; n < blockSize; ++n)
+        {
+            const double t = (block * blockSize + n) / rate;
+            const auto x = (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)
+                                    + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 1375.0 * t));
+            in.push_back (x);
+            for (int ch = 0; ch < juce::jmin (2, p->getTotalNumInputChannels()); ++ch)
+                buffer.setSample (ch, n, x);
+        }
+        p->processBlock (buffer, midi);
+        for (int n = 0; n < blockSize; ++n)
+            out.push_back (buffer.getSample (0, n));
+    }
+
+    double err = 0.0;
+    for (size_t n = 0; n < out.size(); ++n)
+        err = std::max (err, (double) std::abs (out[n] - (n < (size_t) latency ? 0.0f : in[n - (size_t) latency])));
+    EXPECT_LT (err, 1e-6);
+}
+
 TEST_P (HostedPlugin, BusLayouts)
 {
     if (! isVst3())
@@ -287,7 +399,7 @@ TEST_P (HostedPlugin, BusLayouts)
     };
     EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
     EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())));
-    EXPECT_FALSE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
     EXPECT_FALSE (p->checkBusesLayoutSupported (layoutOf (Set::create5point1(), Set::create5point1())));
 }
 
@@ -331,6 +443,58 @@ TEST_P (HostedPlugin, AudioPassesThroughDelayedByTheReportedLatency)
     }
     EXPECT_GT (level, 0.045);
     EXPECT_LT (err, 1e-4);
+}
+
+TEST_P (HostedPlugin, AMonoTrackComesOutCentredWithTheVoicesSpread)
+{
+    // VST3 hosts can pick mono in with stereo out; LV2 ports are stereo, so a mono track arrives
+    // with a second channel of digital silence.
+    const double rate = 48000.0;
+    const int blockSize = 512;
+    for (auto preset : { "Bypass", "Gospel stack" })
+    {
+        auto p = create (rate, blockSize);
+        ASSERT_NE (p, nullptr);
+        if (isVst3())
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (juce::AudioChannelSet::mono());
+            layout.inputBuses.add (juce::AudioChannelSet::disabled());
+            layout.outputBuses.add (juce::AudioChannelSet::stereo());
+            ASSERT_TRUE (p->setBusesLayout (layout));
+            EXPECT_EQ (p->getTotalNumInputChannels(), 1);
+        }
+        p->prepareToPlay (rate, blockSize);
+        p->setCurrentProgram (programIndex (*p, preset));
+
+        const int channels = juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::MidiBuffer midi;
+        double level = 0.0, sideDifference = 0.0;
+        for (int block = 0; block < 40; ++block)
+        {
+            buffer.clear();
+            for (int n = 0; n < blockSize; ++n)
+            {
+                const double t = (block * blockSize + n) / rate;
+                buffer.setSample (0, n, (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)
+                                                 + 0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t)));
+            }
+            p->processBlock (buffer, midi);
+            if (block >= 10)
+                for (int n = 0; n < blockSize; ++n)
+                {
+                    level = std::max (level, (double) std::abs (buffer.getSample (0, n)));
+                    sideDifference = std::max (sideDifference, (double) std::abs (buffer.getSample (0, n) - buffer.getSample (1, n)));
+                }
+        }
+        p->releaseResources();
+        EXPECT_GT (level, 0.1) << preset;
+        if (juce::String (preset) == "Bypass")
+            EXPECT_EQ (sideDifference, 0.0) << "the lead is not centred";
+        else
+            EXPECT_GT (sideDifference, 0.01) << "the voices are not spread";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,

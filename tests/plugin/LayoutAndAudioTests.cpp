@@ -40,7 +40,8 @@ TEST (Layouts, AcceptedAndRefused)
         { "mono with stereo sidechain", Set::mono(), Set::mono(), Set::stereo(), true },
         { "no main input, stereo out", Set::disabled(), Set::stereo(), Set::disabled(), true },
         { "no main input, sidechain", Set::disabled(), Set::stereo(), Set::stereo(), true },
-        { "mono in, stereo out", Set::mono(), Set::stereo(), Set::disabled(), false },
+        { "mono in, stereo out", Set::mono(), Set::stereo(), Set::disabled(), true },
+        { "mono in, stereo out, mono sidechain", Set::mono(), Set::stereo(), Set::mono(), true },
         { "stereo in, mono out", Set::stereo(), Set::mono(), Set::disabled(), false },
         { "5.1 out", Set::create5point1(), Set::create5point1(), Set::disabled(), false },
         { "quad sidechain", Set::stereo(), Set::stereo(), Set::quadraphonic(), false },
@@ -49,6 +50,122 @@ TEST (Layouts, AcceptedAndRefused)
     WenderProcessor p;
     for (const auto& c : cases)
         EXPECT_EQ (p.checkBusesLayoutSupported (layout (c.in, c.out, c.side)), c.accepted) << c.name;
+}
+
+namespace
+{
+/** Runs a 220 Hz tone through the processor; the main input is given as its own channels. */
+struct Rendered
+{
+    std::vector<float> left, right;
+};
+
+Rendered renderTone (WenderProcessor& p, int inputChannels, bool silentRight, int total = 48000)
+{
+    const int block = 512;
+    p.setRateAndBufferSizeDetails (48000.0, block);
+    p.prepareToPlay (48000.0, block);
+    Rendered r;
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < total; start += block)
+    {
+        buffer.clear();
+        for (int n = 0; n < block; ++n)
+            buffer.setSample (0, n, sine (start + n, 220.0, 48000.0, 0.2f) + 0.05f * sine (start + n, 440.0, 48000.0, 1.0f));
+        if (inputChannels == 2 && ! silentRight)
+            buffer.copyFrom (1, 0, buffer, 0, 0, block);
+        p.processBlock (buffer, midi);
+        r.left.insert (r.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        r.right.insert (r.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + block);
+    }
+    return r;
+}
+
+double rmsDb (const std::vector<float>& x, size_t from)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < x.size(); ++i)
+        sum += (double) x[i] * x[i];
+    return 10.0 * std::log10 (sum / (double) (x.size() - from) + 1e-30);
+}
+} // namespace
+
+TEST (Layouts, AMonoTrackSitsInTheCentreAndTheVoicesWhereTheirPansPutThem)
+{
+    struct Case
+    {
+        const char* name;
+        Set in;
+        bool silentRight; // a mono track on a stereo input: the second channel is digital silence
+    };
+    const Case inputs[] = {
+        { "mono in, stereo out", Set::mono(), false },
+        { "stereo in with a silent right channel", Set::stereo(), true },
+    };
+    for (const auto& input : inputs)
+    {
+        // The lead alone: equal on both sides.
+        WenderProcessor lead;
+        ASSERT_TRUE (lead.setBusesLayout (layout (input.in, Set::stereo(), Set::disabled()))) << input.name;
+        lead.setCurrentProgram (17); // "Bypass": only the delayed lead remains
+        const auto centred = renderTone (lead, input.in.size(), input.silentRight);
+        EXPECT_GT (rmsDb (centred.left, 4000), -30.0) << input.name;
+        for (size_t i = 0; i < centred.left.size(); ++i)
+            ASSERT_EQ (centred.left[i], centred.right[i]) << input.name << " at sample " << i;
+
+        // One voice, the lead muted: the voice follows its pan.
+        struct Pan
+        {
+            float pan;
+            double leftMinusRightDb; // sign only: > 20 dB one way, or within 0.5 dB
+        };
+        for (const Pan pan : { Pan { -1.0f, 1.0 }, Pan { 0.0f, 0.0 }, Pan { 1.0f, -1.0 } })
+        {
+            WenderProcessor p;
+            ASSERT_TRUE (p.setBusesLayout (layout (input.in, Set::stereo(), Set::disabled())));
+            set (p, "harm_mode", 1.0f);
+            set (p, "harm_lead", -60.0f);
+            set (p, "harm_width", 100.0f);
+            set (p, "harm_humanize", 0.0f);
+            set (p, "v2_on", 0.0f);
+            set (p, "v1_interval", 7.0f);
+            set (p, "v1_detune", 0.0f);
+            set (p, "v1_pan", pan.pan);
+            const auto voice = renderTone (p, input.in.size(), input.silentRight);
+            const double l = rmsDb (voice.left, 12000), r = rmsDb (voice.right, 12000);
+            EXPECT_GT (std::max (l, r), -40.0) << input.name << " pan " << pan.pan;
+            if (pan.leftMinusRightDb > 0.0)
+                EXPECT_GT (l - r, 20.0) << input.name << " pan " << pan.pan;
+            else if (pan.leftMinusRightDb < 0.0)
+                EXPECT_GT (r - l, 20.0) << input.name << " pan " << pan.pan;
+            else
+                EXPECT_NEAR (l, r, 0.5) << input.name << " pan " << pan.pan;
+        }
+    }
+}
+
+TEST (Layouts, AStereoInputWithAQuietRightChannelStaysStereo)
+{
+    WenderProcessor p;
+    p.setCurrentProgram (17);
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    double rightPeak = 0.0;
+    for (int start = 0; start < 8192; start += 256)
+    {
+        for (int n = 0; n < 256; ++n)
+        {
+            buffer.setSample (0, n, sine (start + n, 220.0, 48000.0, 0.2f));
+            buffer.setSample (1, n, sine (start + n, 330.0, 48000.0, 1e-3f));
+        }
+        p.processBlock (buffer, midi);
+        if (start >= 4096)
+            rightPeak = std::max (rightPeak, (double) buffer.getMagnitude (1, 0, 256));
+    }
+    EXPECT_NEAR (rightPeak, 1e-3, 1e-4);
 }
 
 TEST (Identity, WhatAHostAsks)
@@ -101,7 +218,7 @@ TEST (Audio, ReportsLatencyAndDelaysTheLeadByIt)
     }
 }
 
-TEST (Audio, ProcessBlockAllocatesNothing)
+TEST (Audio, ProcessingAndBypassAllocateNothing)
 {
     WenderProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 512);
@@ -139,8 +256,13 @@ TEST (Audio, ProcessBlockAllocatesNothing)
                 midi.addEvent (juce::MidiMessage::createSysExMessage (sysex.data(), (int) sysex.size()), 3);
             }
 
+            // Host bypass in the middle of each mode: switching in, staying, switching out.
+            const bool bypassed = block >= 15 && block < 25;
             allocation_counter::Scope scope;
-            p.processBlock (buffer, midi);
+            if (bypassed)
+                p.processBlockBypassed (buffer, midi);
+            else
+                p.processBlock (buffer, midi);
             allocations += scope.allocations();
         }
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 juce::RangedAudioParameter& param (WenderProcessor& p, const juce::String& id)
@@ -100,6 +102,12 @@ TEST (Parameters, RangesStepsAndDefaults)
     EXPECT_EQ (param (p, "harm_voicing").getVersionHint(), 2);
     EXPECT_EQ (param (p, "harm_mode").getVersionHint(), 1);
     EXPECT_EQ (param (p, "v4_detune").getVersionHint(), 1);
+
+    // Hosts draw and automate the intervals in whole steps: JUCE reports steps for discrete parameters only.
+    for (auto id : { "v1_interval", "v4_interval", "harm_mode", "v1_on" })
+        EXPECT_TRUE (param (p, id).isDiscrete()) << id;
+    EXPECT_EQ (param (p, "v2_interval").getNumSteps(), 29);
+    EXPECT_FALSE (param (p, "v2_level").isDiscrete());
 }
 
 TEST (Parameters, ValueTexts)
@@ -126,6 +134,11 @@ TEST (Parameters, ValueTexts)
         { "harm_mode", 3.0f, "MIDI" },             { "harm_key", 3.0f, "Eb" },
         { "harm_scale", 5.0f, "Major pentatonic" }, { "harm_voicing", 1.0f, "Triads" },
         { "v3_interval", -3.0f, "-3" },
+        // Whole numbers are rounded, never printed with every decimal.
+        { "harm_glide", 122.164f, "122 ms" },     { "harm_humanize", 37.25f, "37 %" },
+        { "harm_width", 99.5f, "100 %" },          { "output", -12.5f, "-13 dB" },
+        { "v2_throat", -37.49f, "-37 %" },         { "v4_detune", 10.0f, "10 ct" },
+        { "harm_glide", 9.96f, "10.0 ms" },
     };
     WenderProcessor p;
     for (const auto& c : cases)
@@ -154,4 +167,97 @@ TEST (Parameters, SectionTextUnitsNotUsedByTheTableStillRead)
     EXPECT_EQ (wender::sectionText (Range { wender::hertz, 20, 20000, true }, 0.0f), "20 Hz");
     EXPECT_EQ (wender::sectionText (Range { wender::milliseconds, 1, 100, false }, 0.0f), "1.0 ms");
     EXPECT_EQ (wender::sectionText (Range { 9, 0, 1, false }, 0.5f), "0.50");
+}
+
+namespace
+{
+/** Records what the processor tells its host about parameter values. */
+struct HostSide : juce::AudioProcessorListener
+{
+    explicit HostSide (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostSide() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        const juce::ScopedLock lock (guard);
+        told.push_back ({ index, value });
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    /** The last value told for a parameter, or -1. */
+    float last (int index) const
+    {
+        const juce::ScopedLock lock (guard);
+        for (auto it = told.rbegin(); it != told.rend(); ++it)
+            if (it->first == index)
+                return it->second;
+        return -1.0f;
+    }
+
+    juce::AudioProcessor& processor;
+    juce::CriticalSection guard;
+    std::vector<std::pair<int, float>> told;
+};
+
+void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
+} // namespace
+
+TEST (Parameters, SwitchesAndChoicesTakeAndReadBackTheirSteps)
+{
+    struct Case
+    {
+        const char* id;
+        float sent;     // normalised, as a host sends it
+        float readBack; // normalised
+        float raw;      // what the engine reads
+    };
+    const Case cases[] = {
+        { "gate_on", 0.79f, 1.0f, 1.0f },        { "enhance_on", 0.3f, 0.0f, 0.0f },
+        { "harm_on", 0.5f, 1.0f, 1.0f },          { "v1_on", 0.49f, 0.0f, 0.0f },
+        { "v3_on", 1.0f, 1.0f, 1.0f },            { "v4_on", 0.0001f, 0.0f, 0.0f },
+        { "harm_mode", 0.49f, 1.0f / 3.0f, 1.0f }, { "harm_voicing", 0.9f, 1.0f, 3.0f },
+        { "harm_key", 0.5f, 6.0f / 11.0f, 6.0f },  { "harm_scale", 0.07f, 1.0f / 8.0f, 1.0f },
+    };
+    WenderProcessor p;
+    for (const auto& c : cases)
+    {
+        auto& r = param (p, c.id);
+        r.setValueNotifyingHost (c.sent);
+        EXPECT_EQ (r.getValue(), c.readBack) << c.id << " set to " << c.sent;
+        EXPECT_EQ (p.apvts.getRawParameterValue (c.id)->load(), c.raw) << c.id;
+
+        // The same through the plain call a host wrapper may use.
+        r.setValueNotifyingHost (r.getDefaultValue());
+        r.setValue (c.sent);
+        EXPECT_EQ (r.getValue(), c.readBack) << c.id << " set to " << c.sent << " without notifying";
+    }
+}
+
+TEST (Parameters, TheHostIsToldTheStepAValueTook)
+{
+    WenderProcessor p;
+    HostSide host (p);
+    const int gateOn = 3, mode = 9, lead = 12;
+
+    // Told on the message thread once the call that set it has returned (inside it a wrapper
+    // ignores notices), whichever thread set it.
+    param (p, "gate_on").setValueNotifyingHost (0.21f);
+    param (p, "harm_mode").setValueNotifyingHost (0.62f);
+    EXPECT_EQ (host.last (gateOn), 0.21f);
+    pumpMessages();
+    EXPECT_EQ (host.last (gateOn), 0.0f);
+    EXPECT_EQ (host.last (mode), 2.0f / 3.0f);
+
+    std::thread ([&p] { param (p, "gate_on").setValueNotifyingHost (0.66f); }).join();
+    EXPECT_EQ (host.last (gateOn), 0.66f);
+    pumpMessages();
+    EXPECT_EQ (host.last (gateOn), 1.0f);
+
+    // Values on their steps, and continuous parameters, bring no second notice.
+    host.told.clear();
+    param (p, "harm_mode").setValueNotifyingHost (1.0f / 3.0f);
+    param (p, "harm_lead").setValueNotifyingHost (0.123456f);
+    pumpMessages();
+    EXPECT_EQ (host.told.size(), 2u);
+    EXPECT_EQ (host.last (lead), 0.123456f);
 }

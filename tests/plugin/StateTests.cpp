@@ -173,3 +173,77 @@ TEST (State, NonFiniteValuesFallBackToDefaults)
             EXPECT_TRUE (std::isfinite (p.apvts.getRawParameterValue (id)->load())) << id;
     }
 }
+
+namespace
+{
+struct ToldValues : juce::AudioProcessorListener
+{
+    explicit ToldValues (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~ToldValues() override { processor.removeListener (this); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { last[index] = value; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::AudioProcessor& processor;
+    std::map<int, float> last;
+};
+} // namespace
+
+TEST (State, RestoreSetsEveryParameterToExactlyItsSavedValueAndTellsTheHost)
+{
+    // A host that writes values straight into the parameters leaves the tree's raw values
+    // equal to the saved ones, the case a plain tree restore skips.
+    for (int seed : { 1, 2, 3 })
+    {
+        WenderProcessor p;
+        scramble (p, seed);
+        const auto block = save (p);
+        const auto saved = xmlOf (block);
+
+        juce::Random random (seed + 100);
+        for (auto* param : p.getParameters())
+            param->setValue (random.nextFloat());
+
+        std::vector<float> before;
+        for (auto* param : p.getParameters())
+            before.push_back (param->getValue());
+
+        ToldValues host (p);
+        load (p, block);
+
+        int index = 0, changed = 0;
+        for (auto* child : saved->getChildIterator())
+        {
+            auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.getParameters()[index]);
+            const auto id = param->getParameterID();
+            const float expected = param->convertTo0to1 ((float) child->getDoubleAttribute ("value"));
+            EXPECT_EQ (param->getValue(), expected) << id << " seed " << seed;
+            if (before[(size_t) index] != expected)
+            {
+                ++changed;
+                ASSERT_EQ (host.last.count (index), 1u) << id << " seed " << seed;
+                EXPECT_EQ (host.last[index], expected) << id << " seed " << seed;
+            }
+            ++index;
+        }
+        EXPECT_EQ (index, 45);
+        EXPECT_GT (changed, 30) << "the fixture must move most parameters";
+    }
+}
+
+TEST (State, SwitchesSetOffTheirStepsRestoreAsSaved)
+{
+    // The case a host bench caught: a switch set to 0.79, saved, moved, restored.
+    for (const char* id : { "enhance_on", "harm_on", "v1_on", "gate_on", "v4_on" })
+    {
+        WenderProcessor p;
+        auto* s = p.apvts.getParameter (id);
+        s->setValueNotifyingHost (0.79f);
+        const float before = s->getValue();
+        const auto block = save (p);
+        s->setValueNotifyingHost (0.6f);
+        s->setValueNotifyingHost (0.2f);
+        load (p, block);
+        EXPECT_EQ (before, 1.0f) << id;
+        EXPECT_EQ (s->getValue(), before) << id;
+    }
+}
