@@ -439,3 +439,20 @@ TEST (GateMeter, RepaintingOnlyWhatMovedGivesTheWholePicture)
         EXPECT_GT (partial, 60) << "most ticks repaint only what moved";
     }
 }
+
+TEST (GateMeter, PaintsAtAnySize)
+{
+    for (auto size : { juce::Point<int> (0, 0), { 10, 10 }, { 132, 106 }, { 132, 107 }, { 400, 1000 } })
+    {
+        MeterRig rig;
+        rig.meter.setSize (size.x, size.y);
+        displayfeed::gate (rig.processor, 0.3f, 1.0f);
+        for (int i = 0; i < 5; ++i)
+            rig.meter.stepAnimation();
+
+        juce::Image image (juce::Image::ARGB, 400, 1000, true);
+        juce::Graphics g (image);
+        rig.meter.paint (g);
+        EXPECT_TRUE (rig.meter.getRepaintArea().getBounds().getWidth() <= juce::jmax (0, size.x)) << size.toString();
+    }
+}

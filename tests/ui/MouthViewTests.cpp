@@ -422,3 +422,26 @@ TEST (MouthView, HeadWithItsStillLinesCachedMatchesTheHeadDrawnDirectly)
         EXPECT_EQ (renders, 4) << "a layer per head level met, each made once";
     }
 }
+
+TEST (MouthView, PaintsAtAnySize)
+{
+    // Down to nothing the layout collapses to empty regions instead of negative ones.
+    for (auto size : { juce::Point<int> (0, 0), { 8, 8 }, { 40, 30 }, { 120, 90 }, { 600, 860 } })
+    {
+        MouthRig rig;
+        rig.view.setSize (size.x, size.y);
+        displayfeed::singVowel (rig.processor, 1);
+        rig.ticks (5);
+
+        juce::Image image (juce::Image::ARGB, 600, 860, true);
+        juce::Graphics g (image);
+        rig.view.paint (g);
+
+        const auto l = MouthView::Layout::of ((float) size.x, (float) size.y);
+        for (const auto& r : { l.screen, l.content, l.head, l.readoutBox(), l.readoutInner(), l.meter (0), l.meter (1) })
+        {
+            EXPECT_GE (r.getWidth(), 0.0f) << size.toString();
+            EXPECT_GE (r.getHeight(), 0.0f) << size.toString();
+        }
+    }
+}
