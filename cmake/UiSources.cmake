@@ -1,5 +1,5 @@
-# Editor look: finish, palette, fonts, look-and-feel, drawing kit and the controls
-# built on them. Compiled once, in the plug-in's library.
+# Editor look: finish, palette, fonts, look-and-feel, drawing kit, and the controls
+# and views built on them. Compiled once, in the plug-in's library.
 set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/look/Finish.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Logos.cpp
@@ -21,4 +21,10 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/controls/Stepper.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/Lamp.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/LampTab.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/GateMeter.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/GateMeterFace.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/MouthView.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/MouthHead.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/VowelChart.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/Phosphor.cpp
 )

@@ -2,7 +2,9 @@
 
 #include "BrandSheet.h"
 #include "ControlSheet.h"
+#include "GateMeterSheet.h"
 #include "KitSheet.h"
+#include "MouthSheet.h"
 #include "WidgetSheet.h"
 
 namespace wender::snapshot
@@ -15,6 +17,8 @@ std::vector<Subject> allSubjects()
         { "widgets", WidgetSheet::width, WidgetSheet::height, [] { return std::make_unique<WidgetSheet>(); } },
         { "controls", ControlSheet::width, ControlSheet::height, [] { return std::make_unique<ControlSheet>(); } },
         { "brand", BrandSheet::width, BrandSheet::height, [] { return std::make_unique<BrandSheet>(); } },
+        { "gate-meter", GateMeterSheet::width, GateMeterSheet::height, [] { return std::make_unique<GateMeterSheet>(); } },
+        { "mouth", MouthSheet::width, MouthSheet::height, [] { return std::make_unique<MouthSheet>(); } },
     };
 }
 

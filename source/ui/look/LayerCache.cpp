@@ -3,7 +3,7 @@
 namespace wender
 {
 
-void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter)
+void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter, float opacity)
 {
     const auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
 
@@ -29,7 +29,7 @@ void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newK
         return;
 
     const juce::Graphics::ScopedSaveState state (g);
-    g.setOpacity (1.0f);
+    g.setOpacity (opacity);
     g.drawImageTransformed (image,
                             juce::AffineTransform::scale (1.0f / scale)
                                 .translated ((float) area.getX(), (float) area.getY()),

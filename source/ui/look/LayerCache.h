@@ -15,7 +15,9 @@ class LayerCache
 public:
     using Painter = std::function<void (juce::Graphics&)>;
 
-    void draw (juce::Graphics& g, juce::Rectangle<int> area, int key, const Painter& painter);
+    /** Draws the layer, made again first when needed. A layer drawn at less than full
+        opacity lets a view fade a static part without painting it again. */
+    void draw (juce::Graphics& g, juce::Rectangle<int> area, int key, const Painter& painter, float opacity = 1.0f);
 
     /** How many times the painter has been called; lets callers and tests see re-renders. */
     int getRenderCount() const noexcept { return renders; }

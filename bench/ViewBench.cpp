@@ -1,0 +1,124 @@
+#include "DisplayFeed.h"
+
+#include "ui/look/Finish.h"
+#include "ui/views/GateMeter.h"
+#include "ui/views/MouthView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+/** Paints a view into an image as a window of the given display scale would. */
+struct Screen
+{
+    Screen (juce::Component& c, float s)
+        : image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * s), juce::roundToInt ((float) c.getHeight() * s), true),
+          scale (s)
+    {
+    }
+
+    void paint (juce::Component& c)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        c.paint (g);
+    }
+
+    /** Paints only the given area, as a window repaints what was marked dirty. */
+    void paint (juce::Component& c, const juce::RectangleList<int>& area)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        if (! g.isClipEmpty())
+            c.paint (g);
+    }
+
+    juce::Image image;
+    float scale;
+};
+
+/** One editor tick with the needle swinging: a level sweeping -50..-6 dB with the gate
+    opening and closing, then the meter's paint: of the area the tick marked (as the
+    editor's window paints it), or of the whole meter. */
+void gateMeterTick (benchmark::State& state, bool wholeMeter)
+{
+    WenderProcessor processor;
+    wender::ui::GateMeter meter (processor);
+    meter.setSize (132, 357);
+    Screen screen (meter, (float) state.range (0) / 100.0f);
+    screen.paint (meter); // the face is cached from here on
+
+    int tick = 0;
+    for (auto _ : state)
+    {
+        const auto phase = std::sin (0.21f * (float) tick++);
+        const auto level = std::pow (10.0f, (-28.0f + 22.0f * phase) / 20.0f);
+        displayfeed::gate (processor, level, phase > -0.3f ? 1.0f : 0.1f);
+        if (meter.stepAnimation())
+        {
+            if (wholeMeter)
+                screen.paint (meter);
+            else
+                screen.paint (meter, meter.getRepaintArea());
+        }
+        benchmark::DoNotOptimize (screen.image.getPixelAt (60, 200));
+    }
+}
+
+/** One editor tick while singing: the voice glides between vowels with consonant bursts,
+    so the trail, streams, shimmer and head all move; then the view's paint. */
+void mouthViewTick (benchmark::State& state)
+{
+    WenderProcessor processor;
+    wender::ui::MouthView view (processor);
+    view.setSize (290, 429);
+    view.seedRandom (1);
+    Screen screen (view, (float) state.range (0) / 100.0f);
+    screen.paint (view);
+
+    int tick = 0;
+    for (auto _ : state)
+    {
+        const auto t = 0.05 * (double) tick++;
+        const auto from = (tick / 60) % 5, to = (from + 2) % 5;
+        const auto a = 0.5 - 0.5 * std::cos (t);
+        const auto& p = wender::ui::vowelTarget (from);
+        const auto& q = wender::ui::vowelTarget (to);
+        displayfeed::sing (processor, a < 0.5 ? from : to, p.f1 + a * (q.f1 - p.f1), p.f2 + a * (q.f2 - p.f2),
+                           0.1f + 0.1f * (float) a);
+        processor.engine.analyser.consonantActivity.store (tick % 20 < 3 ? 0.15f : 0.01f);
+        view.stepAnimation();
+        screen.paint (view);
+        benchmark::DoNotOptimize (screen.image.getPixelAt (100, 200));
+    }
+}
+} // namespace
+
+// The argument is the display scale in percent.
+BENCHMARK_CAPTURE (gateMeterTick, marked, false)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (gateMeterTick, whole, true)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (mouthViewTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    // Fonts and images need JUCE's GUI side running; settings stay out of the user's home.
+    char pattern[] = "/tmp/wender-view-bench-XXXXXX";
+    const char* home = mkdtemp (pattern);
+    if (home == nullptr)
+        return 1;
+    setenv ("HOME", home, 1);
+
+    benchmark::Initialize (&argc, argv);
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        // Held as the editor holds it, so palette() finds the finish instead of making it.
+        const auto finish = wender::Finish::shared();
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    juce::File (home).deleteRecursively();
+    return 0;
+}

@@ -1,0 +1,221 @@
+#include "GateMeter.h"
+
+#include "GateMeterFace.h"
+#include "ParameterIds.h"
+#include "WenderProcessor.h"
+#include "ui/look/DrawingKit.h"
+#include "ui/look/Palette.h"
+
+#include <cmath>
+
+namespace wender::ui
+{
+
+GateMeter::GateMeter (WenderProcessor& p)
+    : processor (p),
+      threshold (p.apvts.getParameter (ids::section ("gate", "thresh"))),
+      thresholdValue (p.apvts.getRawParameterValue (ids::section ("gate", "thresh"))),
+      gateOnValue (p.apvts.getRawParameterValue (ids::section ("gate", "on")))
+{
+    lastGateOn = gateIsOn();
+}
+
+GateMeter::~GateMeter()
+{
+    // A meter taken away mid-drag must not leave the host's gesture open.
+    if (inGesture && threshold != nullptr)
+        threshold->endChangeGesture();
+}
+
+bool GateMeter::gateIsOn() const
+{
+    return gateOnValue != nullptr && gateOnValue->load() > 0.5f;
+}
+
+float GateMeter::rawThreshold() const
+{
+    return thresholdValue != nullptr ? thresholdValue->load() : 0.0f;
+}
+
+bool GateMeter::stepAnimation()
+{
+    const auto on = gateIsOn();
+
+    // A gate switched off stops publishing: its last level would hold the needle up.
+    const auto level = on ? processor.engine.gate.gateLevel.load() : 0.0f;
+    gateGain = processor.engine.gate.gateGain.load();
+
+    peak = juce::jmax (peak * 0.86f, level);
+    holdPeak = holdPeak < peak ? peak : holdPeak * 0.985f;
+
+    const auto target = peak > 0.0f ? juce::jlimit (0.0f, 1.0f, (juce::jmax (20.0f * std::log10 (peak), -60.0f) + 60.0f) / 60.0f)
+                                    : 0.0f;
+
+    const auto lastNeedle = needle;
+    needleVelocity = ((target - needle) * 0.16f + needleVelocity) * 0.7f;
+    needle = juce::jlimit (0.0f, 1.03f, needle + needleVelocity);
+
+    const auto lastOpenness = openness;
+    const auto goal = ! on ? 1.0f : (gateGain > 0.5f ? 1.0f : 0.0f);
+    openness += (goal - openness) * 0.35f;
+
+    const auto t = rawThreshold();
+    const auto needleMoved = std::abs (needle - lastNeedle) > 0.0001f;
+    const auto lampChanged = std::abs (openness - lastOpenness) > 0.001f;
+    const auto everything = dragging || ! (t == lastThreshold) || on != lastGateOn;
+    lastThreshold = t;
+    lastGateOn = on;
+
+    if (! (needleMoved || lampChanged || everything))
+        return false;
+
+    repaintArea (everything, needleMoved, lampChanged);
+    return true;
+}
+
+void GateMeter::repaintArea (bool everything, bool needleMoved, bool lampChanged)
+{
+    dirty.clear();
+
+    if (everything || getWidth() <= 0 || getHeight() <= 0)
+    {
+        dirty.add (getLocalBounds());
+    }
+    else
+    {
+        // Only what moved: the needle where it was shown and where it is now, the lamp
+        // and word when they differ from what is shown, and the hold mark with any of
+        // them, so the picture is the one a whole repaint would give.
+        const auto m = gatemeter::Geometry::of ((float) getWidth(), (float) getHeight());
+
+        if (needleMoved)
+        {
+            dirty.add (gatemeter::needleArea (m, shownNeedle));
+            dirty.add (gatemeter::needleArea (m, needle));
+        }
+
+        if (lampChanged || lampLevel() != shownLamp || statusWord() != shownWord)
+            dirty.add (gatemeter::statusArea());
+
+        dirty.add (gatemeter::holdMarkArea (m, shownHoldPeak));
+        dirty.add (gatemeter::holdMarkArea (m, holdPeak));
+        dirty.clipTo (getLocalBounds());
+    }
+
+    if (needleMoved || everything)
+        shownNeedle = needle;
+    shownHoldPeak = holdPeak;
+    shownLamp = lampLevel();
+    shownWord = statusWord();
+
+    for (const auto& r : dirty)
+        repaint (r);
+}
+
+juce::String GateMeter::statusWord() const
+{
+    if (! gateIsOn())
+        return "BYPASSED";
+
+    return gateGain > 0.5f ? "OPEN" : "SHUT";
+}
+
+juce::String GateMeter::thresholdReadout() const
+{
+    return gatemeter::thresholdText (gatemeter::thresholdDecibels (rawThreshold()));
+}
+
+float GateMeter::lampLevel() const
+{
+    return gateIsOn() ? openness : 0.0f;
+}
+
+void GateMeter::paint (juce::Graphics& g)
+{
+    const auto m = gatemeter::Geometry::of ((float) getWidth(), (float) getHeight());
+
+    const auto key = palette().dark ? 1 : 0;
+    layer.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg) { gatemeter::drawFace (lg, m); });
+
+    gatemeter::drawLamp (g, lampLevel());
+    gatemeter::drawStatusWord (g, statusWord());
+    gatemeter::drawThreshold (g, m, gatemeter::thresholdDecibels (rawThreshold()), dragging);
+    gatemeter::drawHoldMark (g, m, holdPeak);
+    gatemeter::drawNeedle (g, m, needle);
+
+    // Reflection and glass lie over the moving parts but never move themselves: one
+    // cached image instead of three gradient fills per paint, blended only where it
+    // leaves a mark.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (gatemeter::glassArea (m));
+    glass.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg)
+    {
+        gatemeter::drawReflection (lg, m);
+        drawGlass (lg, { 0.0f, 0.0f, m.width, m.height });
+    });
+}
+
+void GateMeter::setThresholdFrom (float y)
+{
+    const auto d = gatemeter::Geometry::of ((float) getWidth(), (float) getHeight()).scaleHeight;
+
+    // Without a scale there is no level under the pointer; outside a gesture the
+    // host would record a stray edit.
+    if (threshold == nullptr || ! inGesture || ! (d > 0.0f))
+        return;
+
+    const auto decibels = juce::jlimit (-60.0f, 0.0f, (64.0f + d - y) / d * 60.0f - 60.0f);
+    threshold->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (decibels + 60.0f) / 60.0f));
+}
+
+void GateMeter::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = true;
+
+    if (threshold != nullptr && ! inGesture)
+    {
+        threshold->beginChangeGesture();
+        inGesture = true;
+    }
+
+    mouseDrag (e);
+}
+
+void GateMeter::mouseDrag (const juce::MouseEvent& e)
+{
+    setThresholdFrom (e.position.y);
+    repaint();
+}
+
+void GateMeter::mouseUp (const juce::MouseEvent&)
+{
+    dragging = false;
+
+    if (threshold != nullptr && inGesture)
+    {
+        threshold->endChangeGesture();
+        inGesture = false;
+    }
+
+    repaint();
+}
+
+void GateMeter::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (threshold == nullptr)
+        return;
+
+    // The second press of a double-click has opened a drag gesture: close it so the
+    // reset is a gesture of its own rather than one nested inside it.
+    if (inGesture)
+    {
+        threshold->endChangeGesture();
+        inGesture = false;
+    }
+
+    threshold->beginChangeGesture();
+    threshold->setValueNotifyingHost (threshold->getDefaultValue());
+    threshold->endChangeGesture();
+}
+
+} // namespace wender::ui

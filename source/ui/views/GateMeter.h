@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ui/look/LayerCache.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class WenderProcessor;
+
+namespace wender::ui
+{
+
+/** The gate's needle meter: the detector level on a dB scale with a peak-hold mark, a
+    draggable threshold line and a status lamp. Dragging anywhere sets the threshold as
+    one host gesture; a double-click resets it. */
+class GateMeter : public juce::Component,
+                  public juce::SettableTooltipClient
+{
+public:
+    explicit GateMeter (WenderProcessor&);
+    ~GateMeter() override;
+
+    /** Advances the display by one editor tick. Returns true when it asked for a repaint. */
+    bool stepAnimation();
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    /** "OPEN", "SHUT" or "BYPASSED", as painted now. */
+    juce::String statusWord() const;
+
+    /** The threshold readout as painted now, e.g. "-50". */
+    juce::String thresholdReadout() const;
+
+    /** Brightness of the status lamp as painted now: dark whenever the gate is off. */
+    float lampLevel() const;
+
+    float getNeedle() const noexcept    { return needle; }
+    float getHoldPeak() const noexcept  { return holdPeak; }
+    float getOpenness() const noexcept  { return openness; }
+    bool isDragging() const noexcept    { return dragging; }
+
+    /** What the last tick that asked for a repaint asked for: the whole meter, or only
+        the parts that moved. */
+    const juce::RectangleList<int>& getRepaintArea() const noexcept { return dirty; }
+
+    /** The cached face, so callers can see when it is redrawn. */
+    const LayerCache& getFaceLayer() const noexcept { return layer; }
+
+private:
+    bool gateIsOn() const;
+    float rawThreshold() const;
+    void setThresholdFrom (float y);
+    void repaintArea (bool everything, bool needleMoved, bool lampChanged);
+
+    WenderProcessor& processor;
+    float peak = 0.0f;
+    float holdPeak = 0.0f;
+    float gateGain = 1.0f;
+    bool dragging = false;
+    float needle = 0.0f;
+    float needleVelocity = 0.0f;
+    float openness = 0.0f;
+    float lastThreshold = -1000.0f;
+    bool lastGateOn = false;
+    LayerCache layer;
+    LayerCache glass;
+
+    juce::RangedAudioParameter* threshold = nullptr;
+    std::atomic<float>* thresholdValue = nullptr;
+    std::atomic<float>* gateOnValue = nullptr;
+    bool inGesture = false;
+
+    // What the screen shows since the last repaint asked for, so a partial repaint
+    // also clears where the needle and hold mark were.
+    float shownNeedle = 0.0f;
+    float shownHoldPeak = 0.0f;
+    float shownLamp = 0.0f;
+    juce::String shownWord;
+    juce::RectangleList<int> dirty;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GateMeter)
+};
+
+} // namespace wender::ui

@@ -1,0 +1,300 @@
+#include "MouthView.h"
+
+#include "MouthHead.h"
+#include "ParameterIds.h"
+#include "Phosphor.h"
+#include "WenderProcessor.h"
+#include "ui/look/DrawingKit.h"
+
+#include <algorithm>
+
+namespace wender::ui
+{
+namespace
+{
+constexpr size_t maxTrail = 28;
+
+/** The analyser's values for one tick; a switched-off enhancer reads as silence. */
+struct Heard
+{
+    bool active = false;
+    float voicedness = 0.0f, consonance = 0.0f, vowelActivity = 0.0f, consonantActivity = 0.0f;
+};
+
+juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)
+{
+    juce::Path p;
+    p.addRoundedRectangle (r, corner);
+    return p;
+}
+
+void paintScreen (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectangle<float> screen)
+{
+    g.setColour (juce::Colour (0xff050302));
+    g.fillRoundedRectangle (bounds, 19.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff24140a), screen.getCentre(),
+                                             juce::Colour (0xff0a0503), screen.getTopLeft(), true));
+    g.fillRoundedRectangle (screen, 16.0f);
+
+    // The grid never moves, so it lives in the cached layer under everything else.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (roundedRectangle (screen, 16.0f));
+    g.setColour (phosphor::amber.withAlpha ((juce::uint8) 0x0d));
+    for (auto x = screen.getX() + 20.0f; x < screen.getRight(); x += 20.0f)
+        g.fillRect (x, screen.getY(), 1.0f, screen.getHeight());
+    for (auto y = screen.getY() + 20.0f; y < screen.getBottom(); y += 20.0f)
+        g.fillRect (screen.getX(), y, screen.getWidth(), 1.0f);
+}
+
+void paintScreenOverlay (juce::Graphics& g, juce::Rectangle<float> screen)
+{
+    phosphor::drawScanLines (g, screen);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, screen.getCentre(),
+                                             juce::Colour (0x8c000000), screen.getTopLeft(), true));
+    g.fillRect (screen);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x1affffff), screen.getTopLeft(), juce::Colour (0x00ffffff),
+                                             { screen.getX() + 0.45f * screen.getWidth(), screen.getY() + 0.25f * screen.getHeight() },
+                                             false));
+    g.fillRect (screen);
+}
+} // namespace
+
+MouthView::Layout MouthView::Layout::of (float width, float height) noexcept
+{
+    Layout l;
+    l.screen = { 4.0f, 4.0f, juce::jmax (0.0f, width - 8.0f), juce::jmax (0.0f, height - 8.0f) };
+    l.content = { l.screen.getX() + 12.0f, l.screen.getY() + 10.0f,
+                  juce::jmax (0.0f, l.screen.getWidth() - 24.0f), juce::jmax (0.0f, l.screen.getHeight() - 20.0f) };
+
+    const auto q = l.content;
+    l.strip = juce::jmin (q.getHeight(), juce::jmin (0.36f * q.getHeight(), 130.0f));
+    l.meterWidth = juce::jmin (q.getWidth(), 26.0f);
+    l.headWidth = q.getWidth() - l.meterWidth - juce::jmin (q.getWidth() - l.meterWidth, 8.0f);
+    l.head = { q.getX(), q.getY(), l.headWidth, q.getHeight() - l.strip - juce::jmin (q.getHeight() - l.strip, 6.0f) };
+    l.stripTop = q.getBottom() - l.strip;
+    l.chartWidth = juce::jmin (0.55f * l.headWidth, l.headWidth);
+    return l;
+}
+
+ChartFrame MouthView::Layout::chart() const noexcept
+{
+    return { content.getX() + 14.0f, stripTop + 12.0f, juce::jmax (0.0f, chartWidth - 28.0f), juce::jmax (0.0f, strip - 30.0f) };
+}
+
+juce::Rectangle<float> MouthView::Layout::readoutBox() const noexcept
+{
+    const auto gap = juce::jmin (headWidth - chartWidth, 8.0f);
+    return { content.getX() + chartWidth + gap + 2.0f, stripTop + 4.0f,
+             juce::jmax (0.0f, headWidth - chartWidth - gap - 4.0f), juce::jmax (0.0f, strip - 8.0f) };
+}
+
+juce::Rectangle<float> MouthView::Layout::readoutInner() const noexcept
+{
+    const auto gap = juce::jmin (headWidth - chartWidth, 8.0f);
+    return { content.getX() + chartWidth + gap + 8.0f, stripTop + 8.0f,
+             juce::jmax (0.0f, headWidth - chartWidth - gap - 16.0f), juce::jmax (0.0f, strip - 16.0f) };
+}
+
+juce::Rectangle<float> MouthView::Layout::meter (int index) const noexcept
+{
+    const auto height = juce::jmax (0.0f, content.getHeight() - 18.0f);
+    const auto bottom = content.getY() + 4.0f + height;
+    return { content.getRight() - meterWidth + (float) index * meterWidth / 2.0f, bottom - height,
+             juce::jmax (0.0f, meterWidth / 2.0f - 3.0f), height };
+}
+
+MouthView::MouthView (WenderProcessor& p)
+    : processor (p),
+      enhanceOnValue (p.apvts.getRawParameterValue (ids::section ("enhance", "on")))
+{
+    setInterceptsMouseClicks (false, false);
+    trail.reserve (maxTrail + 1);
+    vowelStream.particles.reserve (128);
+    consonantStream.particles.reserve (128);
+}
+
+MouthView::~MouthView() = default;
+
+bool MouthView::enhanceIsOn() const
+{
+    return enhanceOnValue == nullptr || enhanceOnValue->load() > 0.5f;
+}
+
+void MouthView::stepStream (Stream& stream, float glow)
+{
+    stream.velocity = ((glow - stream.level) * 0.22f + stream.velocity) * 0.78f;
+    stream.level = juce::jlimit (0.0f, 1.0f, stream.level + stream.velocity);
+
+    if (stream.level > 0.05f)
+    {
+        const auto r = random.nextFloat();
+        if (0.5f * stream.level + 0.25f > r)
+            stream.particles.push_back ({ random.nextFloat() * 0.6f + 0.2f, 0.0f });
+    }
+
+    for (auto& particle : stream.particles)
+        particle.second += random.nextFloat() * 0.02f + 0.012f;
+
+    const auto gone = stream.level - 0.02f;
+    stream.particles.erase (std::remove_if (stream.particles.begin(), stream.particles.end(),
+                                            [gone] (const std::pair<float, float>& particle) { return particle.second >= gone; }),
+                            stream.particles.end());
+}
+
+bool MouthView::wantsRepaint() const noexcept
+{
+    return active || ! trail.empty() || blink > 0 || shimmer > 0.005f
+        || std::abs (vowelStream.velocity) + std::abs (consonantStream.velocity) > 0.0005f
+        || ! vowelStream.particles.empty() || ! consonantStream.particles.empty();
+}
+
+bool MouthView::stepAnimation()
+{
+    const auto& analyser = processor.engine.analyser;
+
+    // A switched-off enhancer stops publishing and its last values stand still:
+    // read them as silence rather than sing on for ever.
+    Heard heard;
+    if (enhanceIsOn())
+    {
+        heard.active = analyser.frameLevel.load (std::memory_order_relaxed) > 0.0001;
+        heard.voicedness = analyser.voicedness.load();
+        heard.consonance = analyser.consonance.load();
+        heard.vowelActivity = analyser.vowelActivity.load();
+        heard.consonantActivity = analyser.consonantActivity.load();
+    }
+
+    active = heard.active;
+    voiced += (heard.voicedness - voiced) * 0.4f;
+    consonant += (heard.consonance - consonant) * 0.4f;
+    vowelGlow = juce::jlimit (0.0f, 1.0f, heard.vowelActivity * 4.0f);
+    consonantGlow = juce::jlimit (0.0f, 1.0f, heard.consonantActivity * 6.0f);
+    vowel = juce::roundToInt (analyser.vowelIndex.load() * 4.0f);
+    shownF1 = analyser.formantF1.load();
+    shownF2 = analyser.formantF2.load();
+
+    const auto singing = isSinging();
+    juce::Point<float> goal (0.06f, 0.45f);
+    auto goalOpening = 0.1f;
+
+    if (singing)
+    {
+        const auto at = chartPosition (analyser.mouthF1.load(), analyser.mouthF2.load());
+        goal = at.toFloat();
+        goalOpening = (float) ((1.0 - 0.55 * at.x) * juce::jlimit (0.0, 1.0, (1.0 - at.y) * 1.35 - 0.25));
+    }
+    else if (active)
+    {
+        goal = { 0.12f, 0.45f };
+    }
+
+    point += (goal - point) * 0.3f;
+    opening += (goalOpening - opening) * 0.3f;
+
+    if (singing)
+    {
+        trail.emplace_back (point.y, point.x);
+        if (trail.size() > maxTrail)
+            trail.erase (trail.begin());
+    }
+    else if (! trail.empty())
+    {
+        trail.erase (trail.begin());
+    }
+
+    stepStream (vowelStream, vowelGlow);
+    stepStream (consonantStream, consonantGlow);
+
+    time += 1.0f / 30.0f;
+    shimmer += ((singing ? vowelGlow : 0.0f) - shimmer) * 0.25f;
+
+    if (blink < 1)
+    {
+        if (random.nextInt (120) == 0)
+            blink = 4;
+    }
+    else
+    {
+        --blink;
+    }
+
+    const auto wanted = wantsRepaint();
+    const auto repaintNow = wanted || repaintedLastTick;
+    repaintedLastTick = wanted;
+
+    if (repaintNow)
+        repaint();
+
+    return repaintNow;
+}
+
+ChartState MouthView::chartState() const noexcept
+{
+    ChartState state;
+    state.point = point;
+    state.trail = &trail;
+    state.vowel = vowel;
+    state.singing = isSinging();
+    return state;
+}
+
+Readout MouthView::readout() const
+{
+    return makeReadout (isSinging(), vowel, shownF1, shownF2);
+}
+
+void MouthView::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
+
+    // The screen and every still part of the strip: chart frame, readout box and the
+    // meters' unlit segments. None of them meets the head, so drawing them first
+    // gives the same picture.
+    layer.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg)
+    {
+        paintScreen (lg, bounds, l.screen);
+        drawChartFrame (lg, l.chart());
+        drawReadoutBox (lg, l.readoutBox());
+        phosphor::drawSegmentMeterBase (lg, l.meter (0), "V");
+        phosphor::drawSegmentMeterBase (lg, l.meter (1), "C");
+    });
+
+    {
+        // Nothing that moves comes near the screen's rounded corners: a rectangular clip
+        // gives the same picture and keeps every fill on the renderer's fast path.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (l.screen.getSmallestIntegerContainer());
+
+        HeadPose pose;
+        pose.jawOpen = point.x;
+        pose.opening = opening;
+        pose.voiced = voiced;
+        pose.vowelGlow = vowelGlow;
+        pose.shimmer = shimmer;
+        pose.time = time;
+        pose.singing = isSinging();
+        pose.eyeClosed = eyeClosed();
+        drawHead (g, l.head, pose, stillHead);
+
+        drawChartMarks (g, l.chart(), chartState());
+        drawReadout (g, l.readoutInner(), readout());
+        phosphor::drawSegmentMeterLevel (g, l.meter (0), vowelStream.level);
+        phosphor::drawSegmentMeterLevel (g, l.meter (1), consonantStream.level);
+    }
+
+    // Scan lines, vignette, glare and rim lie over everything but never move.
+    overlay.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg)
+    {
+        {
+            const juce::Graphics::ScopedSaveState state (lg);
+            lg.reduceClipRegion (roundedRectangle (l.screen, 16.0f));
+            paintScreenOverlay (lg, l.screen);
+        }
+        drawBrassRim (lg, bounds, 19.0f);
+    });
+}
+
+} // namespace wender::ui
