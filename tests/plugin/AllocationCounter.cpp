@@ -18,6 +18,32 @@ bool& counting()
 }
 } // namespace allocation_counter
 
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define WENDER_SANITIZER_ALLOCATOR 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define WENDER_SANITIZER_ALLOCATOR 1
+#endif
+
+#if WENDER_SANITIZER_ALLOCATOR
+// The sanitizer owns malloc and new; it calls these hooks for every allocation instead.
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+void onAllocation (const volatile void*, std::size_t)
+{
+    if (allocation_counter::counting())
+        ++allocation_counter::count();
+}
+
+void onFree (const volatile void*) {}
+
+const int installed = __sanitizer_install_malloc_and_free_hooks (onAllocation, onFree);
+} // namespace
+#else
 // Every heap allocation goes through malloc, also JUCE's own (MidiMessage, HeapBlock), not only
 // operator new: count there, forwarding to the C library's allocator.
 extern "C"
@@ -72,3 +98,4 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+#endif

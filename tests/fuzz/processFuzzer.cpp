@@ -1,0 +1,33 @@
+// libFuzzer target: the audio thread's input. The bytes choose the rate, layouts, block sizes,
+// MIDI bytes, audio, parameter changes and bypass; see fuzz_checks::checkProcess.
+
+#include "FuzzChecks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+{
+    static std::uint64_t inputs = 0;
+    const auto failure = fuzz_checks::checkProcess (data, size);
+    if (failure.isNotEmpty())
+    {
+        std::fprintf (stderr, "process property failed: %s\n", failure.toRawUTF8());
+        std::abort();
+    }
+    if ((++inputs & 0x3ff) == 0)
+    {
+        const auto& c = fuzz_checks::processCounts();
+        std::fprintf (stderr, "wender: %llu inputs, %llu blocks, %llu samples, %llu MIDI messages, %llu parameter changes, %llu layouts\n",
+                      (unsigned long long) inputs, (unsigned long long) c.blocks, (unsigned long long) c.samples,
+                      (unsigned long long) c.midiMessages, (unsigned long long) c.parameterChanges,
+                      (unsigned long long) c.layouts);
+    }
+    return 0;
+}
