@@ -29,5 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
                       (unsigned long long) c.midiMessages, (unsigned long long) c.parameterChanges,
                       (unsigned long long) c.layouts);
     }
+    // Deliver what the processors posted (program-change notices), or the queue only grows.
+    if ((inputs & 0xff) == 0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     return 0;
 }

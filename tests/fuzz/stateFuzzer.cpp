@@ -32,5 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     }
     if ((++blobs & 0xfff) == 0)
         std::fprintf (stderr, "wender: %llu blobs loaded\n", (unsigned long long) blobs);
+    // Deliver what the processors posted (program-change notices), or the queue only grows.
+    if ((blobs & 0xff) == 0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     return 0;
 }
