@@ -17,7 +17,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DWENDER_SANITIZE=ON -DWENDER_FUZZ=ON > /dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target wender_fuzz_state wender_fuzz_process wender_plugin_tests > /dev/null
+targets="wender_fuzz_state wender_fuzz_process"
+[ $stress -eq 1 ] && targets="$targets wender_plugin_tests"
+cmake --build "$build" -j"$(nproc)" --target $targets > /dev/null
 source scripts/sanitizer-env.sh
 
 mkdir -p "$build/fuzz-crashes"
@@ -35,7 +37,7 @@ for target in state process; do
         -artifact_prefix="$build/fuzz-crashes/$target-" "$corpus" "tests/fuzz/corpus/$target" \
         > "$log" 2>&1 || status=$?
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    tried=$(grep '^wender:' "$log" | tail -1 | sed 's/^wender: //')
+    tried=$(grep '^wender:' "$log" | tail -1 | sed 's/^wender: //' || true)
     files=$(find "$corpus" -type f | wc -l)
     line="$target: $runs inputs in $seconds s (${tried:-counts below the first report}), corpus $files files"
     summary+=("$line")

@@ -225,6 +225,21 @@ struct Reader
     }
 };
 
+/** Byte strings for the process fuzzer to start from: hosts of every kind, with MIDI in each block. */
+inline std::vector<std::vector<std::uint8_t>> processSeeds()
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    juce::Random random (2020);
+    for (int i = 0; i < 24; ++i)
+    {
+        std::vector<std::uint8_t> bytes ((size_t) random.nextInt ({ 200, 4000 }));
+        for (auto& b : bytes)
+            b = (std::uint8_t) random.nextInt (256);
+        seeds.push_back (std::move (bytes));
+    }
+    return seeds;
+}
+
 /** Counts of what the process checks tried, for the long run's summary. */
 struct ProcessCounts
 {
@@ -304,6 +319,26 @@ inline juce::String checkProcess (const std::uint8_t* bytes, size_t size)
         const int numChannels = std::max (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
         buffer.setSize (numChannels, blockSize, false, false, true);
 
+        // MIDI: raw bytes, so running status, truncated messages, stray data bytes, SysEx of any
+        // length, out-of-range notes and channels all reach the processor.
+        midi.clear();
+        const int numEvents = in.byte() % 24;
+        for (int e = 0; e < numEvents; ++e)
+        {
+            const int position = blockSize > 0 ? in.u16() % blockSize : 0;
+            std::uint8_t message[600];
+            int length = 1 + in.byte() % 4;
+            message[0] = in.byte();
+            if (message[0] == 0xf0)
+                length = 2 + in.u16() % 590;
+            for (int i = 1; i < length; ++i)
+                message[i] = in.byte();
+            if (message[0] == 0xf0 && (in.byte() & 1))
+                message[length - 1] = 0xf7;
+            midi.addEvent (message, length, position);
+            ++counts.midiMessages;
+        }
+
         // Audio: silence, a harmonic tone, noise, or the fuzzer's own floats (any bit pattern).
         const auto kind = in.byte();
         const float amplitude = (float) in.byte() / 128.0f;
@@ -335,26 +370,6 @@ inline juce::String checkProcess (const std::uint8_t* bytes, size_t size)
                         inputPeak = std::max (inputPeak, std::abs (x));
                 }
             }
-
-        // MIDI: raw bytes, so running status, truncated messages, stray data bytes, SysEx of any
-        // length, out-of-range notes and channels all reach the processor.
-        midi.clear();
-        const int numEvents = in.byte() % 24;
-        for (int e = 0; e < numEvents; ++e)
-        {
-            const int position = blockSize > 0 ? in.u16() % blockSize : 0;
-            std::uint8_t message[600];
-            int length = 1 + in.byte() % 4;
-            message[0] = in.byte();
-            if (message[0] == 0xf0)
-                length = 2 + in.u16() % 590;
-            for (int i = 1; i < length; ++i)
-                message[i] = in.byte();
-            if (message[0] == 0xf0 && (in.byte() & 1))
-                message[length - 1] = 0xf7;
-            midi.addEvent (message, length, position);
-            ++counts.midiMessages;
-        }
 
         everBypassed = everBypassed || bypassed;
         std::size_t allocations = 0;

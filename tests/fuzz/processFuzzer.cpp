@@ -8,7 +8,18 @@
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never destroyed: at exit libFuzzer returns through static destructors, and JUCE's own
+    // shutdown list may already be gone by then.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
+    if (const char* dir = std::getenv ("WENDER_FUZZ_SEEDS"))
+    {
+        const juce::File folder (dir);
+        folder.createDirectory();
+        int i = 0;
+        for (const auto& seed : fuzz_checks::processSeeds())
+            folder.getChildFile ("seed-" + juce::String (i++).paddedLeft ('0', 3)).replaceWithData (seed.data(), seed.size());
+    }
     return 0;
 }
 
@@ -21,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         std::fprintf (stderr, "process property failed: %s\n", failure.toRawUTF8());
         std::abort();
     }
-    if ((++inputs & 0x3ff) == 0)
+    if ((++inputs & 0x3f) == 0)
     {
         const auto& c = fuzz_checks::processCounts();
         std::fprintf (stderr, "wender: %llu inputs, %llu blocks, %llu samples, %llu MIDI messages, %llu parameter changes, %llu layouts\n",

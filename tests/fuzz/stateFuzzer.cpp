@@ -9,7 +9,10 @@
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never destroyed: at exit libFuzzer returns through static destructors, and JUCE's own
+    // shutdown list may already be gone by then.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
     if (const char* dir = std::getenv ("WENDER_FUZZ_SEEDS"))
     {
         const juce::File folder (dir);
@@ -30,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         std::fprintf (stderr, "state property failed: %s\n", failure.toRawUTF8());
         std::abort();
     }
-    if ((++blobs & 0xfff) == 0)
+    if ((++blobs & 0xff) == 0)
         std::fprintf (stderr, "wender: %llu blobs loaded\n", (unsigned long long) blobs);
     // Deliver what the processors posted (program-change notices), or the queue only grows.
     if ((blobs & 0xff) == 0)

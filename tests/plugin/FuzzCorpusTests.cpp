@@ -41,12 +41,8 @@ TEST (FuzzCorpus, ProcessSavedFailuresAndRandomHostsHoldEveryProperty)
             << file.getFileName();
     }
 
-    juce::Random random (2020);
-    for (int i = 0; i < 40; ++i)
-    {
-        std::vector<std::uint8_t> bytes ((size_t) random.nextInt ({ 16, 3000 }));
-        for (auto& b : bytes)
-            b = (std::uint8_t) random.nextInt (256);
-        EXPECT_EQ (fuzz_checks::checkProcess (bytes.data(), bytes.size()), juce::String()) << "random host " << i;
-    }
+    const auto seeds = fuzz_checks::processSeeds();
+    for (size_t i = 0; i < seeds.size(); ++i)
+        EXPECT_EQ (fuzz_checks::checkProcess (seeds[i].data(), seeds[i].size()), juce::String()) << "seed " << i;
+    EXPECT_GT (fuzz_checks::processCounts().midiMessages, 100u);
 }

@@ -66,9 +66,9 @@ TEST (Threads, HostsCallingFromEveryThreadAtOnce)
 
     // JUCE's generic editor (the stand-in until the plug-in's own editor exists) adds a processor
     // listener per parameter when it opens and removes them when it closes, and JUCE walks that
-    // listener array without its lock whenever a parameter changes: opening or closing it while
-    // another thread sets a parameter reads a freed array. So only those two steps wait for the
-    // setters; painting and the editor's timers run alongside them.
+    // listener array without its lock whenever a parameter changes: a parameter set on another
+    // thread while it exists can read a freed array. So its whole life waits for the setters;
+    // the audio thread runs alongside it throughout.
     std::mutex editorListeners;
 
     std::thread audio ([&] {
@@ -163,11 +163,8 @@ TEST (Threads, HostsCallingFromEveryThreadAtOnce)
     int editorCycles = 0;
     while (! stop || editorCycles < minEditorCycles)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-        {
-            const std::lock_guard<std::mutex> lock (editorListeners);
-            editor.reset (p.createEditorIfNeeded());
-        }
+        std::unique_lock<std::mutex> lock (editorListeners);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
         if (editor == nullptr)
         {
             ADD_FAILURE() << "no editor";
@@ -177,11 +174,10 @@ TEST (Threads, HostsCallingFromEveryThreadAtOnce)
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         EXPECT_TRUE (image.isValid());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        {
-            const std::lock_guard<std::mutex> lock (editorListeners);
-            editor.reset();
-        }
+        editor.reset();
+        lock.unlock();
         ++editorCycles;
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
     audio.join();
