@@ -4,6 +4,8 @@
 #include "ui/views/GateMeter.h"
 #include "ui/views/MouthView.h"
 
+#include "PrivateHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -105,20 +107,15 @@ BENCHMARK (mouthViewTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     // Fonts and images need JUCE's GUI side running; settings stay out of the user's home.
-    char pattern[] = "/tmp/wender-view-bench-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
+    const PrivateHome home ("wender-view-bench");
+    if (! home.isValid())
         return 1;
-    setenv ("HOME", home, 1);
 
     benchmark::Initialize (&argc, argv);
-    {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        // Held as the editor holds it, so palette() finds the finish instead of making it.
-        const auto finish = wender::Finish::shared();
-        benchmark::RunSpecifiedBenchmarks();
-    }
+    const juce::ScopedJuceInitialiser_GUI gui;
+    // Held as an open editor holds it, so paints do not make the finish afresh.
+    const auto finish = wender::Finish::shared();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    juce::File (home).deleteRecursively();
     return 0;
 }
