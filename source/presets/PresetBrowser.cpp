@@ -104,7 +104,7 @@ void PresetBrowser::commit()
 
 void PresetBrowser::tryPreset (int p)
 {
-    if (p == tryingPreset)
+    if (p == tryingPreset || ! juce::isPositiveAndBelow (p, (int) factoryPresets.size()))
         return;
 
     if (snapshot.isEmpty())
@@ -325,11 +325,7 @@ void PresetBrowser::mouseMove (const juce::MouseEvent& e)
     const auto row = categoryRowAt (e.position);
 
     if (tile != hoveredTile || row != hoveredCategory)
-    {
-        hoveredTile = tile;
-        hoveredCategory = row;
-        repaint();
-    }
+        repaintHover (tile, row);
 
     const auto pointing = tile >= 0 || row >= -1 || doneArea.contains (e.position) || prevArea.contains (e.position)
                           || nextArea.contains (e.position);
@@ -338,9 +334,28 @@ void PresetBrowser::mouseMove (const juce::MouseEvent& e)
 
 void PresetBrowser::mouseExit (const juce::MouseEvent&)
 {
-    hoveredTile = -1;
-    hoveredCategory = -2;
-    repaint();
+    repaintHover (-1, -2);
+}
+
+void PresetBrowser::repaintHover (int tile, int row)
+{
+    // Only the tiles and rows that change their look are painted again.
+    dirty.clear();
+    for (auto t : { hoveredTile, tile })
+        if (juce::isPositiveAndBelow (t, (int) tiles.size()))
+            dirty.add (tileOnScreen (tiles[(size_t) t]).getSmallestIntegerContainer().expanded (1)
+                           .getIntersection (listArea.getSmallestIntegerContainer()));
+
+    if (row != hoveredCategory)
+        for (auto r : { hoveredCategory, row })
+            if (r >= -1)
+                dirty.add (categoryRow (r).getSmallestIntegerContainer().expanded (1));
+
+    hoveredTile = tile;
+    hoveredCategory = row;
+
+    for (const auto& area : dirty)
+        repaint (area);
 }
 
 void PresetBrowser::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

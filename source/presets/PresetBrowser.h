@@ -92,6 +92,9 @@ public:
     /** A tile's bounds in the browser's coordinates, as scrolled now. */
     juce::Rectangle<float> tileOnScreen (const Tile&) const;
 
+    /** What the last hover change asked to repaint: the tiles and rows whose look changed. */
+    const juce::RectangleList<int>& getRepaintArea() const noexcept { return dirty; }
+
     /** The cached backdrop, so callers can see when it is redrawn. */
     const LayerCache& getBackdropLayer() const noexcept { return backdrop; }
 
@@ -102,6 +105,7 @@ private:
     void setScroll (float offset);
     int tileAt (juce::Point<float>) const;
     int categoryRowAt (juce::Point<float>) const;
+    void repaintHover (int tile, int row);
 
     void paintHeader (juce::Graphics&);
     void paintInfo (juce::Graphics&);
@@ -129,6 +133,7 @@ private:
     juce::MemoryBlock snapshot;
 
     LayerCache backdrop;
+    juce::RectangleList<int> dirty;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

@@ -81,16 +81,28 @@ void PresetBrowser::paint (juce::Graphics& g)
                      false);
     });
 
-    paintHeader (g);
-    paintInfo (g);
+    // A hover change repaints a tile or a row: skip the parts the clip leaves out.
+    const auto clip = g.getClipBounds().toFloat();
 
-    platePill (g, doneArea, false);
-    g.setColour (palette().cream);
-    g.setFont (captionFont (9.0f));
-    g.drawText ("DONE", doneArea, juce::Justification::centred, false);
+    if (clip.getY() < 56)
+    {
+        paintHeader (g);
 
-    paintCategories (g);
-    paintList (g);
+        platePill (g, doneArea, false);
+        g.setColour (palette().cream);
+        g.setFont (captionFont (9.0f));
+        g.drawText ("DONE", doneArea, juce::Justification::centred, false);
+    }
+
+    if (clip.intersects (infoArea.expanded (1.0f, 10.0f)))
+        paintInfo (g);
+
+    const auto lastRow = categoryRow (categories.size() - 1).getBottom();
+    if (clip.intersects (categoryArea.withBottom (juce::jmax (categoryArea.getBottom(), lastRow))))
+        paintCategories (g);
+
+    if (clip.intersects (listArea))
+        paintList (g);
 }
 
 void PresetBrowser::paintHeader (juce::Graphics& g)

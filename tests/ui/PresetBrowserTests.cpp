@@ -442,6 +442,63 @@ TEST_F (PresetBrowserTest, HoverFindsTilesAndRowsAsScrolled)
     EXPECT_EQ (b.getHoveredCategory(), -2);
 }
 
+TEST_F (PresetBrowserTest, AHoverChangeRepaintsWhatChangedAndNoMore)
+{
+    for (bool dark : { false, true })
+    {
+        systemDark = dark;
+        writeSettings ("system");
+        const auto finish = wender::Finish::shared();
+        BrowserRig rig;
+        auto& b = rig.browser;
+        b.open();
+        rig.clickTile (7); // a dashed tile, a badge and LOAD in the picture too
+        juce::MouseWheelDetails top {};
+        top.deltaY = 100.0f;
+        b.mouseWheelMove (pointerAt (b, {}), top);
+
+        auto full = [&]
+        {
+            juce::Image image (juce::Image::ARGB, 1200, 690, true);
+            juce::Graphics g (image);
+            b.paint (g);
+            return image;
+        };
+
+        struct Move { juce::Point<float> at; int tiles; int rows; };
+        const Move moves[] = {
+            { b.tileOnScreen (b.getTiles()[1]).getCentre(), 1, 0 },
+            { b.tileOnScreen (b.getTiles()[7]).getCentre(), 2, 0 },   // onto the tile being tried
+            { b.categoryRow (3).getCentre(), 1, 1 },
+            { b.categoryRow (-1).getCentre(), 0, 2 },                // onto the selected row
+            { { 1100.0f, 600.0f }, 0, 1 },
+        };
+
+        auto screen = full();
+        for (const auto& m : moves)
+        {
+            b.mouseMove (pointerAt (b, m.at));
+            EXPECT_EQ (b.getRepaintArea().getNumRectangles(), m.tiles + m.rows);
+            {
+                juce::Graphics g (screen);
+                for (const auto& area : b.getRepaintArea())
+                {
+                    juce::Graphics::ScopedSaveState state (g);
+                    g.reduceClipRegion (area);
+                    b.paint (g);
+                }
+            }
+
+            const auto expected = full();
+            int differing = 0;
+            for (int y = 0; y < 690; ++y)
+                for (int x = 0; x < 1200; ++x)
+                    differing += screen.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0) << "after moving to " << m.at.toString() << (dark ? " dark" : " light");
+        }
+    }
+}
+
 TEST_F (PresetBrowserTest, ReleasesAfterMovingAndModifiedKeysDoNothing)
 {
     BrowserRig rig;
