@@ -27,4 +27,6 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/views/MouthHead.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/views/VowelChart.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/views/Phosphor.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/VoiceStage.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/StageRender.cpp
 )
