@@ -5,6 +5,7 @@
 #include "GateMeterSheet.h"
 #include "KitSheet.h"
 #include "MouthSheet.h"
+#include "StageSheet.h"
 #include "WidgetSheet.h"
 
 namespace wender::snapshot
@@ -19,6 +20,7 @@ std::vector<Subject> allSubjects()
         { "brand", BrandSheet::width, BrandSheet::height, [] { return std::make_unique<BrandSheet>(); } },
         { "gate-meter", GateMeterSheet::width, GateMeterSheet::height, [] { return std::make_unique<GateMeterSheet>(); } },
         { "mouth", MouthSheet::width, MouthSheet::height, [] { return std::make_unique<MouthSheet>(); } },
+        { "stage", StageSheet::width, StageSheet::height, [] { return std::make_unique<StageSheet>(); } },
     };
 }
 

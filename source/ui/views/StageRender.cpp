@@ -285,7 +285,11 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
         if (c0 > c1 || r0 > r1)
             continue;
 
+        // Each point reaches 3.5 radii; less its value out there, so the field meets its
+        // window's edge at zero instead of stepping, which would draw the window's square
+        // into the drop's shading.
         const auto rad2 = rad * rad;
+        const auto edge = rad2 / (12.25f * rad2 + 0.5f);
         for (int c = c0; c <= c1; ++c)
             s.dx2[(size_t) c] = juce::square (((float) c + 0.5f) / q + x - point.centre.x) + 0.5f;
 
@@ -295,7 +299,7 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
             auto* f = s.field.data() + (size_t) (r * sc);
             const auto* dx2 = s.dx2.data();
             for (int c = c0; c <= c1; ++c)
-                f[c] += rad2 / (dx2[c] + dy2);
+                f[c] += juce::jmax (0.0f, rad2 / (dx2[c] + dy2) - edge);
         }
     }
 

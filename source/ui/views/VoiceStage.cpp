@@ -447,6 +447,11 @@ void VoiceStage::paintGrid (juce::Graphics& g, int m, int, int, int) const
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (v == 0 ? 0x6b : 0x33)));
         g.fillRect (juce::Rectangle<float> (left, y - 0.5f, pw, v == 0 ? 1.2f : 0.8f));
 
+        // Labels closer than their own height would print over each other (Fixed mode's
+        // thirds at this size): the one nearer the lead gives way.
+        if (labelled && m == fixedMode && (a == 3 || a == 4) && ph / (axis.high - axis.low) < 12.0f)
+            labelled = a == 4;
+
         if (labelled)
         {
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (v == 0 ? 0xff : 0xcc)));
