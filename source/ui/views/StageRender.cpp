@@ -1,5 +1,7 @@
 #include "StageRender.h"
 
+#include <cstring>
+
 #include <array>
 #include <cmath>
 
@@ -13,40 +15,13 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr int glowSteps = 2048;
 constexpr float glowScale = (float) glowSteps / 9.0f;
 
-/** cos (2 pi p) for the field's colour cycle, indexed by the fractional part of p. */
-struct CosineTable
-{
-    static constexpr int size = 1024;
-    std::array<float, size + 1> values {};
-
-    CosineTable()
-    {
-        for (int i = 0; i <= size; ++i)
-            values[(size_t) i] = std::cos (twoPi * (float) i / (float) size);
-    }
-
-    float operator() (float p) const noexcept
-    {
-        const auto f = (p - std::floor (p)) * (float) size;
-        const auto i = juce::jlimit (0, size - 1, (int) f);
-        const auto a = f - (float) i;
-        return values[(size_t) i] + a * (values[(size_t) i + 1] - values[(size_t) i]);
-    }
-};
-
-const CosineTable& cosine()
-{
-    static const CosineTable table;
-    return table;
-}
-
 /** Scratch grids reused by every paint on this thread. */
 struct FieldScratch
 {
     std::vector<float> height, intensity, red, green, blue;
     std::vector<float> colSin[3], colCos[3], rowSin[3], rowCos[3];
-    std::vector<float> dx2, dy2;
-    std::vector<float> gauss, ring;
+    std::vector<float> ex, qx, ring;
+    std::vector<float> outRed, outGreen, outBlue;
 };
 
 struct DropScratch
@@ -64,6 +39,42 @@ inline float pow2k (float x, int squarings) noexcept
 inline juce::uint8 toByte (float v) noexcept
 {
     return (juce::uint8) juce::jlimit (0, 255, (int) (v * 255.0f + 0.5f));
+}
+
+/** sin (2 pi u), branch-free to within about 0.001: a parabola refined once. */
+inline float sinTurn (float u) noexcept
+{
+    auto whole = (float) (int) u;
+    whole -= whole > u ? 1.0f : 0.0f;
+    const auto theta = twoPi * (u - whole) - juce::MathConstants<float>::pi;   // -pi..pi
+    constexpr float b = 4.0f / juce::MathConstants<float>::pi;
+    constexpr float c = -4.0f / (juce::MathConstants<float>::pi * juce::MathConstants<float>::pi);
+    auto y = b * theta + c * theta * std::abs (theta);
+    y = 0.225f * (y * std::abs (y) - y) + y;
+    return -y; // sin (theta + pi)
+}
+
+inline float cosCycle (float p) noexcept { return sinTurn (p + 0.25f); }
+inline float sinCycle (float p) noexcept { return sinTurn (p); }
+
+/** 1 / sqrt (x) for x > 0 to about 1e-5, in plain arithmetic so that loops over rows of
+    pixels vectorise (std::sqrt keeps them scalar for errno's sake). */
+inline float inverseRoot (float x) noexcept
+{
+    juce::int32 i;
+    std::memcpy (&i, &x, sizeof (i));
+    i = 0x5f375a86 - (i >> 1);
+    float y;
+    std::memcpy (&y, &i, sizeof (y));
+    y *= 1.5f - 0.5f * x * y * y;
+    y *= 1.5f - 0.5f * x * y * y;
+    return y;
+}
+
+/** A 0..1 value as 0..255 plus a half, for truncation to the nearest byte. */
+inline float byteRange (float v) noexcept
+{
+    return std::min (255.0f, std::max (0.0f, v * 255.0f)) + 0.5f;
 }
 } // namespace
 
@@ -140,37 +151,41 @@ void renderLightField (juce::Image& image, float width, float height, float time
         }
     }
 
-    // Glows: exp (-q) and the outward rings depend on q alone, tabulated per paint; q
-    // itself splits into a column and a row term.
-    s.gauss.resize ((size_t) glowSteps + 2);
+    // Glows. exp (-q) splits into a column and a row factor, so the colour and intensity
+    // sums are exact products over the columns within reach; the outward rings depend on
+    // q alone and come from a table made once per paint.
     s.ring.resize ((size_t) glowSteps + 2);
     for (int i = 0; i <= glowSteps + 1; ++i)
     {
         const auto q = (float) i / glowScale;
-        s.gauss[(size_t) i] = std::exp (-q);
-        s.ring[(size_t) i] = s.gauss[(size_t) i] * (0.5f * std::sin (-7.0f * t + 5.0f * std::sqrt (q)) + 1.1f);
+        s.ring[(size_t) i] = std::exp (-q) * (0.5f * std::sin (-7.0f * t + 5.0f * std::sqrt (q)) + 1.1f);
     }
 
-    s.dx2.resize ((size_t) sc);
-    s.dy2.resize ((size_t) sr);
+    s.ex.resize ((size_t) sc);
+    s.qx.resize ((size_t) sc);
+
     for (const auto& source : sources)
     {
         if (source.radius <= 0.0f)
             continue;
 
-        const auto inv = 1.0f / (source.radius * source.radius);
+        const auto R = source.radius;
+        const auto inv = 1.0f / (R * R);
         const auto weight = juce::jmin (source.strength, 1.0f);
         const auto cr = weight * source.colour.getFloatRed(), cg = weight * source.colour.getFloatGreen(),
                    cb = weight * source.colour.getFloatBlue();
 
-        const auto reach = 3.0f * source.radius;
+        const auto reach = 3.0f * R;
         const auto c0 = juce::jmax (0, (int) std::floor ((source.centre.x - reach) * 0.5f));
         const auto c1 = juce::jmin (sc - 1, (int) std::ceil ((source.centre.x + reach) * 0.5f));
         const auto r0 = juce::jmax (0, (int) std::floor ((source.centre.y - reach) * 0.5f));
         const auto r1 = juce::jmin (sr - 1, (int) std::ceil ((source.centre.y + reach) * 0.5f));
 
         for (int c = c0; c <= c1; ++c)
-            s.dx2[(size_t) c] = juce::square (2.0f * (float) c - source.centre.x) * inv;
+        {
+            s.qx[(size_t) c] = juce::square (2.0f * (float) c - source.centre.x) * inv;
+            s.ex[(size_t) c] = std::exp (-s.qx[(size_t) c]);
+        }
 
         for (int r = r0; r <= r1; ++r)
         {
@@ -178,80 +193,108 @@ void renderLightField (juce::Image& image, float width, float height, float time
             if (qy > 9.0f)
                 continue;
 
-            const auto row = (size_t) (r * sc);
-            for (int c = c0; c <= c1; ++c)
-            {
-                const auto q = s.dx2[(size_t) c] + qy;
-                if (q > 9.0f)
-                    continue;
+            // The columns with q <= 9 on this row.
+            const auto half = R * std::sqrt (9.0f - qy);
+            const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
+            const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
 
-                const auto f = q * glowScale;
-                const auto i = (size_t) f;
-                const auto a = f - (float) i;
-                const auto e = s.gauss[i] + a * (s.gauss[i + 1] - s.gauss[i]);
-                const auto ring = s.ring[i] + a * (s.ring[i + 1] - s.ring[i]);
-                const auto at = row + (size_t) c;
-                s.red[at] += e * cr;
-                s.green[at] += e * cg;
-                s.blue[at] += e * cb;
-                s.intensity[at] += e * weight;
-                s.height[at] += ring * source.strength;
+            const auto ey = std::exp (-qy);
+            const auto a0 = ey * weight, a1 = ey * cr, a2 = ey * cg, a3 = ey * cb;
+            const auto row = (size_t) (r * sc);
+            auto* in = s.intensity.data() + row;
+            auto* re = s.red.data() + row;
+            auto* gr_ = s.green.data() + row;
+            auto* bl = s.blue.data() + row;
+            const auto* ex = s.ex.data();
+            for (int c = ca; c <= cz; ++c)
+            {
+                in[c] += ex[c] * a0;
+                re[c] += ex[c] * a1;
+                gr_[c] += ex[c] * a2;
+                bl[c] += ex[c] * a3;
+            }
+
+            auto* h = s.height.data() + row;
+            const auto* qx = s.qx.data();
+            for (int c = ca; c <= cz; ++c)
+            {
+                const auto f = juce::jmin (9.0f, qx[c] + qy) * glowScale;
+                const auto at = (size_t) f;
+                const auto a = f - (float) at;
+                h[c] += source.strength * (s.ring[at] + a * (s.ring[at + 1] - s.ring[at]));
             }
         }
+
     }
 
-    const auto g = 0.5f / k * 0.017f;
-    const auto& cyc = cosine();
+    // The shading runs over whole rows without branches or table look-ups, so the
+    // compiler can do several pixels at once.
+    const auto slope = -1.6f * 0.5f / k * 0.017f;
+    const auto cos45 = std::cos (twoPi * 0.45f), sin45 = std::sin (twoPi * 0.45f);
+    const auto cos70 = std::cos (twoPi * 0.7f), sin70 = std::sin (twoPi * 0.7f);
+    const auto drift = 0.02f * t;
+    s.outRed.resize ((size_t) cols);
+    s.outGreen.resize ((size_t) cols);
+    s.outBlue.resize ((size_t) cols);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
 
     for (int r = 0; r < rows; ++r)
     {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (r));
         const auto row = (size_t) (r * sc);
+        const auto* h0 = s.height.data() + row;
+        const auto* h1 = h0 + sc;
+        const auto* in = s.intensity.data() + row;
+        const auto* re = s.red.data() + row;
+        const auto* gn = s.green.data() + row;
+        const auto* bl = s.blue.data() + row;
+        auto* outR = s.outRed.data();
+        auto* outG = s.outGreen.data();
+        auto* outB = s.outBlue.data();
 
         for (int c = 0; c < cols; ++c)
         {
-            const auto at = row + (size_t) c;
-            const auto H = s.height[at];
-            auto nx = (s.height[at + 1] - H) * -1.6f * g;
-            auto ny = (s.height[at + (size_t) sc] - H) * -1.6f * g;
-            const auto nz = 1.0f / std::sqrt (1.0f + nx * nx + ny * ny);
+            const auto H = h0[c];
+            auto nx = (h0[c + 1] - H) * slope;
+            auto ny = (h1[c] - H) * slope;
+            const auto nz = inverseRoot (1.0f + nx * nx + ny * ny);
             nx *= nz;
             ny *= nz;
 
-            const auto p = nx * 0.3f + H * 0.12f - ny * 0.12f + 0.02f * t;
-            auto br = 0.86f + 0.16f * cyc (p);
-            auto bg = 0.3f + 0.22f * cyc (p + 0.45f);
-            auto bb = 0.62f + 0.3f * cyc (p + 0.7f);
+            const auto p = nx * 0.3f + H * 0.12f - ny * 0.12f + drift;
+            const auto cp = cosCycle (p), sp1 = sinCycle (p);
+            auto br = 0.86f + 0.16f * cp;
+            auto bg = 0.3f + 0.22f * (cp * cos45 - sp1 * sin45);
+            auto bb = 0.62f + 0.3f * (cp * cos70 - sp1 * sin70);
 
-            const auto I = s.intensity[at];
-            if (I > 0.001f)
-            {
-                const auto a = juce::jmin (I * 0.8f, 0.75f);
-                const auto inv = 1.0f / I;
-                br += a * (s.red[at] * inv - br);
-                bg += a * (s.green[at] * inv - bg);
-                bb += a * (s.blue[at] * inv - bb);
-            }
+            const auto I = in[c];
+            const auto a = I > 0.001f ? std::min (I * 0.8f, 0.75f) : 0.0f;
+            const auto inv = 1.0f / std::max (I, 0.001f);
+            br += a * (re[c] * inv - br);
+            bg += a * (gn[c] * inv - bg);
+            bb += a * (bl[c] * inv - bb);
 
             const auto l = ny * -0.55f + nx * -0.4f;
-            const auto diffuse = juce::jmax (0.0f, l + 0.73f * nz);
-            const auto sp = juce::jmax (0.0f, (l + 1.73f * nz) / 1.8588707f);
-            const auto sp4 = pow2k (sp, 2);
-            const auto sp64 = pow2k (sp4, 4);
-            const auto sp16 = pow2k (sp4, 2);
+            const auto diffuse = std::max (0.0f, l + 0.73f * nz);
+            const auto sp = std::max (0.0f, (l + 1.73f * nz) * (1.0f / 1.8588707f));
+            const auto sp2 = sp * sp;
+            const auto sp4 = sp2 * sp2;
+            const auto sp16 = (sp4 * sp4) * (sp4 * sp4);
+            const auto sp64 = (sp16 * sp16) * (sp16 * sp16);
             const auto specular = 0.22f * sp16 + 0.9f * sp64 + 0.04f * sp4;
 
-            const auto edge = juce::jlimit (0.0f, 1.0f, (1.0f - nz) * 7.0f);
-            const auto core = juce::jlimit (0.0f, 1.0f, (I - 0.4f) * 1.6f);
-            const auto body = juce::jlimit (0.0f, 1.0f, 0.7f * core * core + 0.75f * std::sqrt (edge) * edge * (0.75f * diffuse + 0.25f));
+            const auto edge = std::min (1.0f, std::max (0.0f, (1.0f - nz) * 7.0f));
+            const auto core = std::min (1.0f, std::max (0.0f, (I - 0.4f) * 1.6f));
+            const auto body = std::min (1.0f, std::max (0.0f, 0.7f * core * core + 0.75f * edge * edge * inverseRoot (std::max (edge, 1.0e-20f)) * (0.75f * diffuse + 0.25f)));
             const auto ambient = 0.022f * diffuse + 0.018f;
 
-            line[c].setARGB (255,
-                             toByte (br * body + ambient + specular * (0.15f * br + 0.85f)),
-                             toByte (bg * body + 0.9f * ambient + specular * (0.15f * bg + 0.85f)),
-                             toByte (bb * body + 1.1f * ambient + specular * (0.15f * bb + 0.85f)));
+            outR[c] = byteRange (br * body + ambient + specular * (0.15f * br + 0.85f));
+            outG[c] = byteRange (bg * body + 0.9f * ambient + specular * (0.15f * bg + 0.85f));
+            outB[c] = byteRange (bb * body + 1.1f * ambient + specular * (0.15f * bb + 0.85f));
         }
+
+        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (r));
+        for (int c = 0; c < cols; ++c)
+            line[c].setARGB (255, (juce::uint8) (int) outR[c], (juce::uint8) (int) outG[c], (juce::uint8) (int) outB[c]);
     }
 }
 
