@@ -33,6 +33,21 @@ set_source_files_properties(${WENDER_PLUGIN_SOURCES} ${WENDER_UI_SOURCES}
     PROPERTIES COMPILE_OPTIONS "${WENDER_WARNING_FLAGS}")
 target_include_directories(WenderPlugin SYSTEM PUBLIC ${JUCE_MODULES_DIR})
 
+# JUCE's modules that no audio or drawing hot path runs through compile at -O1: half the time
+# of -O3 for code that only sets up windows, devices, files and plug-in formats.
+foreach(module gui_basics gui_extra audio_processors audio_devices audio_utils audio_formats
+               data_structures events)
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_${module}/juce_${module}.cpp
+        PROPERTIES COMPILE_OPTIONS -O1)
+endforeach()
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp
+    PROPERTIES COMPILE_OPTIONS -O1)
+
+# Our own sources share one precompiled JUCE header; JUCE's module sources must not see it.
+target_precompile_headers(WenderPlugin PRIVATE <juce_audio_processors/juce_audio_processors.h>)
+file(GLOB juce_module_sources ${JUCE_MODULES_DIR}/*/juce_*.cpp)
+set_source_files_properties(${juce_module_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
 # The hosting formats are on so that the host tests can load the built bundles with
 # the same JUCE; the wrappers include the VST3 SDK's sources only once either way.
 target_compile_definitions(WenderPlugin
