@@ -12,7 +12,7 @@ namespace
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 /** A function of q over 0..9, tabulated for the glows' Gaussian and rings. */
-constexpr int glowSteps = 2048;
+constexpr int glowSteps = 8192;
 constexpr float glowScale = (float) glowSteps / 9.0f;
 
 /** Scratch grids reused by every paint on this thread. */
@@ -154,8 +154,8 @@ void renderLightField (juce::Image& image, float width, float height, float time
     // Glows. exp (-q) splits into a column and a row factor, so the colour and intensity
     // sums are exact products over the columns within reach; the outward rings depend on
     // q alone and come from a table made once per paint.
-    s.ring.resize ((size_t) glowSteps + 2);
-    for (int i = 0; i <= glowSteps + 1; ++i)
+    s.ring.resize ((size_t) glowSteps + 8);
+    for (int i = 0; i < glowSteps + 8; ++i)
     {
         const auto q = (float) i / glowScale;
         s.ring[(size_t) i] = std::exp (-q) * (0.5f * std::sin (-7.0f * t + 5.0f * std::sqrt (q)) + 1.1f);
@@ -216,12 +216,13 @@ void renderLightField (juce::Image& image, float width, float height, float time
 
             auto* h = s.height.data() + row;
             const auto* qx = s.qx.data();
+            const auto* ring = s.ring.data();
+            const auto strength = source.strength;
             for (int c = ca; c <= cz; ++c)
             {
-                const auto f = juce::jmin (9.0f, qx[c] + qy) * glowScale;
-                const auto at = (size_t) f;
-                const auto a = f - (float) at;
-                h[c] += source.strength * (s.ring[at] + a * (s.ring[at + 1] - s.ring[at]));
+                // q stays within 9 here, give or take rounding, which the table's spare
+                // entries cover.
+                h[c] += strength * ring[(int) ((qx[c] + qy) * glowScale + 0.5f)];
             }
         }
 
