@@ -1,5 +1,7 @@
 #include "StageRender.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cstring>
 
 #include <array>
@@ -81,6 +83,9 @@ inline float byteRange (float v) noexcept
 void renderLightField (juce::Image& image, float width, float height, float time,
                        const std::vector<GlowSource>& sources)
 {
+    // High powers of small specular terms fall into denormals, which cost a hundred
+    // times a normal multiply: flush them.
+    const juce::ScopedNoDenormals noDenormals;
     const auto cols = juce::jmax (4, juce::roundToInt (width * 0.5f));
     const auto rows = juce::jmax (4, juce::roundToInt (height * 0.5f));
 
@@ -305,6 +310,7 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
     if (points.empty() || area.isEmpty() || q <= 0.0f)
         return;
 
+    const juce::ScopedNoDenormals noDenormals;
     const auto cols = juce::jmax (2, juce::roundToInt (area.getWidth() * q));
     const auto rows = juce::jmax (2, juce::roundToInt (area.getHeight() * q));
     if (! image.isValid() || image.getWidth() != cols || image.getHeight() != rows)
