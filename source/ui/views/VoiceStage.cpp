@@ -406,7 +406,7 @@ juce::String VoiceStage::plateText (int voice) const
     return text;
 }
 
-void VoiceStage::paintGrid (juce::Graphics& g, int m, int, int, int) const
+void VoiceStage::paintGrid (juce::Graphics& g, int m) const
 {
     constexpr float X = 8.0f, Y = 6.0f;
     const auto pw = plotWidth(), ph = plotHeight();
@@ -492,7 +492,7 @@ void VoiceStage::paintGrid (juce::Graphics& g, int m, int, int, int) const
     g.drawText (text, box, juce::Justification::centred, false);
 }
 
-void VoiceStage::paintVoice (juce::Graphics& g, int i, int m, const Axis&, juce::Rectangle<float> bounds)
+void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bounds)
 {
     const auto centre = voicePosition (i);
     const auto x = centre.x, y = centre.y;
@@ -554,7 +554,6 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, int m, const Axis&, juce:
     g.setFont (labelFont (13.0f));
     g.drawText (juce::String (i + 1), juce::Rectangle<float> (x - r, y - r, 2.0f * r, 2.0f * r), juce::Justification::centred, false);
 
-    juce::ignoreUnused (m);
     const auto text = plateText (i);
     const auto font = monoFont (9.0f);
     const auto b = textWidth (font, text) + 14.0f;
@@ -604,7 +603,7 @@ void VoiceStage::paint (juce::Graphics& g)
 
     const auto key = (int) raw (keyValue), scale = (int) raw (scaleValue), voicing = (int) raw (voicingValue);
     const auto gridKey = (voicing * 1000000 + m * 100000 + key * 1000 + scale * 10) | (pal.dark ? 1 : 0);
-    grid.draw (g, getLocalBounds(), gridKey, [&] (juce::Graphics& lg) { paintGrid (lg, m, key, scale, voicing); });
+    grid.draw (g, getLocalBounds(), gridKey, [&] (juce::Graphics& lg) { paintGrid (lg, m); });
 
     // The lead.
     {
@@ -629,7 +628,7 @@ void VoiceStage::paint (juce::Graphics& g)
     }
 
     for (int i = 0; i < numStageVoices; ++i)
-        paintVoice (g, i, m, axis, S);
+        paintVoice (g, i, S);
 
     drawGlass (g, S);
 }

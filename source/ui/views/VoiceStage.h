@@ -85,8 +85,8 @@ private:
     float plotHeight() const noexcept;
     bool isOn (int voice) const noexcept;
     std::array<float, 24> rawState() const noexcept;
-    void paintGrid (juce::Graphics&, int mode, int key, int scale, int voicing) const;
-    void paintVoice (juce::Graphics&, int voice, int mode, const Axis&, juce::Rectangle<float> bounds);
+    void paintGrid (juce::Graphics&, int mode) const;
+    void paintVoice (juce::Graphics&, int voice, juce::Rectangle<float> bounds);
 
     WenderProcessor& processor;
     std::vector<Droplet> droplets;
