@@ -31,4 +31,6 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/presets/PresetField.cpp
     ${CMAKE_SOURCE_DIR}/source/presets/PresetBrowser.cpp
     ${CMAKE_SOURCE_DIR}/source/presets/PresetBrowserPaint.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/VoiceStage.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/StageRender.cpp
 )

@@ -6,6 +6,7 @@
 #include "KitSheet.h"
 #include "MouthSheet.h"
 #include "PresetSheet.h"
+#include "StageSheet.h"
 #include "WidgetSheet.h"
 
 namespace wender::snapshot
@@ -30,6 +31,7 @@ std::vector<Subject> allSubjects()
         presetBrowserSubject ("hover-tile"),
         presetBrowserSubject ("hover-category"),
         presetFieldSubject(),
+        { "stage", StageSheet::width, StageSheet::height, [] { return std::make_unique<StageSheet>(); } },
     };
 }
 
