@@ -10,6 +10,8 @@
 #include "ui/look/Finish.h"
 #include "ui/look/ValueTexts.h"
 
+#include "PrivateHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -135,23 +137,16 @@ BENCHMARK (BM_LampTab)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale
 
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/wender-editor-bench-XXXXXX";
-    const char* home = mkdtemp (pattern);
-
-    if (home == nullptr)
+    // Fonts and images need JUCE's GUI side running; settings stay out of the user's home.
+    const PrivateHome home ("wender-editor-bench");
+    if (! home.isValid())
         return 1;
 
-    setenv ("HOME", home, 1);
     benchmark::Initialize (&argc, argv);
-
-    {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        // Held as an open editor holds it, so paints do not make the finish afresh.
-        const auto finish = wender::Finish::shared();
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    juce::File (home).deleteRecursively();
+    const juce::ScopedJuceInitialiser_GUI gui;
+    // Held as an open editor holds it, so paints do not make the finish afresh.
+    const auto finish = wender::Finish::shared();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,12 @@
 #include "ui/look/Finish.h"
 #include "ui/views/GateMeter.h"
 #include "ui/views/MouthView.h"
+#include "ui/views/StageRender.h"
+#include "ui/views/VoiceStage.h"
+
+#include "ParameterIds.h"
+
+#include "PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,30 +101,104 @@ void mouthViewTick (benchmark::State& state)
         benchmark::DoNotOptimize (screen.image.getPixelAt (100, 200));
     }
 }
+/** A stage with four voices singing and the droplet list kept full. */
+struct SingingStage
+{
+    SingingStage()
+    {
+        stage.setSize (634, 240);
+        stage.seedRandom (1);
+        for (int v = 1; v <= 4; ++v)
+            processor.apvts.getParameter (wender::ids::voice (v, "on"))->setValueNotifyingHost (1.0f);
+    }
+
+    void tick (int t)
+    {
+        for (int v = 0; v < 4; ++v)
+            processor.engine.harmony.voiceLevel[v].store ((t + 4 * v) % 12 == 0 ? 0.01f : 0.08f + 0.02f * (float) v);
+        processor.engine.harmony.leadLevel.store (0.15f);
+        stage.tick();
+        for (int v = 0; (int) stage.getDroplets().size() < wender::ui::VoiceStage::maxDroplets; v = (v + 1) % 4)
+            stage.spawnDroplets (v, 1, 2.4f, 0.24f);
+    }
+
+    WenderProcessor processor;
+    wender::ui::VoiceStage stage { processor };
+};
+
+/** One editor tick of the voice stage with four voices singing and 140 droplets, then
+    its whole paint. */
+void voiceStageTick (benchmark::State& state)
+{
+    SingingStage s;
+    Screen screen (s.stage, (float) state.range (0) / 100.0f);
+    s.tick (0);
+    screen.paint (s.stage);
+
+    int tick = 1;
+    for (auto _ : state)
+    {
+        s.tick (tick++);
+        screen.paint (s.stage);
+        benchmark::DoNotOptimize (screen.image.getPixelAt (300, 100));
+    }
+}
+
+/** The stage's light field alone: five glow sources over the whole stage. */
+void voiceStageField (benchmark::State& state)
+{
+    std::vector<wender::ui::stage::GlowSource> sources {
+        { { 343.0f, 116.0f }, 0.8f, 90.0f, juce::Colour (0xffe8479b) },
+        { { 200.0f, 80.0f }, 0.9f, 77.0f, juce::Colour (0xfff8ca10) },
+        { { 480.0f, 70.0f }, 0.9f, 77.0f, juce::Colour (0xffe8479b) },
+        { { 150.0f, 170.0f }, 0.9f, 77.0f, juce::Colour (0xff44bb55) },
+        { { 560.0f, 50.0f }, 0.9f, 77.0f, juce::Colour (0xff9988ff) },
+    };
+    juce::Image image;
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        wender::ui::stage::renderLightField (image, 634.0f, 240.0f, time += 1.0f / 30.0f, sources);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+}
+
+/** The stage's paint with the field, grid and drops in place but nothing ticking: the
+    paint's share of voiceStageTick. */
+void voiceStagePaint (benchmark::State& state)
+{
+    SingingStage s;
+    Screen screen (s.stage, (float) state.range (0) / 100.0f);
+    for (int t = 0; t < 30; ++t)
+        s.tick (t);
+    for (auto _ : state)
+    {
+        screen.paint (s.stage);
+        benchmark::DoNotOptimize (screen.image.getPixelAt (300, 100));
+    }
+}
 } // namespace
 
 // The argument is the display scale in percent.
 BENCHMARK_CAPTURE (gateMeterTick, marked, false)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (gateMeterTick, whole, true)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (mouthViewTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (voiceStageTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (voiceStagePaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (voiceStageField)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
     // Fonts and images need JUCE's GUI side running; settings stay out of the user's home.
-    char pattern[] = "/tmp/wender-view-bench-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
+    const PrivateHome home ("wender-view-bench");
+    if (! home.isValid())
         return 1;
-    setenv ("HOME", home, 1);
 
     benchmark::Initialize (&argc, argv);
-    {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        // Held as the editor holds it, so palette() finds the finish instead of making it.
-        const auto finish = wender::Finish::shared();
-        benchmark::RunSpecifiedBenchmarks();
-    }
+    const juce::ScopedJuceInitialiser_GUI gui;
+    // Held as an open editor holds it, so paints do not make the finish afresh.
+    const auto finish = wender::Finish::shared();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    juce::File (home).deleteRecursively();
     return 0;
 }

@@ -17,7 +17,10 @@ inline constexpr double pi = 3.14159265358979323846;
 /** Two-pole resonator at a formant frequency and bandwidth, unity gain near its peak. */
 struct Resonator
 {
-    Resonator (double f, double bw, double rate)
+    Resonator() = default;
+    Resonator (double f, double bw, double rate) { set (f, bw, rate); }
+
+    void set (double f, double bw, double rate)
     {
         const double r = std::exp (-pi * bw / rate);
         a1 = 2.0 * r * std::cos (2.0 * pi * f / rate);
@@ -31,8 +34,16 @@ struct Resonator
         y1 = y;
         return y;
     }
-    double a1, a2, g, y1 = 0.0, y2 = 0.0;
+    double a1 = 0.0, a2 = 0.0, g = 0.0, y1 = 0.0, y2 = 0.0;
 };
+
+/** Glottal flow over one period (phase 0..1): a raised-cosine opening to 0.6, then a closing
+    that ends abruptly at the period's end, where the pulse excites the formants. */
+inline double glottalFlow (double phase)
+{
+    const double flow = phase < 0.6 ? 0.5 * (1.0 - std::cos (pi * phase / 0.6)) : std::cos (pi * (phase - 0.6) / 0.8);
+    return std::max (flow, 0.0);
+}
 
 /** A sung "ah": a glottal-flow-derivative pulse train through three formant resonators.
     f0 (Hz) is asked per sample, so pitch can glide or jump; amplitude is the peak level. */
@@ -50,8 +61,7 @@ inline std::vector<float> sungVowel (double rate, int numSamples, const std::fun
         {
             phase += f / rate;
             phase -= std::floor (phase);
-            flow = phase < 0.6 ? 0.5 * (1.0 - std::cos (pi * phase / 0.6)) : std::cos (pi * (phase - 0.6) / 0.8);
-            flow = std::max (flow, 0.0);
+            flow = glottalFlow (phase);
         }
         const double src = flow - prevFlow;
         prevFlow = flow;

@@ -70,8 +70,7 @@ std::vector<float> singTune()
             f = i < glide ? from + (tune[n].f0 - from) * i / glide : tune[n].f0;
             phase += f / rate;
             phase -= std::floor (phase);
-            double flow = phase < 0.6 ? 0.5 * (1.0 - std::cos (pi * phase / 0.6)) : std::cos (pi * (phase - 0.6) / 0.8);
-            flow = std::max (flow, 0.0);
+            const double flow = glottalFlow (phase);
             const double src = flow - prevFlow;
             prevFlow = flow;
             out[n * noteLength + (size_t) i] = (float) (0.5 * (r1.process (src) + 0.6 * r2.process (src) + 0.3 * r3.process (src)));

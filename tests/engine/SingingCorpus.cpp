@@ -47,24 +47,7 @@ std::complex<double> formantResponse (const VowelShape& v, double f, double rate
     return sum;
 }
 
-struct Resonator
-{
-    double a1 = 0.0, a2 = 0.0, g = 0.0, y1 = 0.0, y2 = 0.0;
-    void set (double f, double bw, double rate)
-    {
-        const double r = std::exp (-pi * bw / rate);
-        a1 = 2.0 * r * std::cos (2.0 * pi * f / rate);
-        a2 = -r * r;
-        g = 1.0 - r;
-    }
-    double process (double x)
-    {
-        const double y = g * x + a1 * y1 + a2 * y2;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
+using htest::Resonator;
 
 double centsBetween (double f, double reference) { return 1200.0 * std::log2 (f / reference); }
 } // namespace

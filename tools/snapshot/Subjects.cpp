@@ -5,6 +5,8 @@
 #include "GateMeterSheet.h"
 #include "KitSheet.h"
 #include "MouthSheet.h"
+#include "PresetSheet.h"
+#include "StageSheet.h"
 #include "WidgetSheet.h"
 
 namespace wender::snapshot
@@ -19,6 +21,17 @@ std::vector<Subject> allSubjects()
         { "brand", BrandSheet::width, BrandSheet::height, [] { return std::make_unique<BrandSheet>(); } },
         { "gate-meter", GateMeterSheet::width, GateMeterSheet::height, [] { return std::make_unique<GateMeterSheet>(); } },
         { "mouth", MouthSheet::width, MouthSheet::height, [] { return std::make_unique<MouthSheet>(); } },
+        presetBrowserSubject ("grouped"),
+        presetBrowserSubject ("scrolled"),
+        presetBrowserSubject ("midi"),
+        presetBrowserSubject ("search"),
+        presetBrowserSubject ("no-match"),
+        presetBrowserSubject ("trying"),
+        presetBrowserSubject ("loaded"),
+        presetBrowserSubject ("hover-tile"),
+        presetBrowserSubject ("hover-category"),
+        presetFieldSubject(),
+        { "stage", StageSheet::width, StageSheet::height, [] { return std::make_unique<StageSheet>(); } },
     };
 }
 

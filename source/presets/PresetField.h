@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class WenderProcessor;
+
+namespace wender::ui
+{
+
+/** The header pill naming the current program and its category; a click opens the browser. */
+class PresetField : public juce::Component,
+                    public juce::SettableTooltipClient
+{
+public:
+    explicit PresetField (WenderProcessor&);
+
+    /** Called on a click: a release without movement since the press. */
+    std::function<void()> onClick;
+
+    /** The name shown now: the current program's, or "Init" when it names no preset. */
+    juce::String shownName() const;
+
+    void paint (juce::Graphics&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    bool isHovered() const noexcept { return hovered; }
+
+private:
+    WenderProcessor& processor;
+    bool hovered = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetField)
+};
+
+} // namespace wender::ui

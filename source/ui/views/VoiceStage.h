@@ -1,0 +1,138 @@
+#pragma once
+
+#include "StageRender.h"
+#include "ui/look/LayerCache.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+class WenderProcessor;
+
+namespace wender::ui
+{
+
+/** The harmony panel's stage: each voice is a liquid drop placed by pan (across) and
+    interval, or level in MIDI mode (up and down), over a moving light field. Dragging a
+    drop sets pan and interval, the wheel sets its level, a double-click switches it. */
+class VoiceStage : public juce::Component,
+                   public juce::SettableTooltipClient
+{
+public:
+    explicit VoiceStage (WenderProcessor&);
+    ~VoiceStage() override;
+
+    struct Droplet
+    {
+        juce::Point<float> position, previous, velocity;
+        float life = 0.0f;
+        float maxLife = 0.0f;
+        float size = 0.0f;
+        int voice = 0;
+    };
+
+    static constexpr int maxDroplets = 140;
+
+    /** Advances the animation by one editor tick and repaints when needed. Returns true
+        when it asked for a repaint. */
+    bool tick();
+
+    juce::Point<float> voicePosition (int voice) const;
+    float dropRadius (int voice) const;
+    int voiceAt (juce::Point<float>) const;
+    void spawnDroplets (int voice, int count, float speed, float size);
+    juce::RangedAudioParameter* parameterFor (int voice, const juce::String& name) const;
+
+    /** Fixes the droplets' random generator, so tests and pictures repeat; the editor
+        keeps the default seed. */
+    void seedRandom (juce::int64 seed) { random.setSeed (seed); }
+
+    /** The grid's caption for the current mode, key, scale and voicing. */
+    juce::String caption() const;
+
+    /** The text on a voice's value plate. */
+    juce::String plateText (int voice) const;
+
+    const std::vector<Droplet>& getDroplets() const noexcept { return droplets; }
+    float getGlow (int voice) const noexcept { return glow[(size_t) voice]; }
+    float getFlash (int voice) const noexcept { return flash[(size_t) voice]; }
+    float getLeadGlow() const noexcept { return leadGlow; }
+    int getDragIndex() const noexcept { return dragIndex; }
+    int getHoverIndex() const noexcept { return hoverIndex; }
+    const LayerCache& getGridLayer() const noexcept { return grid; }
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+private:
+    struct Axis
+    {
+        bool level = false;   // up and down is level (MIDI mode)
+        float low = -7.0f, high = 7.0f;
+    };
+
+    int mode() const;
+    static Axis axisFor (int mode) noexcept;
+    float raw (const std::atomic<float>*) const noexcept;
+    float plotWidth() const noexcept;
+    float plotHeight() const noexcept;
+    bool isOn (int voice) const noexcept;
+    std::array<float, 24> rawState() const noexcept;
+    void paintGrid (juce::Graphics&, int mode) const;
+    void paintVoice (juce::Graphics&, int voice, juce::Rectangle<float> bounds);
+
+    WenderProcessor& processor;
+    std::vector<Droplet> droplets;
+    float glow[4] {};
+    float lastLevel[4] {};
+    float flash[4] {};
+    float leadGlow = 0.0f;
+    float time = 0.0f;
+    int dragIndex = -1;
+    int hoverIndex = -1;
+    bool repaintedLastTick = true;
+    juce::Image voiceImages[4];
+    juce::Image leadImage;
+    juce::Image fieldImage;
+    LayerCache grid;
+    juce::Random random { 7 };
+
+    // What a drag began, so it ends exactly that whatever the mode does meanwhile.
+    juce::RangedAudioParameter* dragVertical = nullptr;
+    Axis dragAxis;
+    // The voice of the last single press and its on state before it: the first press
+    // of a possible double-click.
+    int pressedVoice = -1;
+    bool onBeforePress = false;
+
+    // The raw values drawn from, as of the last repaint decision.
+    std::array<float, 24> shownState {};
+
+    std::atomic<float>* modeValue = nullptr;
+    std::atomic<float>* keyValue = nullptr;
+    std::atomic<float>* scaleValue = nullptr;
+    std::atomic<float>* voicingValue = nullptr;
+    struct VoiceValues
+    {
+        std::atomic<float>* on = nullptr;
+        std::atomic<float>* interval = nullptr;
+        std::atomic<float>* level = nullptr;
+        std::atomic<float>* pan = nullptr;
+    };
+    VoiceValues values[4];
+    juce::RangedAudioParameter* parameters[4][6] {};
+
+    std::vector<stage::GlowSource> sources;
+    std::vector<stage::DropPoint> points;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceStage)
+};
+
+} // namespace wender::ui
