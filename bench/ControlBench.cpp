@@ -10,8 +10,6 @@
 #include "ui/look/Finish.h"
 #include "ui/look/ValueTexts.h"
 
-#include "PrivateHome.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -134,19 +132,3 @@ BENCHMARK (BM_Stepper)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale
 BENCHMARK (BM_LampOn)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LampOff)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LampTab)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    // Fonts and images need JUCE's GUI side running; settings stay out of the user's home.
-    const PrivateHome home ("wender-editor-bench");
-    if (! home.isValid())
-        return 1;
-
-    benchmark::Initialize (&argc, argv);
-    const juce::ScopedJuceInitialiser_GUI gui;
-    // Held as an open editor holds it, so paints do not make the finish afresh.
-    const auto finish = wender::Finish::shared();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -100,24 +100,3 @@ BENCHMARK (openToFirstPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecon
 BENCHMARK (reopen)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (hoverRepaint, marked, false)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (hoverRepaint, whole, true)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    // Fonts and images need JUCE's GUI side running; settings stay out of the user's home.
-    char pattern[] = "/tmp/wender-preset-bench-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
-        return 1;
-    setenv ("HOME", home, 1);
-
-    benchmark::Initialize (&argc, argv);
-    {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        // Held as the editor holds it, so palette() finds the finish instead of making it.
-        const auto finish = wender::Finish::shared();
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    juce::File (home).deleteRecursively();
-    return 0;
-}

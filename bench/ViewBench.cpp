@@ -8,8 +8,6 @@
 
 #include "ParameterIds.h"
 
-#include "PrivateHome.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -186,19 +184,3 @@ BENCHMARK (mouthViewTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (voiceStageTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (voiceStagePaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (voiceStageField)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    // Fonts and images need JUCE's GUI side running; settings stay out of the user's home.
-    const PrivateHome home ("wender-view-bench");
-    if (! home.isValid())
-        return 1;
-
-    benchmark::Initialize (&argc, argv);
-    const juce::ScopedJuceInitialiser_GUI gui;
-    // Held as an open editor holds it, so paints do not make the finish afresh.
-    const auto finish = wender::Finish::shared();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,6 +4,7 @@
 // seeds and every saved crash, so a fault once found stays fixed in an ordinary build too.
 
 #include "AllocationCounter.h"
+#include "TestHelpers.h"
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
 
@@ -15,15 +16,7 @@
 
 namespace fuzz_checks
 {
-/** Every ranged parameter's value in its own units, by identifier. */
-inline std::map<juce::String, float> snapshot (WenderProcessor& p)
-{
-    std::map<juce::String, float> values;
-    for (auto* param : p.getParameters())
-        if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (param))
-            values[r->getParameterID()] = r->convertFrom0to1 (r->getValue());
-    return values;
-}
+using testing_helpers::snapshot;
 
 inline juce::MemoryBlock saveState (WenderProcessor& p)
 {
