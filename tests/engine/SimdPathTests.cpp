@@ -2,12 +2,14 @@
 #include "HarmonySignals.h"
 #include "SingingCorpus.h"
 #include "TestSignals.h"
+#include "dsp/Fft.h"
 #include "dsp/SimdPath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <random>
 
 using namespace wender;
 
@@ -123,4 +125,31 @@ TEST (SimdPath, ChoosingAPathTheProcessorLacksKeepsTheBaseline)
     EXPECT_EQ (setSimdPath (SimdPath::baseline), SimdPath::baseline);
     EXPECT_EQ (setSimdPath (SimdPath::avx2), bestSimdPath());
     EXPECT_EQ (activeSimdPath(), bestSimdPath());
+}
+
+TEST (SimdPath, FftMagnitudesAreTheSameOnEveryPath)
+{
+    if (bestSimdPath() == SimdPath::baseline)
+        GTEST_SKIP() << "this processor runs only the baseline path";
+    const PathGuard guard;
+
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    for (int order = 1; order <= 11; ++order)
+        for (bool padded : { false, true })
+        {
+            Fft fft (order);
+            const int size = 1 << order;
+            std::vector<float> in ((size_t) size * 2, 0.0f);
+            for (int i = 0; i < (padded ? size / 2 : size); ++i)
+                in[(size_t) i] = uniform (rng);
+
+            auto baseline = in, wide = in;
+            setSimdPath (SimdPath::baseline);
+            fft.performFrequencyOnlyForwardTransform (baseline.data(), false);
+            setSimdPath (SimdPath::avx2);
+            fft.performFrequencyOnlyForwardTransform (wide.data(), false);
+            EXPECT_EQ (std::memcmp (baseline.data(), wide.data(), sizeof (float) * (size_t) size), 0)
+                << "size " << size << (padded ? ", zero-padded" : "");
+        }
 }
