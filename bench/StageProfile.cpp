@@ -1,5 +1,5 @@
 // Plays the benchmark melody through the engine for a profiler (callgrind, perf):
-//   wender_stage_profile default|four [passes]
+//   wender_stage_profile default|four [passes] [output.f32]
 // "default" is the default preset (two voices, Scale mode); "four" has all four voices on in Fixed
 // mode at the peer benchmark's intervals. Prints the passes' thread CPU time and real-time factor.
 #include "Engine.h"
@@ -7,6 +7,7 @@
 #include "TestSignals.h"
 
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -39,6 +40,7 @@ int main (int argc, char** argv)
     timespec t0 {}, t1 {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t0);
     size_t played = 0;
+    std::vector<float> rendered; // the first pass's left channel, written when asked for
     for (int p = 0; p < passes; ++p)
         for (size_t start = 0; start + block <= lead.size(); start += block)
         {
@@ -48,10 +50,15 @@ int main (int argc, char** argv)
             AudioIO io { channels, 2, channels, 2, nullptr, 0, block };
             engine->process (io, raw);
             played += block;
+            if (p == 0 && argc > 3)
+                rendered.insert (rendered.end(), left.begin(), left.end());
         }
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t1);
     const double cpu = (double) (t1.tv_sec - t0.tv_sec) + 1e-9 * (double) (t1.tv_nsec - t0.tv_nsec);
     std::printf ("%s: %zu samples, %.3f s thread CPU, %.1fx real time, last sample %g\n", four ? "four voices" : "default preset",
                  played, cpu, (double) played / rate / cpu, (double) left[block - 1]);
+    if (argc > 3)
+        std::ofstream (argv[3], std::ios::binary).write (reinterpret_cast<const char*> (rendered.data()),
+                                                         (std::streamsize) (rendered.size() * sizeof (float)));
     return 0;
 }

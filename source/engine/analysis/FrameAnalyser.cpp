@@ -145,6 +145,7 @@ void FrameAnalyser::reset() noexcept
     f0 = periodicity = rms = consonantStrength = 0.0;
     voiced = false;
     unvoicedFrames = 0;
+    lastRootCount = 0;
     tracker.reset();
 }
 
@@ -333,8 +334,19 @@ void FrameAnalyser::trackFormants() noexcept
     r[0] *= 1.0001;
 
     const int reached = LinearPrediction::levinsonDurbin (r, order, a);
+    // Formants move little from frame to frame: polishing the last frame's roots takes a few
+    // sweeps where a cold start takes tens. Both end at the same tolerance.
     std::complex<double> roots[LinearPrediction::maxOrder];
-    LinearPrediction::findRoots (a, reached, roots);
+    bool found = false;
+    if (lastRootCount == reached)
+    {
+        std::copy (lastRoots, lastRoots + reached, roots);
+        found = LinearPrediction::findRoots (a, reached, roots, true, warmSweeps);
+    }
+    if (! found)
+        found = LinearPrediction::findRoots (a, reached, roots);
+    std::copy (roots, roots + reached, lastRoots);
+    lastRootCount = found ? reached : 0;
 
     FormantCandidate candidates[LinearPrediction::maxOrder];
     int count = 0;
