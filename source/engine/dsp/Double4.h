@@ -14,6 +14,13 @@
     #define WENDER_HAS_AVX2_PATH 0
 #endif
 
+// A loop body written once and compiled into both a baseline and an AVX2 function.
+#if defined(__GNUC__) || defined(__clang__)
+    #define WENDER_LOOP_BODY __attribute__ ((always_inline)) inline
+#else
+    #define WENDER_LOOP_BODY inline
+#endif
+
 #if WENDER_HAS_AVX2_PATH
 namespace wender
 {
