@@ -160,7 +160,8 @@ double pass (Contender& c, std::vector<double>* perBlock = nullptr)
 
 /** The three side by side: each iteration plays the melody once through each contender in turn;
     each one's real-time factor is taken from its fastest pass, so load from other processes
-    disturbs all three alike. Also the chain's per-block thread CPU time: median and 99.9th percentile. */
+    disturbs all three alike. Also the chain's per-block thread CPU time (each block's fastest):
+    median and 99.9th percentile. */
 void BM_PeerComparison (benchmark::State& state)
 {
     Chain chain;
@@ -171,10 +172,15 @@ void BM_PeerComparison (benchmark::State& state)
     pass (rubberBand);
 
     double bestChain = 1e30, bestSt = 1e30, bestRb = 1e30;
-    std::vector<double> blocks;
+    std::vector<double> blocks, fastest; // each block's time in this pass, and its fastest over the passes
     for (auto _ : state)
     {
+        blocks.clear();
         bestChain = std::min (bestChain, pass (chain, &blocks));
+        if (fastest.empty())
+            fastest = blocks;
+        for (size_t b = 0; b < blocks.size(); ++b)
+            fastest[b] = std::min (fastest[b], blocks[b]);
         bestSt = std::min (bestSt, pass (soundTouch));
         bestRb = std::min (bestRb, pass (rubberBand));
     }
@@ -185,9 +191,11 @@ void BM_PeerComparison (benchmark::State& state)
     state.counters["vsSoundTouch"] = bestSt / bestChain;
     state.counters["vsRubberBand"] = bestRb / bestChain;
 
-    std::sort (blocks.begin(), blocks.end());
-    const double median = blocks[blocks.size() / 2];
-    const double p999 = blocks[std::min (blocks.size() - 1, (size_t) std::ceil (0.999 * (double) blocks.size()) - 1)];
+    // Each block at its fastest over the passes: the melody plays the same way every pass, so what
+    // stays slow there is the engine's own work, not another process's interruption.
+    std::sort (fastest.begin(), fastest.end());
+    const double median = fastest[fastest.size() / 2];
+    const double p999 = fastest[std::min (fastest.size() - 1, (size_t) std::ceil (0.999 * (double) fastest.size()) - 1)];
     state.counters["blockMedianUs"] = 1e6 * median;
     state.counters["blockP999Us"] = 1e6 * p999;
     state.counters["p999OverMedian"] = p999 / median;
@@ -197,4 +205,4 @@ void BM_PeerComparison (benchmark::State& state)
 BENCHMARK_TEMPLATE (peerBench, Chain)->Name ("Melody/chainFourVoices");
 BENCHMARK_TEMPLATE (peerBench, Peers<SoundTouchShifter>)->Name ("Melody/soundTouchFour");
 BENCHMARK_TEMPLATE (peerBench, Peers<RubberBandShifter>)->Name ("Melody/rubberBandFour");
-BENCHMARK (BM_PeerComparison)->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PeerComparison)->Iterations (7)->Unit (benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Plays the benchmark melody through the engine for a profiler (callgrind, perf):
-//   wender_stage_profile default|four [passes] [output.f32]
+//   wender_stage_profile default|four|off [passes] [output.f32]
 // "default" is the default preset (two voices, Scale mode); "four" has all four voices on in Fixed
-// mode at the peer benchmark's intervals. Prints the passes' thread CPU time and real-time factor.
+// mode at the peer benchmark's intervals; "off" switches gate, enhancer and harmony off (the tracker,
+// the marks and the frame still run). Prints the passes' thread CPU time and real-time factor.
 #include "Engine.h"
 #include "SungMelody.h"
 #include "TestSignals.h"
@@ -17,11 +18,12 @@ int main (int argc, char** argv)
 {
     using namespace wender;
     const bool four = argc > 1 && std::strcmp (argv[1], "four") == 0;
+    const bool off = argc > 1 && std::strcmp (argv[1], "off") == 0;
     const int passes = argc > 2 ? std::max (1, std::atoi (argv[2])) : 1;
     constexpr double rate = 48000.0;
     constexpr int block = 512;
 
-    auto raw = test::defaultRaw (true, true, true);
+    auto raw = test::defaultRaw (! off, ! off, ! off);
     if (four)
     {
         const int intervals[numVoices] { 4, 7, -5, -12 };
@@ -55,7 +57,7 @@ int main (int argc, char** argv)
         }
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t1);
     const double cpu = (double) (t1.tv_sec - t0.tv_sec) + 1e-9 * (double) (t1.tv_nsec - t0.tv_nsec);
-    std::printf ("%s: %zu samples, %.3f s thread CPU, %.1fx real time, last sample %g\n", four ? "four voices" : "default preset",
+    std::printf ("%s: %zu samples, %.3f s thread CPU, %.1fx real time, last sample %g\n", four ? "four voices" : off ? "stages off" : "default preset",
                  played, cpu, (double) played / rate / cpu, (double) left[block - 1]);
     if (argc > 3)
         std::ofstream (argv[3], std::ios::binary).write (reinterpret_cast<const char*> (rendered.data()),
