@@ -27,7 +27,7 @@ out = sys.argv[1]
 # callgrind under the header it comes from; perf sees it only as the harmony loop's own time.
 stages = [
     ("gate", [r"NoiseGate::process\("], [r"NoiseGate::process$"]),
-    ("vowel analyser", [r"FrameAnalyser\.h:wender::(VoiceAnalyser::processStereo|\(anonymous namespace\)::stereoLoop)"], [r"FrameAnalyser::analyseFrame$"]),
+    ("vowel analyser", [r"FrameAnalyser\.h:(void )?wender::(VoiceAnalyser::processStereo|\(anonymous namespace\)::stereoLoop)"], [r"FrameAnalyser::analyseFrame$"]),
     ("enhancer", [], []),  # the analyser stage less the vowel analyser
     ("tracker", [r"PitchTracker::push\("], [r"PitchTracker::push$"]),
     ("marks", [r"PitchMarks\.h:wender::HarmonyEngine::process\("], [r"PitchMarks::placeMark$", r"PitchMarks::setPeriod$", r"PitchMarks::setGeometry$"]),
