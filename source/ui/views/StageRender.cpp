@@ -24,9 +24,18 @@ constexpr float glowScale = (float) glowSteps / 9.0f;
 /** Scratch grids reused by every paint on this thread. */
 struct FieldScratch
 {
-    std::vector<float> height, intensity, red, green, blue;
+    std::vector<float> height;
+    // Each glow's Gaussian as a column factor and a row factor, zero out of its reach,
+    // with its colour weighted by its strength.
+    struct Glow
+    {
+        std::vector<float> across, down;
+        float weight = 0.0f, red = 0.0f, green = 0.0f, blue = 0.0f;
+    };
+    std::vector<Glow> glows;
+    size_t glowCount = 0;
     std::vector<float> colSin[3], colCos[3], rowSin[3], rowCos[3];
-    std::vector<float> ex, qx, ring;
+    std::vector<float> qx, ring;
     // The shaded half-resolution field, 0..255 per channel.
     std::vector<float> shadedRed, shadedGreen, shadedBlue;
     // Per output column: the field column to its left and the weight of the one after it.
@@ -79,8 +88,9 @@ inline Float4 toByteRange (Float4 v) noexcept
     return min (Float4::broadcast (255.0f), max (Float4::broadcast (0.0f), v * Float4::broadcast (255.0f)));
 }
 
-/** Shades the half-resolution field from the height, intensity and colour grids, four
-    pixels at a time, into the shaded planes as 0..255. */
+/** Shades the half-resolution field from the height grid and the glows, four pixels at a
+    time, into the shaded planes as 0..255. The glows' intensity and colour sums are made
+    here from their factors, in registers. */
 void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float t)
 {
     using F = Float4;
@@ -98,10 +108,17 @@ void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float
         const auto row = (size_t) (r * stride);
         const auto* h0 = s.height.data() + row;
         const auto* h1 = h0 + stride;
-        const auto* in = s.intensity.data() + row;
-        const auto* re = s.red.data() + row;
-        const auto* gn = s.green.data() + row;
-        const auto* bl = s.blue.data() + row;
+        struct Reach { const float* across; F down, weight, red, green, blue; };
+        Reach reach[8];
+        int reaching = 0;
+        for (size_t g = 0; g < s.glowCount && reaching < 8; ++g)
+        {
+            const auto& glow = s.glows[g];
+            if (const auto down = glow.down[(size_t) r]; down > 0.0f)
+                reach[reaching++] = { glow.across.data(), F::broadcast (down), F::broadcast (glow.weight),
+                                      F::broadcast (glow.red), F::broadcast (glow.green), F::broadcast (glow.blue) };
+        }
+
         auto* outR = s.shadedRed.data() + row;
         auto* outG = s.shadedGreen.data() + row;
         auto* outB = s.shadedBlue.data() + row;
@@ -121,12 +138,22 @@ void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float
             auto bg = F::broadcast (0.3f) + F::broadcast (0.22f) * (cp * cos45 - sp1 * sin45);
             auto bb = F::broadcast (0.62f) + F::broadcast (0.3f) * (cp * cos70 - sp1 * sin70);
 
-            const auto I = F::load (in + c);
+            auto I = zero, red = zero, green = zero, blue = zero;
+            for (int g = 0; g < reaching; ++g)
+            {
+                const auto& glow = reach[g];
+                const auto e = F::load (glow.across + c) * glow.down;
+                I += e * glow.weight;
+                red += e * glow.red;
+                green += e * glow.green;
+                blue += e * glow.blue;
+            }
+
             const auto a = F::select (I > F::broadcast (0.001f), min (I * F::broadcast (0.8f), F::broadcast (0.75f)), zero);
             const auto inv = one / max (I, F::broadcast (0.001f));
-            br += a * (F::load (re + c) * inv - br);
-            bg += a * (F::load (gn + c) * inv - bg);
-            bb += a * (F::load (bl + c) * inv - bb);
+            br += a * (red * inv - br);
+            bg += a * (green * inv - bg);
+            bb += a * (blue * inv - bb);
 
             const auto l = ny * F::broadcast (-0.55f) + nx * F::broadcast (-0.4f);
             const auto diffuse = max (zero, l + F::broadcast (0.73f) * nz);
@@ -410,10 +437,6 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     const auto stride = ((sc + 3) & ~3) + 4;
     const auto n = (size_t) (stride * (sr + 1));
     s.height.assign (n, 0.0f);
-    s.intensity.assign (n, 0.0f);
-    s.red.assign (n, 0.0f);
-    s.green.assign (n, 0.0f);
-    s.blue.assign (n, 0.0f);
 
     const auto k = 4.6f / juce::jmax (width, height, 1.0f);
     const auto t = time;
@@ -471,28 +494,52 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     }
 
     // Glows. exp (-q) splits into a column and a row factor, so the colour and intensity
-    // sums are exact products over the columns within reach; the outward rings depend on
-    // q alone and come from a table made once per paint.
+    // sums are sums of products, made where the field is shaded; the outward rings depend
+    // on q alone and come from a table made once per paint.
+    static_assert ((glowSteps + 8) % 4 == 0);
     s.ring.resize ((size_t) glowSteps + 8);
-    for (int i = 0; i < glowSteps + 8; ++i)
     {
-        const auto q = (float) i / glowScale;
-        s.ring[(size_t) i] = std::exp (-q) * (0.5f * std::sin (-7.0f * t + 5.0f * std::sqrt (q)) + 1.1f);
+        // exp (-q) over equal steps of q is a geometric series; the sine four at a time.
+        const auto step = std::exp (-1.0 / (double) glowScale);
+        auto e = 1.0;
+        for (auto& v : s.ring)
+        {
+            v = (float) e;
+            e *= step;
+        }
+
+        const auto toTurns = Float4::broadcast (1.0f / twoPi), phase = Float4::broadcast (-7.0f * t);
+        const auto five = Float4::broadcast (5.0f), half = Float4::broadcast (0.5f), base = Float4::broadcast (1.1f);
+        for (int i = 0; i < glowSteps + 8; i += 4)
+        {
+            const float steps[4] = { (float) i, (float) (i + 1), (float) (i + 2), (float) (i + 3) };
+            const auto q = Float4::load (steps) / Float4::broadcast (glowScale);
+            const auto angle = (phase + five * sqrt (q)) * toTurns;
+            (Float4::load (s.ring.data() + i) * (half * sinTurn (angle) + base)).store (s.ring.data() + i);
+        }
     }
 
-    s.ex.resize ((size_t) sc);
     s.qx.resize ((size_t) sc);
+    s.glowCount = 0;
 
     for (const auto& source : sources)
     {
         if (source.radius <= 0.0f)
             continue;
 
+        if (s.glows.size() <= s.glowCount)
+            s.glows.resize (s.glowCount + 1);
+        auto& glow = s.glows[s.glowCount++];
+        glow.across.assign ((size_t) stride, 0.0f);
+        glow.down.assign ((size_t) sr, 0.0f);
+
         const auto R = source.radius;
         const auto inv = 1.0f / (R * R);
         const auto weight = juce::jmin (source.strength, 1.0f);
-        const auto cr = weight * source.colour.getFloatRed(), cg = weight * source.colour.getFloatGreen(),
-                   cb = weight * source.colour.getFloatBlue();
+        glow.weight = weight;
+        glow.red = weight * source.colour.getFloatRed();
+        glow.green = weight * source.colour.getFloatGreen();
+        glow.blue = weight * source.colour.getFloatBlue();
 
         const auto reach = 3.0f * R;
         const auto c0 = juce::jmax (0, (int) std::floor ((source.centre.x - reach) * 0.5f));
@@ -503,7 +550,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
         for (int c = c0; c <= c1; ++c)
         {
             s.qx[(size_t) c] = juce::square (2.0f * (float) c - source.centre.x) * inv;
-            s.ex[(size_t) c] = std::exp (-s.qx[(size_t) c]);
+            glow.across[(size_t) c] = std::exp (-s.qx[(size_t) c]);
         }
 
         for (int r = r0; r <= r1; ++r)
@@ -517,32 +564,30 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
             const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
 
-            const auto ey = std::exp (-qy);
-            const auto a0 = ey * weight, a1 = ey * cr, a2 = ey * cg, a3 = ey * cb;
+            glow.down[(size_t) r] = std::exp (-qy);
             const auto row = (size_t) (r * stride);
-            auto* in = s.intensity.data() + row;
-            auto* re = s.red.data() + row;
-            auto* gr_ = s.green.data() + row;
-            auto* bl = s.blue.data() + row;
-            const auto* ex = s.ex.data();
-            for (int c = ca; c <= cz; ++c)
-            {
-                in[c] += ex[c] * a0;
-                re[c] += ex[c] * a1;
-                gr_[c] += ex[c] * a2;
-                bl[c] += ex[c] * a3;
-            }
-
             auto* h = s.height.data() + row;
             const auto* qx = s.qx.data();
             const auto* ring = s.ring.data();
             const auto strength = source.strength;
-            for (int c = ca; c <= cz; ++c)
+            // q stays within 9 here, give or take rounding, which the table's spare
+            // entries cover.
+            int c = ca;
+#if WENDER_FLOAT4_SSE2
+            // Four look-ups at a time, with the scalar loop's arithmetic.
+            const auto qyv = _mm_set1_ps (qy), scalev = _mm_set1_ps (glowScale), halfv = _mm_set1_ps (0.5f);
+            const auto strengthv = _mm_set1_ps (strength);
+            alignas (16) juce::int32 at[4];
+            for (; c + 4 <= cz + 1; c += 4)
             {
-                // q stays within 9 here, give or take rounding, which the table's spare
-                // entries cover.
-                h[c] += strength * ring[(int) ((qx[c] + qy) * glowScale + 0.5f)];
+                const auto q = _mm_add_ps (_mm_loadu_ps (qx + c), qyv);
+                _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (q, scalev), halfv)));
+                const auto v = _mm_setr_ps (ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
+                _mm_storeu_ps (h + c, _mm_add_ps (_mm_loadu_ps (h + c), _mm_mul_ps (strengthv, v)));
             }
+#endif
+            for (; c <= cz; ++c)
+                h[c] += strength * ring[(int) ((qx[c] + qy) * glowScale + 0.5f)];
         }
     }
 

@@ -28,7 +28,7 @@ struct DropPoint
     enlarged smoothly. The overlay, a premultiplied ARGB image of the same pixel size, is
     laid over it when given, and over that a glass's light from above: white of the given
     opacity at the top, fading out over the top 36 %. The image is made again only when
-    its size changes. */
+    its size changes. At most eight sources light any one row. */
 void renderLightField (juce::Image& image, float width, float height, float scale, float time,
                        const std::vector<GlowSource>& sources, const juce::Image* overlay = nullptr,
                        float glassLight = 0.0f);
