@@ -53,6 +53,26 @@ struct Float4
         return y * (three - half * y * y);
     }
 
+    /** True when any lane's mask is set. */
+    static bool any (Float4 mask) noexcept { return _mm_movemask_ps (mask.v) != 0; }
+
+    /** 2^x for x from -126 to 127, to about 2e-7 relative. */
+    friend Float4 exp2 (Float4 x) noexcept
+    {
+        auto whole = truncate (x);
+        whole = whole - select (whole > x, broadcast (1.0f), broadcast (0.0f));
+        const auto f = x - whole;   // 0..1
+        // 2^f by a minimax polynomial of degree 5.
+        auto p = broadcast (1.8775767e-3f);
+        p = p * f + broadcast (8.9893397e-3f);
+        p = p * f + broadcast (5.5826318e-2f);
+        p = p * f + broadcast (2.4015361e-1f);
+        p = p * f + broadcast (6.9315308e-1f);
+        p = p * f + broadcast (9.9999994e-1f);
+        const auto bits = _mm_slli_epi32 (_mm_add_epi32 (_mm_cvttps_epi32 (whole.v), _mm_set1_epi32 (127)), 23);
+        return p * Float4 { _mm_castsi128_ps (bits) };
+    }
+
     /** Rounds lanes already within 0..255 to the nearest byte and packs three of them as
         the colour of four pixels, 0x00rrggbb each. */
     static void packRgb (Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
@@ -60,6 +80,16 @@ struct Float4
         const auto p = _mm_or_si128 (_mm_or_si128 (_mm_slli_epi32 (_mm_cvtps_epi32 (r.v), 16),
                                                    _mm_slli_epi32 (_mm_cvtps_epi32 (g.v), 8)),
                                      _mm_cvtps_epi32 (b.v));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), p);
+    }
+
+    /** Truncates lanes within 0..255 to bytes and packs them as four premultiplied
+        pixels, 0xaarrggbb each. */
+    static void packArgb (Float4 a, Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
+    {
+        const auto p = _mm_or_si128 (_mm_or_si128 (_mm_slli_epi32 (_mm_cvttps_epi32 (a.v), 24),
+                                                   _mm_slli_epi32 (_mm_cvttps_epi32 (r.v), 16)),
+                                     _mm_or_si128 (_mm_slli_epi32 (_mm_cvttps_epi32 (g.v), 8), _mm_cvttps_epi32 (b.v)));
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), p);
     }
 #else
@@ -107,11 +137,21 @@ struct Float4
         });
     }
 
+    static bool any (Float4 mask) noexcept { return mask.v[0] != 0.0f || mask.v[1] != 0.0f || mask.v[2] != 0.0f || mask.v[3] != 0.0f; }
+
+    friend Float4 exp2 (Float4 x) noexcept { return map (x, x, [] (float a, float) { return std::exp2 (a); }); }
+
     static void packRgb (Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
     {
         const auto byte = [] (float x) { return (std::uint32_t) (x + 0.5f); };
         for (int i = 0; i < 4; ++i)
             out[i] = (byte (r.v[i]) << 16) | (byte (g.v[i]) << 8) | byte (b.v[i]);
+    }
+
+    static void packArgb (Float4 a, Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = ((std::uint32_t) a.v[i] << 24) | ((std::uint32_t) r.v[i] << 16) | ((std::uint32_t) g.v[i] << 8) | (std::uint32_t) b.v[i];
     }
 #endif
 

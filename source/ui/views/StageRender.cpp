@@ -50,19 +50,8 @@ struct FieldScratch
 struct DropScratch
 {
     std::vector<float> field, height, dx2;
+    std::vector<std::uint32_t> line;
 };
-
-inline float pow2k (float x, int squarings) noexcept
-{
-    for (int i = 0; i < squarings; ++i)
-        x *= x;
-    return x;
-}
-
-inline juce::uint8 toByte (float v) noexcept
-{
-    return (juce::uint8) juce::jlimit (0, 255, (int) (v * 255.0f + 0.5f));
-}
 
 /** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */
 inline Float4 sinTurn (Float4 u) noexcept
@@ -662,44 +651,55 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
             sqrt (min (high, max (low, (Float4::load (s.field.data() + i) - offset) * span))).store (s.height.data() + i);
     }
 
-    const auto kr = colour.getFloatRed(), kg = colour.getFloatGreen(), kb = colour.getFloatBlue();
+    // Four pixels at a time; runs of four wholly outside the drop cost one compare.
+    static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0,
+                   "the drop's pixels are packed as 0xaarrggbb words");
+    using F = Float4;
+    const auto kr = F::broadcast (colour.getFloatRed()), kg = F::broadcast (colour.getFloatGreen()),
+               kb = F::broadcast (colour.getFloatBlue());
+    const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), threshold = F::broadcast (0.82f);
+    const auto slope = F::broadcast (-9.0f * q), lit = F::broadcast (0.2f * shine);
+    const auto rimFall = F::broadcast (-9.0f / std::log (2.0f)), byte = F::broadcast (255.0f), half = F::broadcast (0.5f);
+    s.line.resize ((size_t) stride);
     const juce::Image::BitmapData pixels (image, 0, 0, cols, rows, juce::Image::BitmapData::writeOnly);
 
     for (int r = 0; r < rows; ++r)
     {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (r));
-        const auto row = (size_t) (r * stride);
+        const auto* field = s.field.data() + (size_t) (r * stride);
+        const auto* height = s.height.data() + (size_t) (r * stride);
+        auto* line = s.line.data();
 
-        for (int c = 0; c < cols; ++c)
+        for (int c = 0; c < cols; c += 4)
         {
-            const auto at = row + (size_t) c;
-            const auto F = s.field[at];
-            if (F < 0.82f)
+            const auto F0 = F::load (field + c);
+            const auto inside = F0 > threshold;
+            if (! F::any (inside))
             {
-                line[c].setARGB (0, 0, 0, 0);
+                std::fill (line + c, line + c + 4, 0u);
                 continue;
             }
 
-            const auto a = juce::jmin (1.0f, (F - 0.82f) / 0.3f);
-            const auto sm = a * a * (3.0f - 2.0f * a);
-            const auto H = s.height[at];
-            const auto nx = -(s.height[at + 1] - H) * 9.0f * q;
-            const auto ny = -(s.height[at + (size_t) stride] - H) * 9.0f * q;
-            const auto n = 1.0f / std::sqrt (nx * nx + ny * ny + 1.0f);
-            const auto l = -0.45f * nx * n - 0.6f * ny * n;
-            const auto diffuse = juce::jmax (0.0f, 0.66f * n + l);
-            const auto sp = juce::jmax (0.0f, (1.66f * n + l) / 1.8215653f);
-            const auto sp8 = pow2k (sp, 3);
-            const auto specular = 1.2f * pow2k (sp8, 3) + 0.1f * sp8;
-            const auto light = (0.3f * H + 0.7f) * (0.5f * diffuse + 0.5f) + 0.2f * shine;
-            const auto rim = 0.35f * std::exp (-9.0f * H) * sm;
-            const auto alpha = (0.18f * H + 0.82f) * sm;
+            const auto a = min (one, (F0 - threshold) * F::broadcast (1.0f / 0.3f));
+            const auto sm = F::select (inside, a * a * (F::broadcast (3.0f) - F::broadcast (2.0f) * a), zero);
+            const auto H = F::load (height + c);
+            const auto nx = (F::load (height + c + 1) - H) * slope;
+            const auto ny = (F::load (height + c + stride) - H) * slope;
+            const auto n = one / sqrt (nx * nx + ny * ny + one);
+            const auto l = F::broadcast (-0.45f) * nx * n - F::broadcast (0.6f) * ny * n;
+            const auto diffuse = max (zero, F::broadcast (0.66f) * n + l);
+            const auto sp = max (zero, (F::broadcast (1.66f) * n + l) * F::broadcast (1.0f / 1.8215653f));
+            const auto sp2 = sp * sp, sp4 = sp2 * sp2, sp8 = sp4 * sp4;
+            const auto sp16 = sp8 * sp8, sp32 = sp16 * sp16, sp64 = sp32 * sp32;
+            const auto specular = F::broadcast (1.2f) * sp64 + F::broadcast (0.1f) * sp8;
+            const auto light = (F::broadcast (0.3f) * H + F::broadcast (0.7f)) * (half * diffuse + half) + lit;
+            const auto rim = F::broadcast (0.35f) * exp2 (rimFall * H) * sm;
+            const auto alpha = (F::broadcast (0.18f) * H + F::broadcast (0.82f)) * sm;
+            const auto channel = [&] (F k) { return min (one, light * k + specular + rim) * alpha * byte + half; };
 
-            line[c].setARGB (toByte (alpha),
-                             toByte (juce::jmin (1.0f, light * kr + specular + rim) * alpha),
-                             toByte (juce::jmin (1.0f, light * kg + specular + rim) * alpha),
-                             toByte (juce::jmin (1.0f, light * kb + specular + rim) * alpha));
+            F::packArgb (alpha * byte + half, channel (kr), channel (kg), channel (kb), line + c);
         }
+
+        std::memcpy (pixels.getLinePointer (r), line, (size_t) cols * sizeof (juce::uint32));
     }
 
     g.setOpacity (1.0f);
