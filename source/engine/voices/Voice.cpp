@@ -1,6 +1,8 @@
 #include "voices/Voice.h"
 
 #include "dsp/Double2.h"
+#include "dsp/Double4.h"
+#include "dsp/SimdPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,48 +206,70 @@ void Voice::clearRing (std::int64_t from) noexcept
     furthestWritten = -1;
 }
 
+namespace
+{
+    WENDER_LOOP_BODY void addGrainLoop (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1,
+                                        double theta0, double step, double src, double phi, double gain) noexcept
+    {
+        // ring[j] += mono(src) x (1 + cos theta) x gain for j = j0..j1, src and theta stepping on by
+        // phi and step. The cosine runs as two rotations of twice the step, one for even and one
+        // for odd offsets, side by side: one rotation would chain every sample to the one before.
+        float* const out = ring.raw();
+        const std::int64_t outMask = ring.indexMask();
+        const float* const in = mono.raw();
+        const std::int64_t inMask = mono.indexMask();
+
+        double c = std::cos (theta0), sn = std::sin (theta0);
+        const double cd = std::cos (step), sd = std::sin (step);
+        std::int64_t j = j0;
+        if (j1 > j0)
+        {
+            auto cs = Double2::pair (c, c * cd - sn * sd), ss = Double2::pair (sn, sn * cd + c * sd);
+            const auto cd2 = Double2::broadcast (std::cos (2.0 * step)), sd2 = Double2::broadcast (std::sin (2.0 * step));
+            const auto one = Double2::broadcast (1.0), g = Double2::broadcast (gain);
+            for (; j < j1; j += 2)
+            {
+                const double s0 = src;
+                const double s1 = src + phi;
+                src = s1 + phi;
+                const auto v = Double2::pair (SampleRing::read (in, inMask, s0), SampleRing::read (in, inMask, s1)) * (one + cs) * g;
+                if ((j & outMask) != outMask)
+                {
+                    v.addToFloats (out + (j & outMask));
+                }
+                else
+                {
+                    out[j & outMask] += (float) v.low();
+                    out[(j + 1) & outMask] += (float) v.high();
+                }
+                const auto nc = cs * cd2 - ss * sd2;
+                ss = ss * cd2 + cs * sd2;
+                cs = nc;
+            }
+            c = cs.low();
+        }
+        if (j == j1)
+            out[j & outMask] += (float) (SampleRing::read (in, inMask, src) * (1.0 + c) * gain);
+    }
+
+#if WENDER_HAS_AVX2_PATH
+    // The same loop in AVX encoding: no fused operations, so the same results.
+    WENDER_AVX2_KERNEL void addGrainAvx2 (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1,
+                                          double theta0, double step, double src, double phi, double gain) noexcept
+    {
+        addGrainLoop (ring, mono, j0, j1, theta0, step, src, phi, gain);
+    }
+#endif
+} // namespace
+
 void Voice::addGrain (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1, double theta0,
                       double step, double src, double phi, double gain) noexcept
 {
-    // ring[j] += mono(src) x (1 + cos theta) x gain for j = j0..j1, src and theta stepping on by
-    // phi and step. The cosine runs as two rotations of twice the step, one for even and one
-    // for odd offsets, side by side: one rotation would chain every sample to the one before.
-    float* const out = ring.raw();
-    const std::int64_t outMask = ring.indexMask();
-    const float* const in = mono.raw();
-    const std::int64_t inMask = mono.indexMask();
-
-    double c = std::cos (theta0), sn = std::sin (theta0);
-    const double cd = std::cos (step), sd = std::sin (step);
-    std::int64_t j = j0;
-    if (j1 > j0)
-    {
-        auto cs = Double2::pair (c, c * cd - sn * sd), ss = Double2::pair (sn, sn * cd + c * sd);
-        const auto cd2 = Double2::broadcast (std::cos (2.0 * step)), sd2 = Double2::broadcast (std::sin (2.0 * step));
-        const auto one = Double2::broadcast (1.0), g = Double2::broadcast (gain);
-        for (; j < j1; j += 2)
-        {
-            const double s0 = src;
-            const double s1 = src + phi;
-            src = s1 + phi;
-            const auto v = Double2::pair (SampleRing::read (in, inMask, s0), SampleRing::read (in, inMask, s1)) * (one + cs) * g;
-            if ((j & outMask) != outMask)
-            {
-                v.addToFloats (out + (j & outMask));
-            }
-            else
-            {
-                out[j & outMask] += (float) v.low();
-                out[(j + 1) & outMask] += (float) v.high();
-            }
-            const auto nc = cs * cd2 - ss * sd2;
-            ss = ss * cd2 + cs * sd2;
-            cs = nc;
-        }
-        c = cs.low();
-    }
-    if (j == j1)
-        out[j & outMask] += (float) (SampleRing::read (in, inMask, src) * (1.0 + c) * gain);
+#if WENDER_HAS_AVX2_PATH
+    if (simd::avx2Active())
+        return addGrainAvx2 (ring, mono, j0, j1, theta0, step, src, phi, gain);
+#endif
+    addGrainLoop (ring, mono, j0, j1, theta0, step, src, phi, gain);
 }
 
 void Voice::analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept
