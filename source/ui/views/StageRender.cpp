@@ -321,7 +321,22 @@ void packRow (const std::uint32_t* line, juce::uint8* out, int width) noexcept
 void lighten (std::uint32_t* line, int width, juce::uint32 alpha) noexcept
 {
     const auto keep = 256u - alpha;
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+#if WENDER_FLOAT4_SSE2
+    // Blue and red in the even 16-bit lanes, green (and the empty top byte, left at zero)
+    // in the odd.
+    const auto mask = _mm_set1_epi32 (0x00ff00ff);
+    const auto keepv = _mm_set1_epi16 ((short) keep);
+    const auto addEven = _mm_set1_epi32 ((int) (alpha | (alpha << 16))), addOdd = _mm_set1_epi32 ((int) alpha);
+    for (; x + 4 <= width; x += 4)
+    {
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + x));
+        const auto even = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, mask), keepv), 8), addEven);
+        const auto odd = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), mask), keepv), 8), addOdd);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_or_si128 (even, _mm_slli_epi32 (odd, 8)));
+    }
+#endif
+    for (; x < width; ++x)
     {
         const auto d = line[x];
         line[x] = ((((d >> 16) & 0xffu) * keep >> 8) + alpha) << 16
@@ -580,24 +595,30 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             glow.across[(size_t) c] = std::exp (-s.qx[(size_t) c]);
         }
 
+        // The rings reach only as far as they can still move a pixel: out where they are
+        // below 0.001 of a unit of height (at most 1.6 exp (-q) times the strength).
+        const auto ringReach = juce::jmin (9.0f, std::log (juce::jmax (1.0e-6f, 1600.0f * source.strength)));
+
         for (int r = r0; r <= r1; ++r)
         {
             const auto qy = juce::square (2.0f * (float) r - source.centre.y) * inv;
             if (qy > 9.0f)
                 continue;
 
-            // The columns with q <= 9 on this row.
-            const auto half = R * std::sqrt (9.0f - qy);
+            glow.down[(size_t) r] = std::exp (-qy);
+            if (qy > ringReach)
+                continue;
+
+            // The columns with q within the rings' reach on this row.
+            const auto half = R * std::sqrt (ringReach - qy);
             const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
             const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
-
-            glow.down[(size_t) r] = std::exp (-qy);
             const auto row = (size_t) (r * stride);
             auto* h = s.height.data() + row;
             const auto* qx = s.qx.data();
             const auto* ring = s.ring.data();
             const auto strength = source.strength;
-            // q stays within 9 here, give or take rounding, which the table's spare
+            // q stays within the reach (at most 9) here, give or take rounding, which the table's spare
             // entries cover.
             int c = ca;
 #if WENDER_FLOAT4_SSE2
