@@ -720,6 +720,8 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
     const auto slope = F::broadcast (-9.0f * q), lit = F::broadcast (0.2f * shine);
     const auto rimFall = F::broadcast (-9.0f / std::log (2.0f)), byte = F::broadcast (255.0f), half = F::broadcast (0.5f);
     s.line.resize ((size_t) stride);
+    // The box of four-column runs that hold any of the drop: only that goes to the screen.
+    auto firstRow = rows, lastRow = -1, firstCol = cols, lastCol = -1;
     const juce::Image::BitmapData pixels (image, 0, 0, cols, rows, juce::Image::BitmapData::writeOnly);
 
     for (int r = 0; r < rows; ++r)
@@ -737,6 +739,11 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                 std::fill (line + c, line + c + 4, 0u);
                 continue;
             }
+
+            firstRow = juce::jmin (firstRow, r);
+            lastRow = r;
+            firstCol = juce::jmin (firstCol, c);
+            lastCol = juce::jmax (lastCol, c + 3);
 
             const auto a = min (one, (F0 - threshold) * F::broadcast (1.0f / 0.3f));
             const auto sm = F::select (inside, a * a * (F::broadcast (3.0f) - F::broadcast (2.0f) * a), zero);
@@ -761,9 +768,14 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
         std::memcpy (pixels.getLinePointer (r), line, (size_t) cols * sizeof (juce::uint32));
     }
 
+    if (lastRow < firstRow)
+        return;
+
+    lastCol = juce::jmin (lastCol, cols - 1);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image.getClippedImage ({ 0, 0, cols, rows }),
-                            juce::AffineTransform::scale (1.0f / q).translated (x, y), false);
+    g.drawImageTransformed (image.getClippedImage ({ firstCol, firstRow, lastCol + 1 - firstCol, lastRow + 1 - firstRow }),
+                            juce::AffineTransform::scale (1.0f / q).translated (x + (float) firstCol / q, y + (float) firstRow / q),
+                            false);
 }
 
 } // namespace wender::ui::stage
