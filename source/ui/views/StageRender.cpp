@@ -487,7 +487,8 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     // products of row and column factors.
     for (int i = 0; i < 3; ++i)
     {
-        s.colSin[i].resize ((size_t) sc); s.colCos[i].resize ((size_t) sc);
+        // Padded to the stride with zeros for the four-wide sum below.
+        s.colSin[i].assign ((size_t) stride, 0.0f); s.colCos[i].assign ((size_t) stride, 0.0f);
         s.rowSin[i].resize ((size_t) sr); s.rowCos[i].resize ((size_t) sr);
     }
 
@@ -527,11 +528,12 @@ void renderLightField (juce::Image& image, float width, float height, float scal
         auto* h = s.height.data() + (size_t) (r * stride);
         for (int i = 0; i < 3; ++i)
         {
-            const auto rs = amplitude[i] * s.rowSin[i][(size_t) r], rc = amplitude[i] * s.rowCos[i][(size_t) r];
+            const auto rs = Float4::broadcast (amplitude[i] * s.rowSin[i][(size_t) r]);
+            const auto rc = Float4::broadcast (amplitude[i] * s.rowCos[i][(size_t) r]);
             const auto* cs = s.colSin[i].data();
             const auto* cc = s.colCos[i].data();
-            for (int c = 0; c < sc; ++c)
-                h[c] += cs[c] * rc + cc[c] * rs;
+            for (int c = 0; c < sc; c += 4)
+                (Float4::load (h + c) + (Float4::load (cs + c) * rc + Float4::load (cc + c) * rs)).store (h + c);
         }
     }
 
