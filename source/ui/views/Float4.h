@@ -53,6 +53,14 @@ struct Float4
         return y * (three - half * y * y);
     }
 
+    /** 1 / sqrt (x) for x > 0 to about 1e-6 relative: the processor's estimate refined
+        once. The last bits may differ between processors. */
+    friend Float4 quickInverseRoot (Float4 x) noexcept
+    {
+        const Float4 y { _mm_rsqrt_ps (x.v) };
+        return y * (Float4::broadcast (1.5f) - Float4::broadcast (0.5f) * x * y * y);
+    }
+
     /** True when any lane's mask is set. */
     static bool any (Float4 mask) noexcept { return _mm_movemask_ps (mask.v) != 0; }
 
@@ -136,6 +144,8 @@ struct Float4
             return y * (1.5f - 0.5f * a * y * y);
         });
     }
+
+    friend Float4 quickInverseRoot (Float4 x) noexcept { return inverseRoot (x); }
 
     static bool any (Float4 mask) noexcept { return mask.v[0] != 0.0f || mask.v[1] != 0.0f || mask.v[2] != 0.0f || mask.v[3] != 0.0f; }
 

@@ -36,13 +36,16 @@ struct FieldScratch
     size_t glowCount = 0;
     std::vector<float> colSin[3], colCos[3], rowSin[3], rowCos[3];
     std::vector<float> qx, ring;
-    // The shaded half-resolution field, 0..255 per channel.
-    std::vector<float> shadedRed, shadedGreen, shadedBlue;
-    // Per output column: the field column to its left and the weight of the one after it.
+    // The shaded half-resolution field as 0x00rrggbb pixels.
+    std::vector<std::uint32_t> shaded;
+    // Per output column: the field column to its left and the weight of the one after it,
+    // as a float and in 256ths.
     std::vector<int> column;
     std::vector<float> columnWeight;
-    // Two field rows enlarged across, by row parity, and which rows they are.
-    std::vector<float> wide[2][3];
+    std::vector<std::uint16_t> columnWeight256;
+    // Two field rows enlarged across, by row parity, and which rows they are: four 16-bit
+    // lanes per pixel (blue, green, red, zero), sixteen times the channel's byte value.
+    std::vector<std::uint16_t> wide[2];
     int wideRow[2] = { -1, -1 };
     std::vector<std::uint32_t> line;
 };
@@ -78,7 +81,7 @@ inline Float4 toByteRange (Float4 v) noexcept
 }
 
 /** Shades the half-resolution field from the height grid and the glows, four pixels at a
-    time, into the shaded planes as 0..255. The glows' intensity and colour sums are made
+    time, into the shaded pixels. The glows' intensity and colour sums are made
     here from their factors, in registers. */
 void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float t)
 {
@@ -89,8 +92,7 @@ void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float
     const auto drift = F::broadcast (0.02f * t);
     const auto one = F::broadcast (1.0f), zero = F::broadcast (0.0f);
 
-    for (auto* plane : { &s.shadedRed, &s.shadedGreen, &s.shadedBlue })
-        plane->resize ((size_t) (stride * rows));
+    s.shaded.resize ((size_t) (stride * (rows + 1)));
 
     for (int r = 0; r < rows; ++r)
     {
@@ -108,16 +110,14 @@ void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float
                                       F::broadcast (glow.red), F::broadcast (glow.green), F::broadcast (glow.blue) };
         }
 
-        auto* outR = s.shadedRed.data() + row;
-        auto* outG = s.shadedGreen.data() + row;
-        auto* outB = s.shadedBlue.data() + row;
+        auto* out = s.shaded.data() + row;
 
         for (int c = 0; c < cols; c += 4)
         {
             const auto H = F::load (h0 + c);
             auto nx = (F::load (h0 + c + 1) - H) * slope;
             auto ny = (F::load (h1 + c) - H) * slope;
-            const auto nz = inverseRoot (one + nx * nx + ny * ny);
+            const auto nz = quickInverseRoot (one + nx * nx + ny * ny);
             nx *= nz;
             ny *= nz;
 
@@ -156,35 +156,56 @@ void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float
             const auto edge = clamp01 ((one - nz) * F::broadcast (7.0f));
             const auto core = clamp01 ((I - F::broadcast (0.4f)) * F::broadcast (1.6f));
             const auto body = clamp01 (F::broadcast (0.7f) * core * core
-                                       + F::broadcast (0.75f) * edge * edge * inverseRoot (max (edge, F::broadcast (1.0e-20f)))
+                                       + F::broadcast (0.75f) * edge * sqrt (edge)
                                              * (F::broadcast (0.75f) * diffuse + F::broadcast (0.25f)));
             const auto ambient = F::broadcast (0.022f) * diffuse + F::broadcast (0.018f);
             const auto gloss = F::broadcast (0.15f), white = F::broadcast (0.85f);
 
-            toByteRange (br * body + ambient + specular * (gloss * br + white)).store (outR + c);
-            toByteRange (bg * body + F::broadcast (0.9f) * ambient + specular * (gloss * bg + white)).store (outG + c);
-            toByteRange (bb * body + F::broadcast (1.1f) * ambient + specular * (gloss * bb + white)).store (outB + c);
+            F::packRgb (toByteRange (br * body + ambient + specular * (gloss * br + white)),
+                        toByteRange (bg * body + F::broadcast (0.9f) * ambient + specular * (gloss * bg + white)),
+                        toByteRange (bb * body + F::broadcast (1.1f) * ambient + specular * (gloss * bb + white)),
+                        out + c);
         }
     }
 }
 
-/** One half-resolution row enlarged across to the output's width, by the column tables;
-    four output columns per field column (display scale 2) or two (scale 1) run four at a
-    time. */
-void enlargeRow (const FieldScratch& s, const float* a, float* out, int width, int cols, int factor)
+/** One half-resolution row of 0x00rrggbb pixels enlarged across to the output's width, by
+    the column tables, into four 16-bit lanes per pixel at sixteen times the byte value.
+    With four output columns per field column (display scale 2) or two (scale 1) the inside
+    runs two output pixels per register. */
+void enlargeRow (const FieldScratch& s, const std::uint32_t* a, std::uint16_t* out, int width, int cols, int factor)
 {
     const auto* column = s.column.data();
-    const auto* weight = s.columnWeight.data();
+    const auto* weight = s.columnWeight256.data();
     const auto one = [&] (int x)
     {
         const auto i = column[x];
-        out[x] = a[i] + weight[x] * (a[i + 1] - a[i]);
+        const auto w = (std::uint32_t) weight[x];
+        const auto p = a[i], q = a[i + 1];
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const auto shift = 8 * ch;
+            out[4 * x + ch] = (std::uint16_t) ((((p >> shift) & 0xffu) * (256u - w) + ((q >> shift) & 0xffu) * w) >> 4);
+        }
     };
 
     int done = 0;
 #if WENDER_FLOAT4_SSE2
     // Away from the edges every output column takes the same two neighbours and weight
-    // as the one a field column before it.
+    // as the one a field column before it. a * (256 - w) + b * w stays below 65536.
+    const auto zero = _mm_setzero_si128();
+    const auto lerp = [] (__m128i l, __m128i r, __m128i wl, __m128i wr)
+    {
+        return _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (l, wl), _mm_mullo_epi16 (r, wr)), 4);
+    };
+    const auto weights = [&] (int x0, int x1, __m128i& wl, __m128i& wr)
+    {
+        const auto w0 = (short) weight[x0], w1 = (short) weight[x1];
+        wr = _mm_set_epi16 (w1, w1, w1, w1, w0, w0, w0, w0);
+        wl = _mm_sub_epi16 (_mm_set1_epi16 (256), wr);
+    };
+    auto* o = reinterpret_cast<__m128i*> (out);
+
     if (factor == 2 || factor == 4)
     {
         int c = 1;
@@ -193,32 +214,30 @@ void enlargeRow (const FieldScratch& s, const float* a, float* out, int width, i
 
         if (factor == 2)
         {
-            const auto f0 = _mm_set1_ps (s.columnWeight[2]), f1 = _mm_set1_ps (s.columnWeight[3]);
-            for (; c + 4 <= cols - 1; c += 4)
+            __m128i wl, wr;
+            weights (2, 3, wl, wr);
+            for (; c + 3 <= cols; c += 2)
             {
-                const auto a0 = _mm_loadu_ps (a + c - 1), a1 = _mm_loadu_ps (a + c), a2 = _mm_loadu_ps (a + c + 1);
-                const auto p0 = _mm_add_ps (a0, _mm_mul_ps (f0, _mm_sub_ps (a1, a0)));
-                const auto p1 = _mm_add_ps (a1, _mm_mul_ps (f1, _mm_sub_ps (a2, a1)));
-                _mm_storeu_ps (out + 2 * c, _mm_unpacklo_ps (p0, p1));
-                _mm_storeu_ps (out + 2 * c + 4, _mm_unpackhi_ps (p0, p1));
+                const auto p = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a + c - 1));   // c-1 .. c+2
+                const auto l = _mm_unpacklo_epi8 (p, zero);                                        // c-1, c
+                const auto m = _mm_unpacklo_epi8 (_mm_srli_si128 (p, 4), zero);                    // c, c+1
+                const auto r = _mm_unpackhi_epi8 (p, zero);                                        // c+1, c+2
+                _mm_storeu_si128 (o + c, lerp (l, m, wl, wr));
+                _mm_storeu_si128 (o + c + 1, lerp (m, r, wl, wr));
             }
         }
         else
         {
-            const auto f0 = _mm_set1_ps (s.columnWeight[4]), f1 = _mm_set1_ps (s.columnWeight[5]);
-            const auto f2 = _mm_set1_ps (s.columnWeight[6]), f3 = _mm_set1_ps (s.columnWeight[7]);
-            for (; c + 4 <= cols - 1; c += 4)
+            __m128i wl01, wr01, wl23, wr23;
+            weights (4, 5, wl01, wr01);
+            weights (6, 7, wl23, wr23);
+            for (; c + 2 <= cols; ++c)
             {
-                const auto a0 = _mm_loadu_ps (a + c - 1), a1 = _mm_loadu_ps (a + c), a2 = _mm_loadu_ps (a + c + 1);
-                auto p0 = _mm_add_ps (a0, _mm_mul_ps (f0, _mm_sub_ps (a1, a0)));
-                auto p1 = _mm_add_ps (a0, _mm_mul_ps (f1, _mm_sub_ps (a1, a0)));
-                auto p2 = _mm_add_ps (a1, _mm_mul_ps (f2, _mm_sub_ps (a2, a1)));
-                auto p3 = _mm_add_ps (a1, _mm_mul_ps (f3, _mm_sub_ps (a2, a1)));
-                _MM_TRANSPOSE4_PS (p0, p1, p2, p3);
-                _mm_storeu_ps (out + 4 * c, p0);
-                _mm_storeu_ps (out + 4 * c + 4, p1);
-                _mm_storeu_ps (out + 4 * c + 8, p2);
-                _mm_storeu_ps (out + 4 * c + 12, p3);
+                const auto p = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (a + c - 1)), zero);
+                const auto q = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (a + c + 1)), zero);
+                const auto before = _mm_unpacklo_epi64 (p, p), here = _mm_unpackhi_epi64 (p, p), after = _mm_unpacklo_epi64 (q, q);
+                _mm_storeu_si128 (o + 2 * c, lerp (before, here, wl01, wr01));
+                _mm_storeu_si128 (o + 2 * c + 1, lerp (here, after, wl23, wr23));
             }
         }
         done = factor * c;
@@ -302,7 +321,22 @@ void packRow (const std::uint32_t* line, juce::uint8* out, int width) noexcept
 void lighten (std::uint32_t* line, int width, juce::uint32 alpha) noexcept
 {
     const auto keep = 256u - alpha;
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+#if WENDER_FLOAT4_SSE2
+    // Blue and red in the even 16-bit lanes, green (and the empty top byte, left at zero)
+    // in the odd.
+    const auto mask = _mm_set1_epi32 (0x00ff00ff);
+    const auto keepv = _mm_set1_epi16 ((short) keep);
+    const auto addEven = _mm_set1_epi32 ((int) (alpha | (alpha << 16))), addOdd = _mm_set1_epi32 ((int) alpha);
+    for (; x + 4 <= width; x += 4)
+    {
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + x));
+        const auto even = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, mask), keepv), 8), addEven);
+        const auto odd = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), mask), keepv), 8), addOdd);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_or_si128 (even, _mm_slli_epi32 (odd, 8)));
+    }
+#endif
+    for (; x < width; ++x)
     {
         const auto d = line[x];
         line[x] = ((((d >> 16) & 0xffu) * keep >> 8) + alpha) << 16
@@ -329,28 +363,29 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 
     s.column.resize ((size_t) W + 4);
     s.columnWeight.resize ((size_t) W + 4);
+    s.columnWeight256.resize ((size_t) W + 4);
     for (int x = 0; x < W; ++x)
+    {
         place (x, (float) cols / width / scale, cols, s.column[(size_t) x], s.columnWeight[(size_t) x]);
+        s.columnWeight256[(size_t) x] = (std::uint16_t) juce::roundToInt (s.columnWeight[(size_t) x] * 256.0f);
+    }
 
     const auto exact = std::abs (width * scale - (float) W) < 0.001f;
     const auto factor = ! exact ? 0 : W == 2 * cols ? 2 : W == 4 * cols ? 4 : 0;
     for (auto& slot : s.wide)
-        for (auto& plane : slot)
-            plane.resize ((size_t) W + 16);
+        slot.resize (4 * ((size_t) W + 16));
     s.wideRow[0] = s.wideRow[1] = -1;
     s.line.resize ((size_t) W + 4);
 
-    const float* planes[3] = { s.shadedRed.data(), s.shadedGreen.data(), s.shadedBlue.data() };
-    const auto wideRow = [&] (int j) -> const std::vector<float>*
+    const auto wideRow = [&] (int j) -> const std::uint16_t*
     {
         auto& slot = s.wide[j & 1];
         if (s.wideRow[j & 1] != j)
         {
-            for (int p = 0; p < 3; ++p)
-                enlargeRow (s, planes[p] + (size_t) (j * stride), slot[p].data(), W, cols, factor);
+            enlargeRow (s, s.shaded.data() + (size_t) (j * stride), slot.data(), W, cols, factor);
             s.wideRow[j & 1] = j;
         }
-        return slot;
+        return slot.data();
     };
 
     const auto withOverlay = overlay != nullptr && overlay->isValid() && overlay->getWidth() == W
@@ -370,18 +405,36 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         place (y, (float) rows / height / scale, rows, j, g);
         const auto* top = wideRow (j);
         const auto* bottom = wideRow (j + 1);
-        const auto weight = Float4::broadcast (g);
-
-        for (int x = 0; x < W; x += 4)
+        // Between the two rows in 8192ths; the result rounded back to bytes.
+        const auto G = juce::roundToInt (g * 8192.0f);
+#if WENDER_FLOAT4_SSE2
         {
-            Float4 c[3];
-            for (int p = 0; p < 3; ++p)
+            const auto weight = _mm_set1_epi16 ((short) G), half = _mm_set1_epi16 (8);
+            const auto mix = [&] (const std::uint16_t* t, const std::uint16_t* b)
             {
-                const auto t0 = Float4::load (top[p].data() + x);
-                c[p] = t0 + weight * (Float4::load (bottom[p].data() + x) - t0);
+                const auto t0 = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (t));
+                const auto d = _mm_slli_epi16 (_mm_sub_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (b)), t0), 3);
+                return _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (t0, _mm_mulhi_epi16 (d, weight)), half), 4);
+            };
+            for (int x = 0; x < W; x += 4)
+            {
+                const auto at = (size_t) (4 * x);
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x),
+                                  _mm_packus_epi16 (mix (top + at, bottom + at), mix (top + at + 8, bottom + at + 8)));
             }
-            Float4::packRgb (c[0], c[1], c[2], line + x);
         }
+#else
+        for (int x = 0; x < W; ++x)
+        {
+            std::uint32_t pixel = 0;
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const auto t = (int) top[4 * x + ch], d = (int) bottom[4 * x + ch] - t;
+                pixel |= (std::uint32_t) ((t + ((d * 8 * G) >> 16) + 8) >> 4) << (8 * ch);
+            }
+            line[x] = pixel;
+        }
+#endif
 
         if (over)
             composite (line, reinterpret_cast<const std::uint32_t*> (over->getLinePointer (y)), W);
@@ -434,7 +487,8 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     // products of row and column factors.
     for (int i = 0; i < 3; ++i)
     {
-        s.colSin[i].resize ((size_t) sc); s.colCos[i].resize ((size_t) sc);
+        // Padded to the stride with zeros for the four-wide sum below.
+        s.colSin[i].assign ((size_t) stride, 0.0f); s.colCos[i].assign ((size_t) stride, 0.0f);
         s.rowSin[i].resize ((size_t) sr); s.rowCos[i].resize ((size_t) sr);
     }
 
@@ -474,11 +528,12 @@ void renderLightField (juce::Image& image, float width, float height, float scal
         auto* h = s.height.data() + (size_t) (r * stride);
         for (int i = 0; i < 3; ++i)
         {
-            const auto rs = amplitude[i] * s.rowSin[i][(size_t) r], rc = amplitude[i] * s.rowCos[i][(size_t) r];
+            const auto rs = Float4::broadcast (amplitude[i] * s.rowSin[i][(size_t) r]);
+            const auto rc = Float4::broadcast (amplitude[i] * s.rowCos[i][(size_t) r]);
             const auto* cs = s.colSin[i].data();
             const auto* cc = s.colCos[i].data();
-            for (int c = 0; c < sc; ++c)
-                h[c] += cs[c] * rc + cc[c] * rs;
+            for (int c = 0; c < sc; c += 4)
+                (Float4::load (h + c) + (Float4::load (cs + c) * rc + Float4::load (cc + c) * rs)).store (h + c);
         }
     }
 
@@ -542,24 +597,30 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             glow.across[(size_t) c] = std::exp (-s.qx[(size_t) c]);
         }
 
+        // The rings reach only as far as they can still move a pixel: out where they are
+        // below 0.001 of a unit of height (at most 1.6 exp (-q) times the strength).
+        const auto ringReach = juce::jmin (9.0f, std::log (juce::jmax (1.0e-6f, 1600.0f * source.strength)));
+
         for (int r = r0; r <= r1; ++r)
         {
             const auto qy = juce::square (2.0f * (float) r - source.centre.y) * inv;
             if (qy > 9.0f)
                 continue;
 
-            // The columns with q <= 9 on this row.
-            const auto half = R * std::sqrt (9.0f - qy);
+            glow.down[(size_t) r] = std::exp (-qy);
+            if (qy > ringReach)
+                continue;
+
+            // The columns with q within the rings' reach on this row.
+            const auto half = R * std::sqrt (ringReach - qy);
             const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
             const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
-
-            glow.down[(size_t) r] = std::exp (-qy);
             const auto row = (size_t) (r * stride);
             auto* h = s.height.data() + row;
             const auto* qx = s.qx.data();
             const auto* ring = s.ring.data();
             const auto strength = source.strength;
-            // q stays within 9 here, give or take rounding, which the table's spare
+            // q stays within the reach (at most 9) here, give or take rounding, which the table's spare
             // entries cover.
             int c = ca;
 #if WENDER_FLOAT4_SSE2
@@ -661,6 +722,8 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
     const auto slope = F::broadcast (-9.0f * q), lit = F::broadcast (0.2f * shine);
     const auto rimFall = F::broadcast (-9.0f / std::log (2.0f)), byte = F::broadcast (255.0f), half = F::broadcast (0.5f);
     s.line.resize ((size_t) stride);
+    // The box of four-column runs that hold any of the drop: only that goes to the screen.
+    auto firstRow = rows, lastRow = -1, firstCol = cols, lastCol = -1;
     const juce::Image::BitmapData pixels (image, 0, 0, cols, rows, juce::Image::BitmapData::writeOnly);
 
     for (int r = 0; r < rows; ++r)
@@ -678,6 +741,11 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                 std::fill (line + c, line + c + 4, 0u);
                 continue;
             }
+
+            firstRow = juce::jmin (firstRow, r);
+            lastRow = r;
+            firstCol = juce::jmin (firstCol, c);
+            lastCol = juce::jmax (lastCol, c + 3);
 
             const auto a = min (one, (F0 - threshold) * F::broadcast (1.0f / 0.3f));
             const auto sm = F::select (inside, a * a * (F::broadcast (3.0f) - F::broadcast (2.0f) * a), zero);
@@ -702,9 +770,14 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
         std::memcpy (pixels.getLinePointer (r), line, (size_t) cols * sizeof (juce::uint32));
     }
 
+    if (lastRow < firstRow)
+        return;
+
+    lastCol = juce::jmin (lastCol, cols - 1);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image.getClippedImage ({ 0, 0, cols, rows }),
-                            juce::AffineTransform::scale (1.0f / q).translated (x, y), false);
+    g.drawImageTransformed (image.getClippedImage ({ firstCol, firstRow, lastCol + 1 - firstCol, lastRow + 1 - firstRow }),
+                            juce::AffineTransform::scale (1.0f / q).translated (x + (float) firstCol / q, y + (float) firstRow / q),
+                            false);
 }
 
 } // namespace wender::ui::stage
