@@ -1,6 +1,6 @@
-#include "ChordFollower.h"
-#include "HeldChordIdentifier.h"
-#include "VoicingSearch.h"
+#include "chords/ChordFollower.h"
+#include "chords/HeldChordIdentifier.h"
+#include "chords/VoicingSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "Engine.h"
 
-#include "Double2.h"
+#include "dsp/Double2.h"
 #include "ParamSnapshot.h"
-#include "ScopedFlushDenormals.h"
+#include "dsp/ScopedFlushDenormals.h"
 
 #include <algorithm>
 #include <cmath>

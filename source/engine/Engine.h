@@ -1,10 +1,10 @@
 #pragma once
 
 #include "EngineParams.h"
-#include "HarmonyEngine.h"
-#include "LinearSmoother.h"
-#include "NoiseGate.h"
-#include "VoiceAnalyser.h"
+#include "voices/HarmonyEngine.h"
+#include "dsp/LinearSmoother.h"
+#include "analysis/NoiseGate.h"
+#include "analysis/VoiceAnalyser.h"
 
 #include <atomic>
 #include <cstdint>

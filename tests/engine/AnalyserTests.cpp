@@ -1,7 +1,7 @@
 #include "EngineDriver.h"
 #include "TestSignals.h"
-#include "VoiceAnalyser.h"
-#include "VowelClass.h"
+#include "analysis/VoiceAnalyser.h"
+#include "analysis/VowelClass.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FollowerTiming.h"
-#include "HarmonyEngine.h"
+#include "chords/FollowerTiming.h"
+#include "voices/HarmonyEngine.h"
 #include "HarmonySignals.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ChordRig.h"
-#include "MelodyTracker.h"
+#include "chords/MelodyTracker.h"
 #include "ScaleTable.h"
 
 #include <gtest/gtest.h>

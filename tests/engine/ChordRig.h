@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChordFollower.h"
+#include "chords/ChordFollower.h"
 
 #include <cmath>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "ChordRig.h"
-#include "HeldChordIdentifier.h"
+#include "chords/HeldChordIdentifier.h"
 #include "ScaleTable.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "TestSignals.h"
-#include "VoiceAnalyser.h"
+#include "analysis/VoiceAnalyser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Fft.h"
+#include "dsp/Fft.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>

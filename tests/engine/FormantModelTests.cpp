@@ -1,5 +1,5 @@
-#include "FormantTracker.h"
-#include "LinearPrediction.h"
+#include "analysis/FormantTracker.h"
+#include "dsp/LinearPrediction.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>

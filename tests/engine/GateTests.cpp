@@ -1,4 +1,4 @@
-#include "NoiseGate.h"
+#include "analysis/NoiseGate.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>

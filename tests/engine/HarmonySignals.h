@@ -3,7 +3,7 @@
 // Synthesised test signals and measurements shared by the harmony engine tests.
 
 #include "EngineParams.h"
-#include "HarmonyEngine.h"
+#include "voices/HarmonyEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "IntervalResolver.h"
+#include "voices/IntervalResolver.h"
 #include "ScaleTable.h"
 
 #include <gtest/gtest.h>

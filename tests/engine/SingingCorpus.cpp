@@ -1,6 +1,6 @@
 #include "SingingCorpus.h"
 
-#include "HarmonyEngine.h"
+#include "voices/HarmonyEngine.h"
 #include "HarmonySignals.h"
 
 #include <algorithm>

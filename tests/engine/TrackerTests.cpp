@@ -1,5 +1,5 @@
-#include "PitchMarks.h"
-#include "PitchTracker.h"
+#include "voices/PitchMarks.h"
+#include "voices/PitchTracker.h"
 #include "HarmonySignals.h"
 #include "SingingCorpus.h"
 

@@ -1,7 +1,7 @@
-#include "HeldChordIdentifier.h"
+#include "chords/HeldChordIdentifier.h"
 #include "ScaleTable.h"
-#include "VoiceLeader.h"
-#include "VoicingSearch.h"
+#include "chords/VoiceLeader.h"
+#include "chords/VoicingSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "chords/ChordFollower.h"
+#include "EngineParams.h"
+#include "voices/IntervalResolver.h"
+#include "voices/PitchMarks.h"
+#include "voices/PitchTracker.h"
+#include "dsp/SampleRing.h"
+#include "voices/TargetHistory.h"
+#include "voices/Voice.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace wender
+{
+/** Pitch tracking, interval resolution, chord following and voice rendering.
+    Processes the lead in place: on return the buffer holds lead (delayed by the latency) plus voices. */
+class HarmonyEngine
+{
+public:
+    /** Sizes every ring from the sample rate; the only place that allocates. */
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    int getLatencySamples() const noexcept { return latency; }
+
+    void process (float* const* channels, int numChannels, int numSamples, const EngineParams& params) noexcept;
+
+    // Display values read by the editor (relaxed).
+    std::atomic<float> voiceLevel[numVoices] {};
+    std::atomic<float> leadLevel { 0.0f };
+    std::atomic<int> chordCode { -1 };
+
+    // Read-only views for tests and tools.
+    const PitchTracker& getTracker() const noexcept { return tracker; }
+    const PitchMarks& getMarks() const noexcept { return marks; }
+    const Voice& getVoice (int k) const noexcept { return voices[k]; }
+    int getRingSize() const noexcept { return mono.size(); }
+
+    /** Samples processed since the last reset; control work runs where this is a multiple of 32. */
+    std::int64_t getPosition() const noexcept { return pos; }
+
+private:
+    void controlBlock (const EngineParams& params) noexcept;
+
+    double sampleRate = 48000.0;
+    int latency = 0;
+
+    SampleRing mono, input[2];
+    PitchTracker tracker;
+    PitchMarks marks;
+    IntervalResolver resolver;
+    ChordFollower chordFollower;
+    TargetHistory history;
+    Voice voices[numVoices];
+
+    std::int64_t pos = 0;
+    std::int64_t blockIndex = -1;
+    int publishedChord = -1;
+
+    double c15 = 0.0, levelDecay = 0.0;
+    double glideMsFor = 0.0; // the glide time glideCoefs were made for (NaN: none yet)
+    double glideCoefs[3] {};
+    double leadGain = 0.0, leadFollower = 0.0;
+};
+} // namespace wender
