@@ -90,6 +90,14 @@ if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(WenderPlugin PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
 
+# JUCE links the plug-in modules with --no-undefined, but a sanitizer's runtime is linked only into
+# executables and reaches a module from the host that loads it: let the modules leave it undefined.
+if(WENDER_SANITIZE OR WENDER_TSAN OR WENDER_FUZZ)
+    foreach(format VST3 LV2)
+        target_link_options(WenderPlugin_${format} PRIVATE -Wl,-z,undefs)
+    endforeach()
+endif()
+
 # JUCE writes the LV2 bundle's Turtle files after linking; this runs after that.
 add_custom_command(TARGET WenderPlugin_LV2 POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-Dbundle=$<GENEX_EVAL:$<TARGET_PROPERTY:WenderPlugin_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"

@@ -12,6 +12,10 @@ namespace wender
 {
 namespace
 {
+    // Input beyond this (+120 dBFS) is no audio but a fault upstream; near the float limit it
+    // would overflow inside the stages into infinity and then NaN, so it is held here.
+    constexpr float maxInputMagnitude = 1.0e6f;
+
     float peakOf (const float* const* channels, int numChannels, int numSamples) noexcept
     {
         float peak = 0.0f;
@@ -336,8 +340,11 @@ void Engine::runStages (const AudioIO& io, const RawParams& raw) noexcept
     // One bad sample from upstream would otherwise poison every recursive filter for good.
     for (int ch = 0; ch < numOut; ++ch)
         for (int i = 0; i < n; ++i)
-            if (! std::isfinite (io.out[ch][i]))
-                io.out[ch][i] = 0.0f;
+        {
+            const float x = io.out[ch][i];
+            if (! (std::abs (x) <= maxInputMagnitude))
+                io.out[ch][i] = std::isfinite (x) ? std::copysign (maxInputMagnitude, x) : 0.0f;
+        }
 
     const int numProcessed = std::min (numOut, engineChannels);
     nextQueued = 0;

@@ -43,6 +43,38 @@ TEST (InputHardening, NonFiniteBurstsLeaveTheOutputFiniteAndItRecovers)
     EXPECT_TRUE (std::isfinite (dirtyEngine->gate.gateLevel.load()));
 }
 
+TEST (InputHardening, AbsurdlyLoudBurstsLeaveTheOutputFiniteAndItRecovers)
+{
+    // A broken host or plug-in upstream can hand over finite samples far beyond any audio;
+    // squared in the stages they would overflow to infinity and then NaN.
+    constexpr double rate = 48000.0;
+    const auto clean = sine (220.0, rate, 96000, 0.4);
+    const auto raw = defaultRaw (true, true, true);
+    auto cleanEngine = std::make_unique<Engine>();
+    cleanEngine->prepare (rate, 2);
+    const auto expected = render (*cleanEngine, stereo (clean), raw);
+
+    for (float amplitude : { 1.0e3f, 1.0e8f, 1.0e19f, 1.0e30f, 3.0e38f })
+    {
+        auto dirty = clean;
+        const auto burst = whiteNoise (3300, 1.0, 11);
+        for (int i = 0; i < 3300; ++i)
+            dirty[(size_t) (24000 + i)] = amplitude * burst[(size_t) i];
+        dirty[30000] = -amplitude;
+
+        auto engine = std::make_unique<Engine>();
+        engine->prepare (rate, 2);
+        const auto out = render (*engine, stereo (dirty), raw);
+        for (const auto& ch : out)
+            for (size_t i = 0; i < ch.size(); ++i)
+                ASSERT_TRUE (std::isfinite (ch[i]) && std::abs (ch[i]) <= 1.0f) << amplitude << " at " << i;
+
+        const int tail = 12000;
+        EXPECT_NEAR (toDb (rms (out[0].data() + 96000 - tail, tail)), toDb (rms (expected[0].data() + 96000 - tail, tail)), 0.5)
+            << amplitude;
+    }
+}
+
 TEST (InputHardening, DisabledMainInputHandsTheLeadToTheSidechain)
 {
     // The host numbers channels per direction: with the main input disabled, a mono

@@ -50,10 +50,12 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
             for (float s : channel)
                 ASSERT_TRUE (std::isfinite (s)) << rate;
 
-        const double measured = htest::medianPitch (out[0], rate, (int) (0.9 * rate), length, target / 1.3, target * 1.3,
+        // The last half second; 1.4 * rate rounds down at some rates, so it is measured from the end.
+        const int from = (int) (0.9 * rate);
+        const double measured = htest::medianPitch (out[0], rate, from, length, target / 1.3, target * 1.3,
                                                     (int) (0.02 * rate));
         EXPECT_NEAR (htest::cents (measured, target), 0.0, 5.0) << rate;
-        EXPECT_GT (rms (out[0].data() + (int) (0.9 * rate), (int) (0.5 * rate)), 0.03) << rate;
+        EXPECT_GT (rms (out[0].data() + from, length - from), 0.03) << rate;
     }
 }
 

@@ -64,11 +64,11 @@ TEST (Threads, HostsCallingFromEveryThreadAtOnce)
         stateLoads { 0 };
     std::atomic<float> peak { 0.0f };
 
-    // JUCE's generic editor (the stand-in until the plug-in's own editor exists) adds a processor
-    // listener per parameter when it opens and removes them when it closes, and JUCE walks that
-    // listener array without its lock whenever a parameter changes: a parameter set on another
-    // thread while it exists can read a freed array. So its whole life waits for the setters;
-    // the audio thread runs alongside it throughout.
+    // JUCE's generic editor adds a processor listener per parameter when it opens and removes them
+    // when it closes, and JUCE walks that listener array without its lock whenever a parameter
+    // changes: a parameter set on another thread while it exists can read a freed array. So if
+    // that is the editor, its whole life waits for the setters. The plug-in's own editor adds no
+    // processor listener and lives alongside them; the audio thread runs alongside either.
     std::mutex editorListeners;
 
     std::thread audio ([&] {
@@ -170,12 +170,15 @@ TEST (Threads, HostsCallingFromEveryThreadAtOnce)
             ADD_FAILURE() << "no editor";
             break;
         }
+        if (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()) == nullptr)
+            lock.unlock();
         editor->setSize (800 + 40 * (editorCycles % 5), 460 + 23 * (editorCycles % 5));
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         EXPECT_TRUE (image.isValid());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         editor.reset();
-        lock.unlock();
+        if (lock.owns_lock())
+            lock.unlock();
         ++editorCycles;
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
