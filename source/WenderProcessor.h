@@ -43,6 +43,10 @@ public:
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** The XML inside a state blob, or null when its envelope is bad: no JUCE binary XML
+        header, no text, or text that is not valid UTF-8. */
+    static std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     juce::AudioProcessorValueTreeState apvts;

@@ -142,7 +142,7 @@ inline juce::String checkState (const void* data, int size)
 
     p.setStateInformation (data, size);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
+    const auto xml = WenderProcessor::readStateXml (data, size);
     if (xml == nullptr || ! xml->hasTagName ("WenderFX"))
     {
         if (p.getCurrentProgram() != 5)
