@@ -1,7 +1,7 @@
 #include "VowelChart.h"
 
 #include "Phosphor.h"
-#include "engine/VowelClass.h"
+#include "engine/analysis/VowelClass.h"
 #include "ui/look/Fonts.h"
 
 namespace wender::ui
