@@ -1,5 +1,7 @@
 #include "ParameterIds.h"
 
+#include "engine/ScaleTable.h"
+
 namespace wender
 {
 namespace ids
@@ -11,9 +13,6 @@ namespace ids
 
     const juce::StringArray globals { harmOn, harmMode, harmKey, harmScale, harmLead, harmVoices, harmHumanize,
                                       harmVibrato, harmVibratoRate, harmGlide, harmWidth, output, harmVoicing };
-
-    const juce::StringArray voiceSuffixes { "on", "interval", "level", "pan", "throat", "detune" };
-    const juce::StringArray voiceCaptions { "On", "Interval", "Level", "Pan", "Throat", "Detune" };
 
     juce::String voice (int voiceNumber, const juce::String& suffix)
     {
@@ -29,6 +28,10 @@ namespace ids
 const juce::StringArray modeNames { "Scale", "Fixed", "Chord", "MIDI" };
 const juce::StringArray keyNames { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
 const juce::StringArray voicingNames { "Parallel", "Triads", "Sevenths", "Ninths" };
-const juce::StringArray scaleNames { "Major", "Natural minor", "Harmonic minor", "Dorian", "Mixolydian",
-                                     "Major pentatonic", "Minor pentatonic", "Blues", "Chromatic" };
+const juce::StringArray scaleNames = [] {
+    juce::StringArray names;
+    for (const auto& row : scaleTable)
+        names.add (row.name);
+    return names;
+}();
 } // namespace wender

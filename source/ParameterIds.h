@@ -4,6 +4,8 @@
 
 #include "engine/ParamIndex.h"
 
+#include <array>
+
 namespace wender
 {
 /** Identifiers and name lists shared by the layout, the processor, the presets and the editor. */
@@ -15,8 +17,12 @@ namespace ids
     /** The thirteen global identifiers in processor order. */
     extern const juce::StringArray globals;
 
-    /** Voice suffixes and captions in parameter order: on, interval, level, pan, throat, detune. */
-    extern const juce::StringArray voiceSuffixes, voiceCaptions;
+    /** Voice suffixes and captions in parameter order (VoiceParam): on, interval, level, pan, throat, detune.
+        Plain literals, so tables built during static initialisation can use them too. */
+    inline constexpr std::array<const char*, voiceParamCount> voiceSuffixes { "on",  "interval", "level",
+                                                                              "pan", "throat",   "detune" };
+    inline constexpr std::array<const char*, voiceParamCount> voiceCaptions { "On",  "Interval", "Level",
+                                                                              "Pan", "Throat",   "Detune" };
 
     /** "v" + voice number (1..4) + "_" + suffix. */
     juce::String voice (int voiceNumber, const juce::String& suffix);

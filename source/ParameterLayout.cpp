@@ -8,18 +8,18 @@ const std::array<ParamSection, 2> paramSections { {
     { "gate",
       "Gate",
       3,
-      { { { "thresh", "Threshold", { decibels, -60.0, 0.0, false }, 0.167f },
-          { "release", "Release", { milliseconds, 20.0, 1000.0, true }, 0.411f },
-          { "range", "Range", { decibels, 0.0, -60.0, false }, 0.2f },
+      { { { "thresh", "Threshold", ranges::gateThreshold, 0.167f },
+          { "release", "Release", ranges::gateRelease, 0.411f },
+          { "range", "Range", ranges::gateRange, 0.2f },
           {},
           {},
           {} } } },
     { "enhance",
       "Enhance",
       3,
-      { { { "vowel", "Vowel", { decibels, -24.0, 12.0, false }, 0.667f },
-          { "cons", "Consonant", { decibels, -24.0, 12.0, false }, 0.667f },
-          { "enunciate", "Enunciate", { percent, 0.0, 1.0, false }, 0.4f },
+      { { { "vowel", "Vowel", ranges::enhanceVowel, 0.667f },
+          { "cons", "Consonant", ranges::enhanceConsonant, 0.667f },
+          { "enunciate", "Enunciate", ranges::enhanceEnunciate, 0.4f },
           {},
           {},
           {} } } },
@@ -115,8 +115,7 @@ ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::Strin
 juce::String sectionText (const Range& range, float v)
 {
     const double c = juce::jlimit (0.0, 1.0, (double) v);
-    const double e = range.logarithmic ? range.min * std::pow (range.max / range.min, c)
-                                       : (range.max - range.min) * c + range.min;
+    const double e = range.at (c);
     switch (range.unit)
     {
         case percent:
@@ -189,14 +188,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     for (int v = 1; v <= numVoices; ++v)
     {
         const auto& d = voiceDefaults[v - 1];
-        const auto name = [v] (const char* caption) { return "Voice " + juce::String (v) + " " + caption; };
-        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::voice (v, "on"), 1 }, name ("On"), d.on));
-        layout.add (std::make_unique<SteppedInt> (juce::ParameterID { ids::voice (v, "interval"), 1 },
-                                                               name ("Interval"), -14, 14, d.interval));
-        layout.add (labelled (ids::voice (v, "level"), name ("Level"), -60.0f, 6.0f, 0.0f, "dB"));
-        layout.add (labelled (ids::voice (v, "pan"), name ("Pan"), -1.0f, 1.0f, d.pan, ""));
-        layout.add (labelled (ids::voice (v, "throat"), name ("Throat"), -100.0f, 100.0f, 0.0f, "%"));
-        layout.add (labelled (ids::voice (v, "detune"), name ("Detune"), -50.0f, 50.0f, d.detune, "ct"));
+        const auto id = [v] (VoiceParam which) { return ids::voice (v, ids::voiceSuffixes[which]); };
+        const auto name = [v] (VoiceParam which) { return "Voice " + juce::String (v) + " " + ids::voiceCaptions[which]; };
+        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id (vpOn), 1 }, name (vpOn), d.on));
+        layout.add (std::make_unique<SteppedInt> (juce::ParameterID { id (vpInterval), 1 }, name (vpInterval), -14, 14,
+                                                  d.interval));
+        layout.add (labelled (id (vpLevel), name (vpLevel), -60.0f, 6.0f, 0.0f, "dB"));
+        layout.add (labelled (id (vpPan), name (vpPan), -1.0f, 1.0f, d.pan, ""));
+        layout.add (labelled (id (vpThroat), name (vpThroat), -100.0f, 100.0f, 0.0f, "%"));
+        layout.add (labelled (id (vpDetune), name (vpDetune), -50.0f, 50.0f, d.detune, "ct"));
     }
 
     layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmVoicing, 2 }, "Harmony Voicing",

@@ -37,12 +37,6 @@ Engine::Engine()
     prepare (sampleRate, engineChannels);
 }
 
-int Engine::latencyFor (double rate) noexcept
-{
-    const auto maxPeriod = std::ceil (rate / 80.0);
-    return (int) std::ceil (maxPeriod * 2.41421356474619) + 16;
-}
-
 bool Engine::supportsRate (double rate) noexcept
 {
     return rate >= minSampleRate && rate <= maxSampleRate; // false for NaN too
@@ -84,11 +78,6 @@ void Engine::prepare (double rate, int numOutputChannels)
 void Engine::noteOn (int note, std::uint32_t millis) noexcept { apply (NoteAction::on, note, millis); }
 void Engine::noteOff (int note, std::uint32_t millis) noexcept { apply (NoteAction::off, note, millis); }
 void Engine::allNotesOff (std::uint32_t millis) noexcept { apply (NoteAction::allOff, 0, millis); }
-
-void Engine::sustainPedal (bool down, std::uint32_t millis) noexcept
-{
-    apply (down ? NoteAction::pedalDown : NoteAction::pedalUp, 0, millis);
-}
 
 void Engine::apply (NoteAction action, int note, std::uint32_t millis) noexcept
 {
@@ -147,7 +136,7 @@ void Engine::queueMidi (int samplePosition, NoteAction action, int note, std::ui
 std::int64_t Engine::queuedBlockStart (int index, std::int64_t origin) const noexcept
 {
     // An event belongs to the control block that holds its sample, so it applies where that block starts.
-    return ((origin + midiQueue[index].sample) & ~std::int64_t (31)) - origin;
+    return ((origin + midiQueue[index].sample) & ~std::int64_t (controlBlockSize - 1)) - origin;
 }
 
 void Engine::applyQueuedMidi (std::int64_t origin, int until) noexcept

@@ -63,13 +63,10 @@ public:
     /** False after a prepare at a rate outside the supported range. */
     bool isRunning() const noexcept { return running; }
 
-    static int latencyFor (double sampleRate) noexcept;
-
     // MIDI applied at once, in event order, before process() of the same block.
     void noteOn (int note, std::uint32_t millis) noexcept;
     void noteOff (int note, std::uint32_t millis) noexcept;
     void allNotesOff (std::uint32_t millis) noexcept;
-    void sustainPedal (bool down, std::uint32_t millis) noexcept;
 
     /** MIDI for the coming process() call, in event order, at its sample position in that block:
         it takes effect at the 32-sample control block that holds the sample. */

@@ -30,7 +30,7 @@ namespace
 EngineParams makeEngineParams (const RawParams& raw, const std::atomic<bool> (&heldNotes)[128]) noexcept
 {
     EngineParams p;
-    p.mode = indexIn (raw[pHarmMode], 0, 3);
+    p.mode = indexIn (raw[pHarmMode], scaleMode, midiMode);
     p.key = indexIn (raw[pHarmKey], 0, 11);
     p.scale = indexIn (raw[pHarmScale], 0, numScales - 1);
     p.leadDb = raw[pHarmLead];

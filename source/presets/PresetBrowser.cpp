@@ -30,8 +30,8 @@ juce::Rectangle<float> centredIn (float x, float slot, float y, float w, float h
 
 PresetBrowser::PresetBrowser (WenderProcessor& p) : processor (p)
 {
-    for (const auto& preset : factoryPresets)
-        categories.addIfNotAlreadyThere (preset.category);
+    for (const auto* category : presetCategories)
+        categories.add (category);
 
     setWantsKeyboardFocus (true);
 

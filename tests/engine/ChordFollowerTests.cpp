@@ -201,7 +201,7 @@ TEST (ChordFollowing, AHeldChordIsVoicedAroundTheMelody)
     rig.run (ChordRig::blocks (0.1));
     EXPECT_EQ (rig.last.chordCode, 9 * 4096 + 1 + (1 << 3) + (1 << 7) + (1 << 10));
     singMelody (rig, { 69, 72, 71, 69, 64 });
-    for (size_t b = ChordRig::blocks (0.1) + 20; b < rig.history.size(); ++b)
+    for (auto b = (size_t) ChordRig::blocks (0.1) + 20; b < rig.history.size(); ++b)
         for (int k = 0; k < 3; ++k)
         {
             const int note = rig.history[b].voiceNote[k];

@@ -237,7 +237,7 @@ TEST (OutputStage, GainRampsLinearlyOver30Ms)
     const int latency = engine->getLatencySamples();
     constexpr float level = 0.25f;
 
-    render (*engine, stereo (std::vector<float> (latency + 512, level)), raw);
+    render (*engine, stereo (std::vector<float> ((size_t) latency + 512, level)), raw);
     raw[pOutput] = 6.0f;
     const auto out = render (*engine, stereo (std::vector<float> (3000, level)), raw, 3000);
 

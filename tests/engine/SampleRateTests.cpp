@@ -32,6 +32,11 @@ RawParams fifthAbove()
     raw[voiceParamIndex (0, vpInterval)] = 7.0f;
     return raw;
 }
+/** The look-ahead hosts are told: (1 + √2, as first shipped) longest periods at 80 Hz, plus 16. */
+int expectedLatency (double rate)
+{
+    return (int) std::ceil (std::ceil (rate / 80.0) * 2.41421356474619) + 16;
+}
 } // namespace
 
 TEST (SampleRates, EverySupportedRateSingsInTune)
@@ -42,7 +47,7 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
         auto engine = std::make_unique<Engine>();
         engine->prepare (rate, 2);
         ASSERT_TRUE (engine->isRunning()) << rate;
-        EXPECT_EQ (engine->getLatencySamples(), Engine::latencyFor (rate)) << rate;
+        EXPECT_EQ (engine->getLatencySamples(), expectedLatency (rate)) << rate;
 
         const int length = (int) (1.4 * rate);
         const auto out = render (*engine, stereo (htest::steadyVowel (rate, length, f0)), fifthAbove(), 512);
@@ -140,7 +145,7 @@ TEST (LongBlocks, MidiInABlockLongerThanAPartKeepsItsTiming)
 
     // Bypassed, the long block is the input delayed by the latency all the same.
     const auto bypassed = run (30000, true);
-    const int latency = Engine::latencyFor (48000.0);
+    const int latency = 1465;
     for (int i = 960; i < 30000; ++i)
         ASSERT_EQ (bypassed[0][(size_t) i], i < latency ? 0.0f : in[(size_t) (i - latency)]) << i;
 }

@@ -326,7 +326,7 @@ TrackerScore scoreTracker (const Take& take, double rate)
             else if (lockStart[(size_t) k] < 0)
                 lockStart[(size_t) k] = t;
             if (lockStart[(size_t) k] >= 0 && t - lockStart[(size_t) k] >= lockHold)
-                lock[(size_t) k] = 1000.0 * (lockStart[(size_t) k] - take.notes[(size_t) k].onset) / rate;
+                lock[(size_t) k] = 1000.0 * (double) (lockStart[(size_t) k] - take.notes[(size_t) k].onset) / rate;
         }
 
         // Within 20 cents of a range limit either answer is right: the tracker's own estimate

@@ -207,7 +207,7 @@ TEST (PitchMarks, NoCorrelationPeakStepsAtTheExpectedPeriod)
     const PitchResult voiced200 { 200.0, 0.95, 0.1, true };
     for (std::int64_t pos = 0; pos < 24000; ++pos)
     {
-        mono[pos] = (float) std::sin (2.0 * pi * pos / 40000.0);
+        mono[pos] = (float) std::sin (2.0 * pi * (double) pos / 40000.0);
         marks.process (mono, voiced200, pos);
     }
     ASSERT_GT (marks.count(), 50);

@@ -1,7 +1,9 @@
+#include "TestHelpers.h"
 #include "WenderProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -55,6 +57,115 @@ TEST (Parameters, HostOrderIdsAndNames)
     EXPECT_EQ (p.apvts.getParameter ("v0_on"), nullptr);
     EXPECT_EQ (p.apvts.getParameter ("v5_on"), nullptr);
     EXPECT_EQ (p.apvts.getParameter ("v1on"), nullptr);
+}
+
+// The host order is written twice, in ParamIndex and in the layout. Each parameter, set alone in its
+// own units through the processor, must sit at its own host index and arrive in its own field of the
+// engine's snapshot while every other field keeps its default.
+TEST (Parameters, EachArrivesInItsOwnEngineField)
+{
+    using namespace wender;
+    using Field = std::function<float (const EngineParams&)>;
+    struct Row
+    {
+        int index;
+        juce::String id;
+        float value;     // in the parameter's own units
+        Field field;     // empty: the engine reads it raw, not from the snapshot
+        float expected;  // the field's value once it arrives
+    };
+
+    std::vector<Row> rows {
+        { pGateThresh, "gate_thresh", 0.9f, {}, 0.0f },
+        { pGateRelease, "gate_release", 0.9f, {}, 0.0f },
+        { pGateRange, "gate_range", 0.9f, {}, 0.0f },
+        { pGateOn, "gate_on", 0.0f, {}, 0.0f },
+        { pEnhanceVowel, "enhance_vowel", 0.9f, {}, 0.0f },
+        { pEnhanceCons, "enhance_cons", 0.9f, {}, 0.0f },
+        { pEnhanceEnunciate, "enhance_enunciate", 0.9f, {}, 0.0f },
+        { pEnhanceOn, "enhance_on", 0.0f, {}, 0.0f },
+        { pHarmOn, "harm_on", 0.0f, {}, 0.0f },
+        { pHarmMode, "harm_mode", 2.0f, [] (const EngineParams& e) { return (float) e.mode; }, (float) chordMode },
+        { pHarmKey, "harm_key", 5.0f, [] (const EngineParams& e) { return (float) e.key; }, 5.0f },
+        { pHarmScale, "harm_scale", 7.0f, [] (const EngineParams& e) { return (float) e.scale; }, 7.0f },
+        { pHarmLead, "harm_lead", -7.0f, [] (const EngineParams& e) { return e.leadDb; }, -7.0f },
+        { pHarmVoices, "harm_voices", -11.0f, [] (const EngineParams& e) { return e.voicesDb; }, -11.0f },
+        { pHarmHumanize, "harm_humanize", 63.0f, [] (const EngineParams& e) { return e.humanize; }, 0.63f },
+        { pHarmVibrato, "harm_vibrato", 41.0f, [] (const EngineParams& e) { return e.vibrato; }, 0.41f },
+        { pHarmVibratoRate, "harm_vibrato_rate", 7.25f, [] (const EngineParams& e) { return e.vibratoRateHz; }, 7.25f },
+        { pHarmGlide, "harm_glide", 123.0f, [] (const EngineParams& e) { return e.glideMs; }, 123.0f },
+        { pHarmWidth, "harm_width", 37.0f, [] (const EngineParams& e) { return e.width; }, 0.37f },
+        { pOutput, "output", -5.0f, {}, 0.0f },
+        { pHarmVoicing, "harm_voicing", 3.0f, [] (const EngineParams& e) { return (float) e.voicing; }, 3.0f },
+    };
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto id = [v] (const char* suffix) { return "v" + juce::String (v + 1) + "_" + suffix; };
+        const auto f = (float) v;
+        rows.push_back ({ voiceParamIndex (v, vpOn), id ("on"), v < 2 ? 0.0f : 1.0f,
+                          [v] (const EngineParams& e) { return e.voiceOn[v] ? 1.0f : 0.0f; }, v < 2 ? 0.0f : 1.0f });
+        rows.push_back ({ voiceParamIndex (v, vpInterval), id ("interval"), -9.0f - f,
+                          [v] (const EngineParams& e) { return (float) e.interval[v]; }, -9.0f - f });
+        rows.push_back ({ voiceParamIndex (v, vpLevel), id ("level"), -13.0f - f,
+                          [v] (const EngineParams& e) { return e.levelDb[v]; }, -13.0f - f });
+        rows.push_back ({ voiceParamIndex (v, vpPan), id ("pan"), 0.17f + 0.1f * f,
+                          [v] (const EngineParams& e) { return e.pan[v]; }, 0.17f + 0.1f * f });
+        rows.push_back ({ voiceParamIndex (v, vpThroat), id ("throat"), -33.0f + f,
+                          [v] (const EngineParams& e) { return e.throat[v]; }, (-33.0f + f) / 100.0f });
+        rows.push_back ({ voiceParamIndex (v, vpDetune), id ("detune"), 21.0f + f,
+                          [v] (const EngineParams& e) { return e.detuneCents[v]; }, 21.0f + f });
+    }
+
+    WenderProcessor p;
+    const auto& params = p.getParameters();
+    ASSERT_EQ ((int) rows.size(), numParams);
+    std::vector<bool> covered ((size_t) numParams, false);
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE (row.index >= 0 && row.index < numParams) << row.id;
+        EXPECT_FALSE (covered[(size_t) row.index]) << row.id;
+        covered[(size_t) row.index] = true;
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[row.index]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), row.id) << "host index " << row.index;
+    }
+
+    p.setRateAndBufferSizeDetails (48000.0, 64);
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    const auto snapshotWith = [&] (const Row* set) {
+        for (auto* q : params)
+            q->setValueNotifyingHost (q->getDefaultValue());
+        if (set != nullptr)
+            testing_helpers::set (p, set->id, set->value);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        return p.engine.getLastParams();
+    };
+
+    const auto defaults = snapshotWith (nullptr);
+    const EngineParams beforeFirstBlock;
+    for (const auto& row : rows)
+    {
+        if (! row.field)
+            continue;
+        const bool global = row.index < pVoiceFirst || row.index == pHarmVoicing;
+        if (global)
+        {
+            EXPECT_NEAR (row.field (beforeFirstBlock), row.field (defaults), 1e-6f) << row.id << "'s default";
+        }
+        ASSERT_NE (row.field (defaults), row.expected) << row.id << ": pick a value away from the default";
+        const auto arrived = snapshotWith (&row);
+        for (const auto& other : rows)
+        {
+            if (other.field)
+            {
+                EXPECT_NEAR (other.field (arrived), &other == &row ? row.expected : other.field (defaults), 1e-5f)
+                    << other.id << " after setting " << row.id;
+            }
+        }
+    }
 }
 
 TEST (Parameters, RangesStepsAndDefaults)

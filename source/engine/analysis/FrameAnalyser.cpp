@@ -24,7 +24,7 @@ namespace
     template <int L>
     void lagProducts (const double* x, int count, int lag, double* out) noexcept
     {
-        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
+        Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
         for (int l = 0; l < L; ++l)
             low[l] = high[l] = Double2::zero();
         const int shared = (count - (L - 1)) / 4 * 4; // four-sample steps every lag takes

@@ -1,5 +1,8 @@
 #include "analysis/NoiseGate.h"
 
+#include "analysis/ControlRanges.h"
+#include "dsp/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,16 +24,16 @@ void NoiseGate::reset() noexcept
 void NoiseGate::process (float* const* channels, int numChannels, int numSamples,
                          float threshold, float release, float range) noexcept
 {
-    const double thresholdDb = threshold < 0.0f ? -60.0 : std::min ((double) threshold, 1.0) * 60.0 - 60.0;
+    const double thresholdDb = ranges::gateThreshold.at (threshold < 0.0f ? 0.0 : std::min ((double) threshold, 1.0));
     const double openLevel = thresholdDb <= -100.0 ? 0.0 : std::pow (10.0, thresholdDb / 20.0);
-    const double floorDb = range < 0.0f ? 0.0 : std::min ((double) range, 1.0) * -60.0;
+    const double floorDb = ranges::gateRange.at (range < 0.0f ? 0.0 : std::min ((double) range, 1.0));
     const double floorGain = floorDb <= -100.0 ? 0.0 : std::pow (10.0, floorDb / 20.0);
 
-    const double releaseTime = 0.02 * std::pow (50.0, std::clamp ((double) release, 0.0, 1.0));
-    const double releaseCoeff = std::exp (-1.0 / (sampleRate * std::max (releaseTime, 1e-5)));
-    const double attackCoeff = std::exp (-1.0 / (sampleRate * 0.0005));
-    const double decayCoeff = std::exp (-1.0 / (sampleRate * 0.03));
-    const double gainAttackCoeff = std::exp (-1.0 / (sampleRate * 0.002));
+    const double releaseTime = ranges::gateRelease.at (std::clamp ((double) release, 0.0, 1.0)) / 1000.0;
+    const double releaseCoeff = onePoleDecay (std::max (releaseTime, 1e-5), sampleRate);
+    const double attackCoeff = onePoleDecay (0.0005, sampleRate);
+    const double decayCoeff = onePoleDecay (0.03, sampleRate);
+    const double gainAttackCoeff = onePoleDecay (0.002, sampleRate);
 
     // One minus each coefficient, taken once: the per-sample recursions stay short.
     const double attackStep = 1.0 - attackCoeff, decayStep = 1.0 - decayCoeff;

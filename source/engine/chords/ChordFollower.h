@@ -38,7 +38,6 @@ public:
     const Chord* appliedChord() const noexcept;
     int melodyNote() const noexcept { return tracker.melodyNote(); }
     int lastSearchAttempt() const noexcept { return lastAttempt; }
-    const VoiceSlot& voiceSlot (int k) const noexcept { return slots[k]; }
 
 private:
     struct BuiltFrom

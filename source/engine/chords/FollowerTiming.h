@@ -1,5 +1,8 @@
 #pragma once
 
+#include "EngineParams.h"
+#include "dsp/OnePole.h"
+
 #include <cmath>
 
 namespace wender
@@ -7,7 +10,7 @@ namespace wender
 /** Timers (in 32-sample control blocks) and per-block coefficients of the chord-following engine. */
 struct FollowerTiming
 {
-    static constexpr int blockSize = 32;
+    static constexpr int blockSize = controlBlockSize;
 
     int heldDebounce = 45;  // 0.03 s
     int reevalShort = 180;  // 0.12 s
@@ -38,9 +41,9 @@ struct FollowerTiming
         stableOctave = blocks (0.08);
         stableQuick = blocks (0.025);
         stableStep = blocks (0.05);
-        melodySmoothing = 1.0 - std::exp (-blockSize / (0.04 * sampleRate));
-        peakDecay = std::exp (-blockSize / (2.0 * sampleRate));
-        histogramDecay = std::exp (-blockSize / (1.5 * sampleRate));
+        melodySmoothing = onePoleCoefficient (0.04, sampleRate, blockSize);
+        peakDecay = onePoleDecay (2.0, sampleRate, blockSize);
+        histogramDecay = onePoleDecay (1.5, sampleRate, blockSize);
         histogramIncrement = blockSize / sampleRate;
         msPerBlock = 1000.0 * blockSize / sampleRate;
     }

@@ -15,7 +15,7 @@ namespace
     template <int L>
     void dotProducts (const double* ref, const double* seg, int n, double* out) noexcept
     {
-        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
+        Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
         for (int l = 0; l < L; ++l)
             low[l] = high[l] = Double2::zero();
         int i = 0;
@@ -216,7 +216,7 @@ double PitchMarks::pulseNear (const SampleRing& mono, std::int64_t centre, int P
     if (phase < 0.0)
         phase += P;
     const double first = (double) from + phase;
-    return first + P * std::round ((double) (centre - first) / P);
+    return first + P * std::round (((double) centre - first) / P);
 }
 
 void PitchMarks::coarse (int d, int half, int count, double* out) const noexcept

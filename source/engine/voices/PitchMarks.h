@@ -70,7 +70,6 @@ public:
     std::int64_t count() const noexcept { return markCount; }
     const PitchMark& fromNewest (int back) const noexcept { return marks[(markCount - 1 - back) & (ringSize - 1)]; }
     int getDefaultPeriod() const noexcept { return defaultPeriod; }
-    int getMaxPeriod() const noexcept { return maxPeriod; }
     int lastChosen() const noexcept { return lastChosenPeriod; }
 
 private:

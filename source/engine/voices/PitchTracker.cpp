@@ -16,7 +16,7 @@ namespace
     template <int L>
     void squaredDifferences (const double* x, int from, int to, int tau, double* out) noexcept
     {
-        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
+        Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
         for (int l = 0; l < L; ++l)
             low[l] = high[l] = Double2::zero();
         int j = from;

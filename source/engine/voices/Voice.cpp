@@ -1,6 +1,7 @@
 #include "voices/Voice.h"
 
 #include "dsp/Double2.h"
+#include "dsp/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +25,11 @@ void Voice::prepare (int voiceIndex, double rate, int ringSize, int latencySampl
     index = voiceIndex;
     sampleRate = rate;
     latency = latencySamples;
-    c15 = 1.0 - std::exp (-1.0 / (0.015 * rate));
-    fadeFall = 1.0 - std::exp (-1.0 / (0.004 * rate));
-    levelDecay = std::exp (-1.0 / (0.06 * rate));
-    timingCoef = 1.0 - std::exp (-32.0 / (0.3 * rate));
-    unvoicedLimit = (int) std::ceil (0.025 * rate / 32.0);
+    c15 = onePoleCoefficient (0.015, rate);
+    fadeFall = onePoleCoefficient (0.004, rate);
+    levelDecay = onePoleDecay (0.06, rate);
+    timingCoef = onePoleCoefficient (0.3, rate, controlBlockSize);
+    unvoicedLimit = (int) std::ceil (0.025 * rate / controlBlockSize);
     ring.allocate (ringSize);
     reset();
 }
@@ -73,7 +74,7 @@ void Voice::timing (const EngineParams& p) noexcept
             const double u = timingGen.next();
             const double u2 = timingGen.next();
             timingDraw = 2.0 * std::min (u, 0.99999988) - 1.0;
-            timingCountdown = (int) std::lround (sampleRate * (0.5 * u2 + 0.3) / 32.0);
+            timingCountdown = (int) std::lround (sampleRate * (0.5 * u2 + 0.3) / controlBlockSize);
         }
         const double ms = std::min (25.0, (timingDraw + timingSpread[index]) * h + timingBase[index]);
         offsetTarget = ms * sampleRate / 1000.0;
@@ -102,7 +103,7 @@ double Voice::noteChange (const VoiceBlock& block, double resolvedNote, bool rea
     if (resolved != pendingNote)
     {
         pendingNote = resolved;
-        holdLeft = (int) std::lround (block.params->humanize * holdMs[index] * 0.001 * sampleRate / 32.0);
+        holdLeft = (int) std::lround (block.params->humanize * holdMs[index] * 0.001 * sampleRate / controlBlockSize);
     }
     if (holdLeft > 0)
     {
@@ -130,7 +131,7 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
     const double n = lastLeadNote;
 
     // The note meant for this voice's (possibly late) moment.
-    const std::int64_t entry = block.blockIndex - std::min ((std::int64_t) (offset / 32.0), (std::int64_t) 511);
+    const std::int64_t entry = block.blockIndex - std::min ((std::int64_t) (offset / controlBlockSize), (std::int64_t) 511);
     int resolved = block.resolved[index];
     bool rearticulate = false;
     if (entry >= 0)
@@ -149,10 +150,10 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
     double target = n;
     switch (p.mode)
     {
-        case 3:
+        case midiMode:
             target = index < p.heldCount ? p.heldNotes[index] + 0.5 * (n - std::round (n)) : n;
             break;
-        case 1:
+        case fixedMode:
             target = n + p.interval[index];
             break;
         default:
@@ -160,7 +161,7 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
             break;
     }
 
-    if (p.mode != 1 && ! rearticulate && haveTarget)
+    if (p.mode != fixedMode && ! rearticulate && haveTarget)
         smoothedTarget += (target - smoothedTarget) * block.glideCoef[stretchIndex];
     else
         smoothedTarget = target;
@@ -175,7 +176,7 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
     }
     drift += 0.01 * (driftTarget - drift);
 
-    vibratoPhase += (1.0 + p.humanize * rateSpread[index]) * p.vibratoRateHz * twoPi * 32.0 / sampleRate;
+    vibratoPhase += (1.0 + p.humanize * rateSpread[index]) * p.vibratoRateHz * twoPi * controlBlockSize / sampleRate;
     if (vibratoPhase > twoPi)
         vibratoPhase -= twoPi;
     const double cents = p.detuneCents[index]
@@ -323,8 +324,8 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
         const std::int64_t j0 = std::max ((std::int64_t) std::ceil (synthesisMark - halfLength), now);
         const std::int64_t j1 = (std::int64_t) std::floor (synthesisMark + halfLength);
         const double step = M_PI / halfLength;
-        addGrain (ring, mono, j0, j1, (j0 - synthesisMark) * step, step, analysis + (j0 - synthesisMark) * phi, phi,
-                  0.5 * amp);
+        const double fromMark = (double) j0 - synthesisMark;
+        addGrain (ring, mono, j0, j1, fromMark * step, step, (double) analysis + fromMark * phi, phi, 0.5 * amp);
         furthestWritten = std::max (furthestWritten, j1);
         synthesisMark += Ps;
     }

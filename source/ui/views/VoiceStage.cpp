@@ -384,7 +384,7 @@ juce::String VoiceStage::caption() const
         text = "MIDI" + sep + "up and down is level";
     else
         text = keyNames[juce::jlimit (0, keyNames.size() - 1, (int) raw (keyValue))] + " "
-             + scaleNames[juce::jlimit (0, 8, (int) raw (scaleValue))] + sep + "scale steps";
+             + scaleNames[juce::jlimit (0, scaleNames.size() - 1, (int) raw (scaleValue))] + sep + "scale steps";
 
     const auto voicing = (int) raw (voicingValue);
     if ((m == scaleMode || m == chordMode) && voicing != 0)
