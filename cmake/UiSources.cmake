@@ -1,5 +1,5 @@
 # Editor look: finish, palette, fonts, look-and-feel, drawing kit, and the controls
-# and views built on them. Compiled once, in the plug-in's library.
+# and views built on them, and the editor frame. Compiled once, in the plug-in's library.
 set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/look/Finish.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Logos.cpp
@@ -33,4 +33,8 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/presets/PresetBrowserPaint.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/views/VoiceStage.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/views/StageRender.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/editor/StatusLine.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditor.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditorLayout.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/editor/EditorCanvas.cpp
 )

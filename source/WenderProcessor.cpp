@@ -1,6 +1,7 @@
 #include "WenderProcessor.h"
 
 #include "presets/FactoryPresets.h"
+#include "ui/editor/WenderEditor.h"
 
 namespace
 {
@@ -145,7 +146,7 @@ void WenderProcessor::readMidi (const juce::MidiBuffer& midi) noexcept
 
 juce::AudioProcessorEditor* WenderProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new WenderEditor (*this);
 }
 
 juce::ValueTree WenderProcessor::inHostOrder (const juce::ValueTree& source)

@@ -497,6 +497,32 @@ TEST_P (HostedPlugin, AMonoTrackComesOutCentredWithTheVoicesSpread)
     }
 }
 
+TEST_P (HostedPlugin, EditorOpensAtItsSizeWhilePlayingAndClosesCleanly)
+{
+    // JUCE 7.0.5's LV2 host fails an X request (BadAtom) embedding the LV2 editor under Xvfb;
+    // Debian's jalv.gtk3 shows the same editor without complaint.
+    if (! isVst3())
+        GTEST_SKIP() << "JUCE's LV2 host cannot embed an LV2 editor here";
+
+    auto p = create();
+    ASSERT_NE (p, nullptr);
+    ASSERT_TRUE (p->hasEditor());
+
+    p->prepareToPlay (48000.0, 512);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1200);
+        EXPECT_EQ (editor->getHeight(), 690);
+        settle (*p);
+        p->editorBeingDeleted (editor.get());
+        editor.reset();
+        settle (*p);
+    }
+    p->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
                           ::testing::Values (Format { "VST3", WENDER_VST3_BUNDLE }, Format { "LV2", WENDER_LV2_BUNDLE }),
                           [] (const ::testing::TestParamInfo<Format>& test) { return std::string (test.param.name); });
@@ -504,6 +530,12 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    // The plug-in keeps its editor settings under the home folder: use a private one.
+    const auto home = juce::File::createTempFile ("wender-host-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    const auto result = RUN_ALL_TESTS();
+    home.deleteRecursively();
+    return result;
 }

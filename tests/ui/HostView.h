@@ -53,13 +53,20 @@ public:
         another, an end without a begin, or a gesture left open. */
     bool wellFormed (const juce::String& id) const;
 
-    void clear() { events.clear(); }
+    void clear() { events.clear(); programNotices = 0; }
+
+    /** How many times the processor told the host its program changed. */
+    int programNotices = 0;
 
     std::vector<Event> events;
 
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged)
+            ++programNotices;
+    }
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
 

@@ -2,6 +2,7 @@
 
 #include "BrandSheet.h"
 #include "ControlSheet.h"
+#include "EditorSheet.h"
 #include "GateMeterSheet.h"
 #include "KitSheet.h"
 #include "MouthSheet.h"
@@ -32,6 +33,8 @@ std::vector<Subject> allSubjects()
         presetBrowserSubject ("hover-category"),
         presetFieldSubject(),
         { "stage", StageSheet::width, StageSheet::height, [] { return std::make_unique<StageSheet>(); } },
+        { "editor", EditorSheet::width, EditorSheet::height, [] { return std::make_unique<EditorSheet> (false); } },
+        { "editor-midi", EditorSheet::width, EditorSheet::height, [] { return std::make_unique<EditorSheet> (true); } },
     };
 }
 

@@ -75,6 +75,24 @@ void Finish::setMode (FinishMode newMode)
     sendChangeMessage();
 }
 
+int Finish::getEditorWidth()
+{
+    if (auto* settings = properties.getUserSettings())
+        return settings->getIntValue ("editorWidth", 1200);
+
+    return 1200;
+}
+
+void Finish::setEditorWidth (int width)
+{
+    if (auto* settings = properties.getUserSettings(); settings != nullptr && width > 0
+                                                       && settings->getIntValue ("editorWidth", 1200) != width)
+    {
+        settings->setValue ("editorWidth", width);
+        settings->saveIfNeeded();
+    }
+}
+
 bool Finish::isDark() const
 {
     return mode == FinishMode::dark || (mode == FinishMode::followSystem && systemIsDark());

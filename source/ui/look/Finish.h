@@ -44,6 +44,11 @@ public:
     /** The "meters" setting, read from the file and never written. */
     bool showsMeters() const noexcept { return meters; }
 
+    /** The editor width the user last gave, for the next editor to open at; 1200 when
+        none is stored. Kept in the same settings file. */
+    int getEditorWidth();
+    void setEditorWidth (int width);
+
     /** The system's dark-mode setting. Tests replace the source to play a dark or
         light desktop; an empty function restores the desktop's own. */
     static bool systemIsDark();

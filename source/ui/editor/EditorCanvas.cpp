@@ -1,0 +1,204 @@
+#include "WenderEditor.h"
+
+#include "ParameterIds.h"
+#include "StatusLine.h"
+#include "WenderProcessor.h"
+#include "ui/look/DrawingKit.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Palette.h"
+
+namespace
+{
+float rawValue (const WenderProcessor& processor, const juce::String& id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+wender::StatusInputs statusInputs (const WenderProcessor& processor)
+{
+    wender::StatusInputs in;
+    in.mode = (int) rawValue (processor, wender::ids::harmMode);
+
+    if (rawValue (processor, wender::ids::harmOn) > 0.5f && (int) rawValue (processor, wender::ids::harmVoicing) != 0)
+        in.chord = wender::chordName (processor.engine.harmony.chordCode.load (std::memory_order_relaxed));
+
+    for (int note = 0; note < 128 && in.held.size() < 16; ++note)
+        if (processor.engine.heldNotes[note].load (std::memory_order_relaxed))
+            in.held.push_back (note);
+
+    in.sidechain = processor.engine.sidechainInUse.load();
+    return in;
+}
+
+juce::Rectangle<float> statusTextArea (juce::Rectangle<float> area)
+{
+    const auto x = area.getWidth() > 220.0f ? area.getX() + 110.0f : area.getX();
+    return { x, area.getY(), juce::jmax (0.0f, area.getRight() - x), area.getHeight() };
+}
+} // namespace
+
+void WenderEditor::Canvas::paint (juce::Graphics& g)
+{
+    const auto key = (wender::palette().dark ? 1 : 0) + 2 * (int) harmonyPanel.getWidth();
+    background.draw (g, { 0, 0, canvasWidth, canvasHeight }, key, [this] (juce::Graphics& layer) {
+        paintStatic (layer);
+    });
+
+    if (processor == nullptr)
+        return;
+
+    paintReadout (g);
+    paintStatus (g);
+}
+
+void WenderEditor::Canvas::paintStatic (juce::Graphics& g) const
+{
+    const auto& p = wender::palette();
+    wender::paintBackdrop (g, { 0.0f, 0.0f, (float) canvasWidth, (float) canvasHeight });
+
+    if (logos != nullptr)
+    {
+        if (const auto& logo = logos->logo (p.dark); logo.isValid())
+        {
+            const auto s = juce::jmin (logoArea.getWidth() / (float) logo.getWidth(),
+                                       logoArea.getHeight() / (float) logo.getHeight());
+            const auto h = (float) logo.getHeight() * s;
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.setOpacity (1.0f);
+            g.drawImageTransformed (logo, juce::AffineTransform::scale (s).translated (
+                                              logoArea.getX(), logoArea.getY() + (logoArea.getHeight() - h) * 0.5f));
+        }
+    }
+
+    const auto x0 = logoArea.getRight() + 14.0f, x1 = header.getCentreX() - 230.0f;
+    const auto y = header.getCentreY() - 5.0f;
+    const std::pair<juce::Colour, float> stripes[] { { p.yellow, y }, { p.red, y + 4.5f }, { p.cream, y + 9.0f } };
+
+    for (const auto& [colour, sy] : stripes)
+    {
+        g.setGradientFill ({ colour.withAlpha ((juce::uint8) 0xe6), x0, sy, colour.withAlpha ((juce::uint8) 0), x1, sy,
+                             false });
+        g.fillRoundedRectangle (x0, sy - 1.0f, x1 - x0, 2.0f, 1.0f);
+    }
+
+    for (const auto& panel : { gatePanel, enhancePanel, harmonyPanel })
+        wender::drawPanel (g, panel);
+
+    const auto left = juce::Justification::centredLeft;
+    const auto x = voiceBlock.getX(), top = voiceBlock.getY();
+    wender::drawCaption (g, "Interval", { x + 40.0f, top, 150.0f, 16.0f }, 7.5f, 0.6f, left);
+
+    const auto m = x + 200.0f, t = (voiceBlock.getRight() - m - 24.0f) * 0.25f;
+    const char* columns[] { "Level", "Pan", "Throat", "Detune" };
+    for (int i = 0; i < 4; ++i)
+        wender::drawCaption (g, columns[i], { m + (float) i * (t + 8.0f), top, t, 16.0f }, 7.5f, 0.6f, left);
+
+    wender::drawCaption (g, "Key", keyLabelArea, 8.0f, 0.7f, left);
+}
+
+bool WenderEditor::Canvas::midiLampLit() const
+{
+    if (processor == nullptr)
+        return false;
+
+    const auto age = clock() - (juce::uint32) processor->engine.lastMidiMillis.load();
+    return age <= 249;
+}
+
+juce::String WenderEditor::Canvas::latencyText() const
+{
+    const auto rate = processor != nullptr ? processor->getSampleRate() : 0.0;
+    const auto latency = rate > 0.0 ? processor->getLatencySamples() * 1000.0 / rate : 0.0;
+    return juce::String (latency, 1) + " ms";
+}
+
+void WenderEditor::Canvas::paintReadout (juce::Graphics& g) const
+{
+    const auto& p = wender::palette();
+    auto area = readoutArea;
+
+    g.setColour (p.ink().withAlpha ((juce::uint8) 0xd9));
+    g.setFont (wender::monoFont (10.0f));
+    g.drawText (latencyText(), area.removeFromRight (juce::jmin (area.getWidth(), 56.0f)),
+                juce::Justification::centredRight, false);
+
+    wender::drawCaption (g, "Latency", area.removeFromRight (juce::jmin (area.getWidth(), 60.0f)), 7.5f, 0.6f,
+                         juce::Justification::centredRight);
+
+    const auto lampArea = area.removeFromRight (juce::jmin (area.getWidth(), 70.0f));
+    const auto d = juce::jmin (lampArea.getWidth(), 16.0f);
+    const juce::Rectangle<float> lamp (lampArea.getX() + (d - 8.0f) * 0.5f, lampArea.getY() + (lampArea.getHeight() - 8.0f) * 0.5f,
+                                       8.0f, 8.0f);
+    const auto lit = midiLampLit();
+
+    if (lit)
+    {
+        juce::Path circle;
+        circle.addEllipse (lamp);
+        wender::drawShadow (g, circle, juce::DropShadow (p.yellow.withAlpha ((juce::uint8) 0xcc), 6, {}));
+        g.setColour (p.yellow);
+    }
+    else
+    {
+        g.setColour (p.yellow.withAlpha ((juce::uint8) 0x33));
+    }
+    g.fillEllipse (lamp);
+
+    wender::drawCaption (g, "MIDI",
+                         { lampArea.getX() + d + 4.0f, lampArea.getY(), juce::jmax (0.0f, lampArea.getWidth() - d - 4.0f),
+                           lampArea.getHeight() },
+                         8.0f, lit ? 0.9f : 0.55f, juce::Justification::centredLeft);
+}
+
+juce::String WenderEditor::Canvas::statusText() const
+{
+    if (processor == nullptr)
+        return {};
+
+    const auto font = wender::monoFont (10.0f);
+    return wender::statusLine (statusInputs (*processor), statusTextArea (statusArea).getWidth(),
+                               [&font] (const juce::String& text) { return wender::textWidth (font, text); });
+}
+
+void WenderEditor::Canvas::paintStatus (juce::Graphics& g) const
+{
+    const auto text = statusText();
+
+    if (text.isEmpty())
+        return;
+
+    g.setColour (wender::palette().ink().withAlpha ((juce::uint8) 0xd9));
+    g.setFont (wender::monoFont (10.0f));
+    g.drawText (text, statusTextArea (statusArea), juce::Justification::centredLeft, true);
+}
+
+WenderEditor::Overlay::Overlay()
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void WenderEditor::Overlay::paint (juce::Graphics& g)
+{
+    const auto band = [] (juce::Rectangle<float> p) {
+        return juce::Rectangle<float> (p.getX() - 60.0f, p.getY() - 60.0f, p.getWidth() + 120.0f, 170.0f);
+    };
+    const auto clip = g.getClipBounds().toFloat();
+
+    if (! clip.intersects (band (gatePanel)) && ! clip.intersects (band (harmonyPanel)))
+        return;
+
+    const auto inJack = [] (juce::Rectangle<float> p) { return juce::Point<float> (p.getX() + 17.0f, p.getY() + 21.0f); };
+    const auto outJack = [] (juce::Rectangle<float> p) { return juce::Point<float> (p.getRight() - 17.0f, p.getY() + 21.0f); };
+
+    for (const auto& panel : { gatePanel, enhancePanel, harmonyPanel })
+    {
+        wender::drawJack (g, inJack (panel), {});
+        wender::drawJack (g, outJack (panel), panel == harmonyPanel ? "Out" : "");
+    }
+
+    wender::drawCable (g, { -30.0f, gatePanel.getY() - 4.0f }, inJack (gatePanel), -10.0f, juce::Colour (0xff92c6ee));
+    wender::drawCable (g, outJack (gatePanel), inJack (enhancePanel), -30.0f, juce::Colour (0xfff2d36b));
+    wender::drawCable (g, outJack (enhancePanel), inJack (harmonyPanel), -30.0f, juce::Colour (0xffbba8ec));
+    wender::drawCable (g, outJack (harmonyPanel), { (float) getWidth() + 30.0f, harmonyPanel.getY() - 4.0f }, -10.0f,
+                       juce::Colour (0xfff3a2c8));
+}

@@ -1,0 +1,324 @@
+#include "WenderEditor.h"
+
+#include "ParameterIds.h"
+#include "ParameterLayout.h"
+#include "WenderProcessor.h"
+#include "presets/FactoryPresets.h"
+#include "ui/look/Palette.h"
+#include "ui/look/ValueTexts.h"
+
+namespace
+{
+juce::String intervalTooltip()
+{
+    return "How far this voice sits from the lead. With Voicing on, it sings the chord tone nearest this step, "
+           "staying above or below the lead as set.";
+}
+} // namespace
+
+WenderEditor::WenderEditor (WenderProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      finish (wender::Finish::shared()),
+      logos (wender::Logos::shared()),
+      presetField (p),
+      presetBrowser (p),
+      outputKnob (p.apvts, wender::ids::output, "Out", 24.0f, true, 0),
+      gateTab (p.apvts, "gate_on", "Gate"),
+      gateMeter (p),
+      gateReleaseKnob (p.apvts, "gate_release", "Release", 40.0f, false, 0),
+      gateRangeKnob (p.apvts, "gate_range", "Range", 40.0f, false, 0),
+      enhanceTab (p.apvts, "enhance_on", "Enhance"),
+      mouthView (p),
+      harmonyTab (p.apvts, wender::ids::harmOn, "Harmony"),
+      modeChips (p.apvts, wender::ids::harmMode, wender::modeNames, 9.0f, true),
+      keyChips (p.apvts, wender::ids::harmKey, wender::keyNames, 9.0f, false),
+      voiceStage (p)
+{
+    overlay.setInterceptsMouseClicks (false, false);
+
+    presetField.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    presetField.setTooltip ("All presets");
+    presetBrowser.setVisible (false);
+
+    finishBadge.setName ("finish");
+    finishBadge.setTooltip ("Switch finish. Press and hold to follow the system.");
+
+    gateMeter.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    gateMeter.setTooltip ("Drag the line to set the threshold. Double-click resets it.");
+
+    voiceStage.setTooltip ("Drag a voice: left and right pans it, up and down sets its interval. "
+                           "Scroll on it for level; double-click switches it on or off.");
+
+    // The tooltip window has no parent, so it would otherwise paint in JUCE's default look.
+    tooltipWindow.setLookAndFeel (&lookAndFeel);
+    lookAndFeel.applyPalette();
+    setLookAndFeel (&lookAndFeel);
+
+    canvas.processor = &processor;
+    canvas.logos = logos.get();
+    addAndMakeVisible (canvas);
+
+    addControls();
+
+    finish->addChangeListener (this);
+    updateForMode();
+
+    setResizable (true, true);
+    setResizeLimits (minWidth, heightFor (minWidth), maxWidth, heightFor (maxWidth));
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio ((double) canvasWidth / (double) canvasHeight);
+
+    canvas.addAndMakeVisible (overlay);
+    canvas.addChildComponent (presetBrowser);
+
+    const auto width = juce::jlimit (minWidth, maxWidth, finish->getEditorWidth());
+    setSize (width, heightFor (width));
+    startTimer (33);
+}
+
+WenderEditor::~WenderEditor()
+{
+    finish->setEditorWidth (getWidth());
+    finish->removeChangeListener (this);
+    setLookAndFeel (nullptr);
+    sendLookAndFeelChange();
+    tooltipWindow.setLookAndFeel (nullptr);
+}
+
+void WenderEditor::addControls()
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &presetField, &prevButton, &nextButton, &outputKnob,
+                                                             &finishBadge })
+        canvas.addAndMakeVisible (c);
+
+    presetField.onClick = [this] { presetBrowser.open(); };
+    prevButton.onClick = [this] { stepPreset (-1); };
+    nextButton.onClick = [this] { stepPreset (1); };
+
+    gateTab.tag = "01";
+    enhanceTab.tag = "02";
+    harmonyTab.tag = "03";
+    modeChips.onChange = [this] { updateForMode(); };
+
+    prevButton.setTooltip ("Previous preset");
+    nextButton.setTooltip ("Next preset");
+
+    for (auto* c : std::initializer_list<juce::Component*> { &gateTab, &gateMeter, &gateReleaseKnob, &gateRangeKnob,
+                                                             &enhanceTab, &mouthView })
+        canvas.addAndMakeVisible (c);
+
+    for (const auto& section : wender::paramSections)
+    {
+        if (juce::String (section.id) != "enhance")
+            continue;
+
+        for (std::size_t i = 0; i < section.count; ++i)
+        {
+            const auto& spec = section.specs[i];
+            auto knob = std::make_unique<wender::StackedKnob> (
+                processor.apvts, wender::ids::section (section.id, spec.id), spec.name, 50.0f, false, 0);
+            canvas.addAndMakeVisible (*knob);
+            enhanceKnobs.push_back (std::move (knob));
+        }
+    }
+
+    for (auto* c : std::initializer_list<juce::Component*> { &harmonyTab, &modeChips, &keyChips, &scaleBox,
+                                                             &voiceStage })
+        canvas.addAndMakeVisible (c);
+
+    scaleBox.addItemList (wender::scaleNames, 1);
+    scaleAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (
+        *processor.apvts.getParameter (wender::ids::harmScale), scaleBox, processor.apvts.undoManager);
+
+    addVoiceRows();
+    addHarmonyKnobs();
+}
+
+void WenderEditor::addVoiceRows()
+{
+    auto& state = processor.apvts;
+    auto* modeValue = state.getRawParameterValue (wender::ids::harmMode);
+
+    for (int n = 1; n <= 4; ++n)
+    {
+        auto& row = voiceRows[(size_t) (n - 1)];
+        const auto colour = wender::voiceColours[(size_t) (n - 1)];
+        const auto id = [n] (const char* suffix) { return wender::ids::voice (n, suffix); };
+
+        row.lamp = std::make_unique<wender::ui::Lamp> (state, id ("on"), colour, juce::String (n));
+        row.lamp->setName (id ("on"));
+        row.lamp->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        row.lamp->setTooltip ("Voice " + juce::String (n) + " on or off");
+
+        row.interval = std::make_unique<wender::ui::Stepper> (state, id ("interval"), [modeValue] (int value) {
+            return wender::intervalText (value, (int) modeValue->load());
+        });
+        row.interval->setTooltip (intervalTooltip());
+
+        row.level = std::make_unique<wender::ui::Bar> (state, id ("level"), colour, false,
+                                                       [] (double v) { return wender::levelText (v); });
+        row.pan = std::make_unique<wender::ui::Bar> (state, id ("pan"), colour, true,
+                                                     [] (double v) { return wender::panText (v); });
+        row.throat = std::make_unique<wender::ui::Bar> (state, id ("throat"), colour, true,
+                                                        [] (double v) { return wender::throatText (v); });
+        row.throat->setTooltip ("Moves the voice's formants: a bigger or smaller throat at the same pitch");
+        row.detune = std::make_unique<wender::ui::Bar> (state, id ("detune"), colour, true,
+                                                        [] (double v) { return wender::detuneText (v); });
+
+        for (auto* c : std::initializer_list<juce::Component*> { row.lamp.get(), row.interval.get(), row.level.get(),
+                                                                 row.pan.get(), row.throat.get(), row.detune.get() })
+            canvas.addAndMakeVisible (c);
+    }
+}
+
+void WenderEditor::addHarmonyKnobs()
+{
+    struct KnobSpec
+    {
+        const juce::String& id;
+        const char* label;
+        int steps;
+    };
+
+    const KnobSpec specs[] {
+        { wender::ids::harmLead, "Lead", 0 },
+        { wender::ids::harmVoices, "Harmony", 0 },
+        { wender::ids::harmVoicing, "Voicing", wender::voicingNames.size() },
+        { wender::ids::harmHumanize, "Humanize", 0 },
+        { wender::ids::harmVibrato, "Vibrato", 0 },
+        { wender::ids::harmVibratoRate, "Rate", 0 },
+        { wender::ids::harmGlide, "Glide", 0 },
+        { wender::ids::harmWidth, "Width", 0 },
+    };
+
+    for (const auto& spec : specs)
+    {
+        auto knob = std::make_unique<wender::StackedKnob> (processor.apvts, spec.id, spec.label, 34.0f, false,
+                                                           spec.steps);
+        if (spec.id == wender::ids::harmVoicing)
+            voicingKnob = knob.get();
+
+        canvas.addAndMakeVisible (*knob);
+        harmonyKnobs.push_back (std::move (knob));
+    }
+}
+
+int WenderEditor::heightFor (int width) noexcept
+{
+    return juce::roundToInt ((double) width * canvasHeight / canvasWidth);
+}
+
+void WenderEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (wender::palette().paper());
+}
+
+void WenderEditor::stepPreset (int direction)
+{
+    const auto count = (int) wender::factoryPresets.size();
+    const auto current = processor.getCurrentProgram();
+
+    processor.setCurrentProgram ((count + current + direction) % count);
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+    presetField.repaint();
+}
+
+void WenderEditor::updateForMode()
+{
+    const auto mode = modeChips.getSelected();
+    lastMode = mode;
+
+    const auto keyed = mode == wender::scaleMode || mode == wender::chordMode;
+
+    for (auto* c : std::initializer_list<juce::Component*> { &keyChips, &scaleBox, voicingKnob })
+    {
+        c->setEnabled (keyed);
+        const auto alpha = keyed ? 1.0f : 0.4f;
+        if (c->getAlpha() != alpha)
+            c->setAlpha (alpha);
+    }
+
+    for (auto& row : voiceRows)
+    {
+        row.interval->setEnabled (mode != wender::midiMode);
+        row.interval->repaint();
+    }
+
+    canvas.repaint();
+}
+
+void WenderEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    lookAndFeel.applyPalette();
+    sendLookAndFeelChange();
+    canvas.repaint();
+}
+
+void WenderEditor::timerCallback()
+{
+    gateMeter.stepAnimation();
+    mouthView.stepAnimation();
+    voiceStage.tick();
+    stepKnobs();
+
+    if (const auto program = processor.getCurrentProgram(); program != lastProgram)
+    {
+        lastProgram = program;
+        presetField.repaint();
+        if (presetBrowser.isVisible())
+            presetBrowser.repaint();
+    }
+
+    if (modeChips.getSelected() != lastMode)
+        updateForMode();
+
+    if (const auto voicing = (int) processor.apvts.getRawParameterValue (wender::ids::harmVoicing)->load();
+        voicing != lastVoicing)
+    {
+        lastVoicing = voicing;
+        voiceStage.repaint();
+    }
+
+    enableVoiceBars();
+
+    if (++tickCount % 4 == 0)
+    {
+        const auto bounds = canvas.getLocalBounds();
+        canvas.repaint (canvas.readoutArea.getSmallestIntegerContainer().getIntersection (bounds));
+        canvas.repaint (canvas.statusArea.getSmallestIntegerContainer().getIntersection (bounds));
+    }
+}
+
+void WenderEditor::stepKnobs()
+{
+    const auto step = [] (wender::StackedKnob& knob) {
+        if (knob.getKnob().stepAnimation())
+            knob.getKnob().repaint();
+    };
+
+    step (outputKnob);
+    step (gateReleaseKnob);
+    step (gateRangeKnob);
+    for (auto& knob : enhanceKnobs)
+        step (*knob);
+    for (auto& knob : harmonyKnobs)
+        step (*knob);
+}
+
+void WenderEditor::enableVoiceBars()
+{
+    for (auto& row : voiceRows)
+    {
+        const auto on = row.lamp->getToggleState();
+
+        for (auto* bar : { row.level.get(), row.pan.get(), row.throat.get(), row.detune.get() })
+        {
+            if (bar->isEnabled() != on)
+            {
+                bar->setEnabled (on);
+                bar->repaint();
+            }
+        }
+    }
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "presets/PresetBrowser.h"
+#include "presets/PresetField.h"
+#include "ui/controls/Bar.h"
+#include "ui/controls/Chips.h"
+#include "ui/controls/Lamp.h"
+#include "ui/controls/LampTab.h"
+#include "ui/controls/StackedKnob.h"
+#include "ui/controls/Stepper.h"
+#include "ui/controls/WenderBadge.h"
+#include "ui/look/Finish.h"
+#include "ui/look/LayerCache.h"
+#include "ui/look/Logos.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/views/GateMeter.h"
+#include "ui/views/MouthView.h"
+#include "ui/views/VoiceStage.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class WenderProcessor;
+
+/** The plug-in's window: a fixed 1200 x 690 canvas scaled to the window, with the gate,
+    enhance and harmony panels, the header and the preset browser. One 33 ms timer animates
+    the views and keeps the controls in step with what the host changes. */
+class WenderEditor : public juce::AudioProcessorEditor,
+                     public juce::Timer,
+                     public juce::ChangeListener
+{
+public:
+    explicit WenderEditor (WenderProcessor&);
+    ~WenderEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    /** Enables the controls that the current harmony mode uses. */
+    void updateForMode();
+
+    /** The canvas: every rectangle is in its fixed 1200 x 690 units. */
+    class Canvas : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics&) override;
+
+        /** The status line's text as it is painted now, after fitting. */
+        juce::String statusText() const;
+        /** The latency readout as painted now, e.g. "30.5 ms". */
+        juce::String latencyText() const;
+        /** True when the MIDI lamp is painted lit now. */
+        bool midiLampLit() const;
+
+        juce::Rectangle<float> header { 16, 16, 1168, 50 };
+        juce::Rectangle<float> gatePanel { 16, 89, 160, 585 };
+        juce::Rectangle<float> enhancePanel { 190, 89, 318, 585 };
+        juce::Rectangle<float> harmonyPanel { 522, 89, 662, 585 };
+        juce::Rectangle<float> voiceBlock;
+        juce::Rectangle<float> logoArea { 16, 21, 150, 40 };
+        juce::Rectangle<float> readoutArea { 874, 16, 200, 50 };
+        juce::Rectangle<float> keyLabelArea;
+        juce::Rectangle<float> statusArea;
+        WenderProcessor* processor = nullptr;
+        wender::Logos* logos = nullptr;
+        wender::LayerCache background;
+
+        /** The milliseconds clock the MIDI lamp ages events by; tests replace it. */
+        std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+
+    private:
+        void paintStatic (juce::Graphics&) const;
+        void paintReadout (juce::Graphics&) const;
+        void paintStatus (juce::Graphics&) const;
+    };
+
+    /** Transparent top layer with the jacks and patch cables; takes no clicks. */
+    class Overlay : public juce::Component
+    {
+    public:
+        Overlay();
+        void paint (juce::Graphics&) override;
+
+        juce::Rectangle<float> gatePanel, enhancePanel, harmonyPanel;
+    };
+
+    struct VoiceRow
+    {
+        std::unique_ptr<wender::ui::Lamp> lamp;
+        std::unique_ptr<wender::ui::Stepper> interval;
+        std::unique_ptr<wender::ui::Bar> level, pan, throat, detune;
+    };
+
+    /** Steps to the next (+1) or previous (-1) factory preset, wrapping, and tells the host. */
+    void stepPreset (int direction);
+
+    // Read by tests and the snapshot tool.
+    Canvas& getCanvas() noexcept                       { return canvas; }
+    Overlay& getOverlay() noexcept                     { return overlay; }
+    wender::ui::PresetField& getPresetField() noexcept { return presetField; }
+    wender::ui::PresetBrowser& getPresetBrowser() noexcept { return presetBrowser; }
+    juce::TextButton& getPrevButton() noexcept         { return prevButton; }
+    juce::TextButton& getNextButton() noexcept         { return nextButton; }
+    wender::StackedKnob& getOutputKnob() noexcept      { return outputKnob; }
+    wender::WenderBadge& getFinishBadge() noexcept     { return finishBadge; }
+    wender::ui::LampTab& getGateTab() noexcept         { return gateTab; }
+    wender::ui::LampTab& getEnhanceTab() noexcept      { return enhanceTab; }
+    wender::ui::LampTab& getHarmonyTab() noexcept      { return harmonyTab; }
+    wender::ui::GateMeter& getGateMeter() noexcept     { return gateMeter; }
+    wender::StackedKnob& getGateReleaseKnob() noexcept { return gateReleaseKnob; }
+    wender::StackedKnob& getGateRangeKnob() noexcept   { return gateRangeKnob; }
+    wender::ui::MouthView& getMouthView() noexcept     { return mouthView; }
+    wender::ui::Chips& getModeChips() noexcept         { return modeChips; }
+    wender::ui::Chips& getKeyChips() noexcept          { return keyChips; }
+    juce::ComboBox& getScaleBox() noexcept             { return scaleBox; }
+    wender::ui::VoiceStage& getVoiceStage() noexcept   { return voiceStage; }
+    VoiceRow& getVoiceRow (int index) noexcept         { return voiceRows[(size_t) index]; }
+    const std::vector<std::unique_ptr<wender::StackedKnob>>& getEnhanceKnobs() const noexcept { return enhanceKnobs; }
+    const std::vector<std::unique_ptr<wender::StackedKnob>>& getHarmonyKnobs() const noexcept { return harmonyKnobs; }
+    wender::StackedKnob* getVoicingKnob() noexcept     { return voicingKnob; }
+    juce::TooltipWindow& getTooltipWindow() noexcept   { return tooltipWindow; }
+
+    static constexpr int canvasWidth = 1200, canvasHeight = 690;
+    static constexpr int minWidth = 800, maxWidth = 2400;
+    /** The window height that keeps the canvas's ratio at the given width. */
+    static int heightFor (int width) noexcept;
+
+private:
+    void addControls();
+    void addVoiceRows();
+    void addHarmonyKnobs();
+    void layOutHarmony (juce::Rectangle<int> inner);
+    void stepKnobs();
+    void enableVoiceBars();
+
+    WenderProcessor& processor;
+    std::shared_ptr<wender::Finish> finish;
+    std::shared_ptr<wender::Logos> logos;
+    wender::ui::LookAndFeel lookAndFeel;
+    Canvas canvas;
+    Overlay overlay;
+    wender::ui::PresetField presetField;
+    wender::ui::PresetBrowser presetBrowser;
+    juce::TextButton prevButton { "prev" }, nextButton { "next" };
+    wender::StackedKnob outputKnob;
+    wender::WenderBadge finishBadge;
+    wender::ui::LampTab gateTab;
+    wender::ui::GateMeter gateMeter;
+    wender::StackedKnob gateReleaseKnob;
+    wender::StackedKnob gateRangeKnob;
+    wender::ui::LampTab enhanceTab;
+    wender::ui::MouthView mouthView;
+    std::vector<std::unique_ptr<wender::StackedKnob>> enhanceKnobs;
+    wender::ui::LampTab harmonyTab;
+    wender::ui::Chips modeChips;
+    wender::ui::Chips keyChips;
+    juce::ComboBox scaleBox;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> scaleAttachment;
+    wender::ui::VoiceStage voiceStage;
+    std::array<VoiceRow, 4> voiceRows;
+    std::vector<std::unique_ptr<wender::StackedKnob>> harmonyKnobs;
+    wender::StackedKnob* voicingKnob = nullptr;
+    int lastMode = -1;
+    int lastVoicing = -1;
+    int tickCount = 0;
+    int lastProgram = -1;
+    juce::TooltipWindow tooltipWindow { nullptr, 600 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WenderEditor)
+};
