@@ -46,15 +46,12 @@ void paintLoop (benchmark::State& state, juce::Component& c, juce::Component& ca
         c.paintEntireComponent (g, true);
     }
 
-    state.counters["us_per_paint"] = benchmark::Counter ((double) state.iterations(),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                         benchmark::Counter::OneK::kIs1000);
+    state.counters["us_per_paint"] =
+        benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                            benchmark::Counter::OneK::kIs1000);
 }
 
-void paintLoop (benchmark::State& state, juce::Component& c)
-{
-    paintLoop (state, c, c);
-}
+void paintLoop (benchmark::State& state, juce::Component& c) { paintLoop (state, c, c); }
 
 void knob (benchmark::State& state, float diameter, bool captionAbove, int w, int h)
 {
@@ -84,14 +81,16 @@ void BM_KeyChips (benchmark::State& state)
 
 void BM_Bar (benchmark::State& state)
 {
-    wender::ui::Bar b (processor().apvts, "v1_pan", wender::voiceColours[0], true, [] (double v) { return wender::panText (v); });
+    wender::ui::Bar b (processor().apvts, "v1_pan", wender::voiceColours[0], true,
+                       [] (double v) { return wender::panText (v); });
     b.setBounds (0, 0, 102, 30);
     paintLoop (state, b);
 }
 
 void BM_Stepper (benchmark::State& state)
 {
-    wender::ui::Stepper s (processor().apvts, "v1_interval", [] (int v) { return wender::intervalText (v, wender::scaleMode); });
+    wender::ui::Stepper s (processor().apvts, "v1_interval",
+                           [] (int v) { return wender::intervalText (v, wender::scaleMode); });
     s.setBounds (0, 0, 150, 30);
     paintLoop (state, s);
 }
@@ -121,14 +120,47 @@ void BM_LampTab (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_Knob24)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Knob34)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Knob40)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Knob50)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_ModeChips)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_KeyChips)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Bar)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Stepper)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_LampOn)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_LampOff)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_LampTab)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Knob24)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Knob34)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Knob40)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Knob50)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ModeChips)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_KeyChips)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Bar)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Stepper)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LampOn)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LampOff)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LampTab)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);

@@ -18,10 +18,10 @@ namespace
 struct Screen
 {
     Screen (juce::Component& c, float s)
-        : image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * s), juce::roundToInt ((float) c.getHeight() * s), true),
+        : image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * s),
+                 juce::roundToInt ((float) c.getHeight() * s), true),
           scale (s)
-    {
-    }
+    {}
 
     void paint (juce::Component& c)
     {

@@ -27,66 +27,59 @@ const std::array<ParamSection, 2> paramSections { {
 
 namespace
 {
-    // Halves away from zero, as the shown texts require.
-    long long roundHalfAway (double x) { return (long long) std::llround (x); }
+// Halves away from zero, as the shown texts require.
+long long roundHalfAway (double x) { return (long long) std::llround (x); }
 
-    juce::String signedDecimal (double v, int decimals)
-    {
-        return (v >= 0.0 ? "+" : "") + juce::String (v, decimals);
-    }
+juce::String signedDecimal (double v, int decimals) { return (v >= 0.0 ? "+" : "") + juce::String (v, decimals); }
 
-    struct VoiceDefaults
-    {
-        bool on;
-        int interval;
-        float pan;
-        float detune;
-    };
+struct VoiceDefaults
+{
+    bool on;
+    int interval;
+    float pan;
+    float detune;
+};
 
-    constexpr VoiceDefaults voiceDefaults[numVoices] = {
-        { true, 2, -0.45f, -6.0f },
-        { true, 4, 0.45f, 5.0f },
-        { false, -3, -0.8f, -9.0f },
-        { false, 7, 0.8f, 8.0f },
-    };
+constexpr VoiceDefaults voiceDefaults[numVoices] = {
+    { true, 2, -0.45f, -6.0f },
+    { true, 4, 0.45f, 5.0f },
+    { false, -3, -0.8f, -9.0f },
+    { false, 7, 0.8f, 8.0f },
+};
 
-    /** An integer parameter hosts step through: JUCE 7 reports integers to VST3 hosts as continuous. */
-    class SteppedInt : public juce::AudioParameterInt
-    {
-    public:
-        using juce::AudioParameterInt::AudioParameterInt;
-        bool isDiscrete() const override { return true; }
-    };
+/** An integer parameter hosts step through: JUCE 7 reports integers to VST3 hosts as continuous. */
+class SteppedInt : public juce::AudioParameterInt
+{
+public:
+    using juce::AudioParameterInt::AudioParameterInt;
+    bool isDiscrete() const override { return true; }
+};
 
-    std::unique_ptr<juce::AudioParameterFloat> labelled (const juce::String& id, const juce::String& name,
-                                                         float minimum, float maximum, float defaultValue,
-                                                         const juce::String& label, float centre = 0.0f)
-    {
-        juce::NormalisableRange<float> range (minimum, maximum, 0.01f, 1.0f);
-        if (centre != 0.0f)
-            range.skew = (float) (std::log (0.5) / std::log ((centre - minimum) / (maximum - minimum)));
+std::unique_ptr<juce::AudioParameterFloat> labelled (const juce::String& id, const juce::String& name, float minimum,
+                                                     float maximum, float defaultValue, const juce::String& label,
+                                                     float centre = 0.0f)
+{
+    juce::NormalisableRange<float> range (minimum, maximum, 0.01f, 1.0f);
+    if (centre != 0.0f)
+        range.skew = (float) (std::log (0.5) / std::log ((centre - minimum) / (maximum - minimum)));
 
-        return std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { id, 1 }, name, range, defaultValue,
-            juce::AudioParameterFloatAttributes()
-                .withLabel (label)
-                .withStringFromValueFunction ([label] (float v, int) { return labelledText (v, label); }));
-    }
+    return std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, 1 }, name, range, defaultValue,
+        juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (
+            [label] (float v, int) { return labelledText (v, label); }));
+}
 } // namespace
 
 SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& displayName, bool defaultValue)
-    : juce::AudioParameterBool (id, displayName, defaultValue),
-      range ([] {
+    : juce::AudioParameterBool (id, displayName, defaultValue), range ([] {
           juce::NormalisableRange<float> r (
-              0.0f, 1.0f,
-              [] (float, float, float p) { return p >= 0.5f ? 1.0f : 0.0f; },
+              0.0f, 1.0f, [] (float, float, float p) { return p >= 0.5f ? 1.0f : 0.0f; },
               [] (float, float, float v) { return v; },
               [] (float start, float end, float v) { return juce::jlimit (start, end, v); });
           r.interval = 1.0f;
           return r;
       }())
-{
-}
+{}
 
 void SwitchParameter::valueChanged (bool on)
 {
@@ -109,8 +102,7 @@ ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::Strin
           r.interval = 1.0f;
           return r;
       }())
-{
-}
+{}
 
 juce::String sectionText (const Range& range, float v)
 {
@@ -163,8 +155,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
             layout.add (std::make_unique<juce::AudioParameterFloat> (
                 juce::ParameterID { ids::section (section.id, spec.id), 1 },
                 juce::String (section.name) + " " + spec.name,
-                juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f, 1.0f),
-                spec.defaultValue,
+                juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f, 1.0f), spec.defaultValue,
                 juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                     [range] (float v, int) { return sectionText (range, v); })));
         }
@@ -173,7 +164,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     }
 
     layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::harmOn, 1 }, "Harmony On", true));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmMode, 1 }, "Harmony Mode", modeNames, 0));
+    layout.add (
+        std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmMode, 1 }, "Harmony Mode", modeNames, 0));
     layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmKey, 1 }, "Key", keyNames, 0));
     layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmScale, 1 }, "Scale", scaleNames, 0));
     layout.add (labelled (ids::harmLead, "Lead Level", -60.0f, 6.0f, 0.0f, "dB"));
@@ -189,7 +181,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     {
         const auto& d = voiceDefaults[v - 1];
         const auto id = [v] (VoiceParam which) { return ids::voice (v, ids::voiceSuffixes[which]); };
-        const auto name = [v] (VoiceParam which) { return "Voice " + juce::String (v) + " " + ids::voiceCaptions[which]; };
+        const auto name = [v] (VoiceParam which) {
+            return "Voice " + juce::String (v) + " " + ids::voiceCaptions[which];
+        };
         layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id (vpOn), 1 }, name (vpOn), d.on));
         layout.add (std::make_unique<SteppedInt> (juce::ParameterID { id (vpInterval), 1 }, name (vpInterval), -14, 14,
                                                   d.interval));

@@ -20,8 +20,7 @@ juce::AudioProcessor::BusesProperties WenderProcessor::makeBuses()
 }
 
 WenderProcessor::WenderProcessor()
-    : juce::AudioProcessor (makeBuses()),
-      apvts (*this, nullptr, "WenderFX", wender::createParameterLayout())
+    : juce::AudioProcessor (makeBuses()), apvts (*this, nullptr, "WenderFX", wender::createParameterLayout())
 {
     // JUCE creates the tree's children in identifier order; hosts and saved sessions see them in host order.
     apvts.replaceState (inHostOrder (apvts.copyState()));
@@ -144,10 +143,7 @@ void WenderProcessor::readMidi (const juce::MidiBuffer& midi) noexcept
     }
 }
 
-juce::AudioProcessorEditor* WenderProcessor::createEditor()
-{
-    return new WenderEditor (*this);
-}
+juce::AudioProcessorEditor* WenderProcessor::createEditor() { return new WenderEditor (*this); }
 
 juce::ValueTree WenderProcessor::inHostOrder (const juce::ValueTree& source)
 {
@@ -179,10 +175,7 @@ juce::ValueTree WenderProcessor::inHostOrder (const juce::ValueTree& source)
     return result;
 }
 
-int WenderProcessor::getNumPrograms()
-{
-    return (int) wender::factoryPresets.size();
-}
+int WenderProcessor::getNumPrograms() { return (int) wender::factoryPresets.size(); }
 
 void WenderProcessor::setCurrentProgram (int index)
 {
@@ -300,7 +293,4 @@ bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return true;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new WenderProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new WenderProcessor(); }

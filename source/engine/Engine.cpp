@@ -12,22 +12,22 @@ namespace wender
 {
 namespace
 {
-    float peakOf (const float* const* channels, int numChannels, int numSamples) noexcept
-    {
-        float peak = 0.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                if (std::abs (channels[ch][i]) > peak)
-                    peak = std::abs (channels[ch][i]);
-        return peak;
-    }
-    bool isDigitalSilence (const float* samples, int numSamples) noexcept
-    {
+float peakOf (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            if (samples[i] != 0.0f)
-                return false;
-        return true;
-    }
+            if (std::abs (channels[ch][i]) > peak)
+                peak = std::abs (channels[ch][i]);
+    return peak;
+}
+bool isDigitalSilence (const float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (samples[i] != 0.0f)
+            return false;
+    return true;
+}
 } // namespace
 
 Engine::Engine()
@@ -168,9 +168,9 @@ void Engine::runHarmony (float* const* channels, int numChannels, int numSamples
     float* segment[maxChannels] {};
     for (int done = 0; done < numSamples;)
     {
-        const int next = nextQueued < numQueued
-                             ? (int) std::clamp<std::int64_t> (queuedBlockStart (nextQueued, origin), done + 1, numSamples)
-                             : numSamples;
+        const int next = nextQueued < numQueued ? (int) std::clamp<std::int64_t> (queuedBlockStart (nextQueued, origin),
+                                                                                  done + 1, numSamples)
+                                                : numSamples;
         for (int ch = 0; ch < numChannels; ++ch)
             segment[ch] = channels[ch] + done;
         harmony.process (segment, numChannels, next - done, harmonyParams);
@@ -276,7 +276,8 @@ void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) no
         // The part's own events, at their positions within it: each still takes effect at the
         // control block that holds its sample.
         numQueued = 0;
-        for (; nextBlockMidi < numBlockMidi && (last || blockMidi[nextBlockMidi].sample < start + count); ++nextBlockMidi)
+        for (; nextBlockMidi < numBlockMidi && (last || blockMidi[nextBlockMidi].sample < start + count);
+             ++nextBlockMidi)
         {
             midiQueue[numQueued] = blockMidi[nextBlockMidi];
             midiQueue[numQueued].sample = std::max (0, midiQueue[numQueued].sample - start);

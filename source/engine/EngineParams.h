@@ -21,8 +21,8 @@ enum HarmonyMode : int
 struct EngineParams
 {
     int mode = scaleMode; // a HarmonyMode
-    int key = 0;    // 0 = C ... 11 = B
-    int scale = 0;  // row of the scale table
+    int key = 0;          // 0 = C ... 11 = B
+    int scale = 0;        // row of the scale table
     float leadDb = 0.0f;
     float voicesDb = -3.0f;
     float humanize = 0.25f;

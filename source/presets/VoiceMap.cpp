@@ -99,8 +99,8 @@ void drawVoiceMap (juce::Graphics& g, juce::Rectangle<float> r, int presetIndex,
         g.fillEllipse (p.x - 2.2f, p.y - 2.8f, 2.2f, 2.2f);
     }
 
-    const auto modeName = juce::isPositiveAndBelow (model.mode, modeNames.size()) ? modeNames[model.mode].toUpperCase()
-                                                                                     : juce::String();
+    const auto modeName =
+        juce::isPositiveAndBelow (model.mode, modeNames.size()) ? modeNames[model.mode].toUpperCase() : juce::String();
     g.setColour (pal.cream.withAlpha ((juce::uint8) 0x80));
     g.setFont (captionFont (6.5f));
     g.drawText (modeName, r.reduced (8.0f, 5.0f), juce::Justification::topLeft, false);

@@ -33,10 +33,7 @@ RawParams fifthAbove()
     return raw;
 }
 /** The look-ahead hosts are told: (1 + √2, as first shipped) longest periods at 80 Hz, plus 16. */
-int expectedLatency (double rate)
-{
-    return (int) std::ceil (std::ceil (rate / 80.0) * 2.41421356474619) + 16;
-}
+int expectedLatency (double rate) { return (int) std::ceil (std::ceil (rate / 80.0) * 2.41421356474619) + 16; }
 } // namespace
 
 TEST (SampleRates, EverySupportedRateSingsInTune)
@@ -55,8 +52,8 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
             for (float s : channel)
                 ASSERT_TRUE (std::isfinite (s)) << rate;
 
-        const double measured = htest::medianPitch (out[0], rate, (int) (0.9 * rate), length, target / 1.3, target * 1.3,
-                                                    (int) (0.02 * rate));
+        const double measured = htest::medianPitch (out[0], rate, (int) (0.9 * rate), length, target / 1.3,
+                                                    target * 1.3, (int) (0.02 * rate));
         EXPECT_NEAR (htest::cents (measured, target), 0.0, 5.0) << rate;
         EXPECT_GT (rms (out[0].data() + (int) (0.9 * rate), (int) (0.5 * rate)), 0.03) << rate;
     }
@@ -65,8 +62,8 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
 TEST (SampleRates, OutsideTheRangeTheInputPassesUnchangedWithoutLatency)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    for (double rate : { -48000.0, 0.0, 1000.0, 4000.0, 6000.0, 8000.0, 16000.0, 22049.0, 384001.0, 768000.0,
-                         inf, std::numeric_limits<double>::quiet_NaN() })
+    for (double rate : { -48000.0, 0.0, 1000.0, 4000.0, 6000.0, 8000.0, 16000.0, 22049.0, 384001.0, 768000.0, inf,
+                         std::numeric_limits<double>::quiet_NaN() })
     {
         auto engine = std::make_unique<Engine>();
         engine->prepare (rate, 2);
@@ -87,7 +84,8 @@ TEST (SampleRates, OutsideTheRangeTheInputPassesUnchangedWithoutLatency)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 3000; ++i)
                 {
-                    const float expected = std::isfinite (in[(size_t) ch][(size_t) i]) ? in[(size_t) ch][(size_t) i] : 0.0f;
+                    const float expected =
+                        std::isfinite (in[(size_t) ch][(size_t) i]) ? in[(size_t) ch][(size_t) i] : 0.0f;
                     ASSERT_EQ (out[(size_t) ch][(size_t) i], expected) << rate << " channel " << ch << " sample " << i;
                 }
         }

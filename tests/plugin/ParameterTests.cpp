@@ -25,14 +25,30 @@ juce::String textAt (WenderProcessor& p, const juce::String& id, float value)
 TEST (Parameters, HostOrderIdsAndNames)
 {
     WenderProcessor p;
-    juce::StringArray expectedIds { "gate_thresh", "gate_release", "gate_range", "gate_on", "enhance_vowel",
-                                    "enhance_cons", "enhance_enunciate", "enhance_on", "harm_on", "harm_mode",
-                                    "harm_key", "harm_scale", "harm_lead", "harm_voices", "harm_humanize",
-                                    "harm_vibrato", "harm_vibrato_rate", "harm_glide", "harm_width", "output" };
-    juce::StringArray expectedNames { "Gate Threshold", "Gate Release", "Gate Range", "Gate On", "Enhance Vowel",
-                                      "Enhance Consonant", "Enhance Enunciate", "Enhance On", "Harmony On",
-                                      "Harmony Mode", "Key", "Scale", "Lead Level", "Harmony Level", "Humanize",
-                                      "Vibrato", "Vibrato Rate", "Glide", "Width", "Output" };
+    juce::StringArray expectedIds { "gate_thresh",  "gate_release",      "gate_range", "gate_on",     "enhance_vowel",
+                                    "enhance_cons", "enhance_enunciate", "enhance_on", "harm_on",     "harm_mode",
+                                    "harm_key",     "harm_scale",        "harm_lead",  "harm_voices", "harm_humanize",
+                                    "harm_vibrato", "harm_vibrato_rate", "harm_glide", "harm_width",  "output" };
+    juce::StringArray expectedNames { "Gate Threshold",
+                                      "Gate Release",
+                                      "Gate Range",
+                                      "Gate On",
+                                      "Enhance Vowel",
+                                      "Enhance Consonant",
+                                      "Enhance Enunciate",
+                                      "Enhance On",
+                                      "Harmony On",
+                                      "Harmony Mode",
+                                      "Key",
+                                      "Scale",
+                                      "Lead Level",
+                                      "Harmony Level",
+                                      "Humanize",
+                                      "Vibrato",
+                                      "Vibrato Rate",
+                                      "Glide",
+                                      "Width",
+                                      "Output" };
     const char* suffixes[] = { "on", "interval", "level", "pan", "throat", "detune" };
     const char* captions[] = { "On", "Interval", "Level", "Pan", "Throat", "Detune" };
     for (int v = 1; v <= 4; ++v)
@@ -70,9 +86,9 @@ TEST (Parameters, EachArrivesInItsOwnEngineField)
     {
         int index;
         juce::String id;
-        float value;     // in the parameter's own units
-        Field field;     // empty: the engine reads it raw, not from the snapshot
-        float expected;  // the field's value once it arrives
+        float value;    // in the parameter's own units
+        Field field;    // empty: the engine reads it raw, not from the snapshot
+        float expected; // the field's value once it arrives
     };
 
     std::vector<Row> rows {
@@ -176,24 +192,42 @@ TEST (Parameters, RangesStepsAndDefaults)
         float min, max, step, defaultValue;
     };
     const Case cases[] = {
-        { "gate_thresh", 0, 1, 0.0001f, 0.167f },  { "gate_release", 0, 1, 0.0001f, 0.411f },
-        { "gate_range", 0, 1, 0.0001f, 0.2f },     { "enhance_vowel", 0, 1, 0.0001f, 0.667f },
-        { "enhance_cons", 0, 1, 0.0001f, 0.667f }, { "enhance_enunciate", 0, 1, 0.0001f, 0.4f },
-        { "harm_lead", -60, 6, 0.01f, 0 },         { "harm_voices", -60, 6, 0.01f, -3 },
-        { "harm_humanize", 0, 100, 0.01f, 25 },    { "harm_vibrato", 0, 100, 0.01f, 0 },
-        { "harm_vibrato_rate", 2, 9, 0.01f, 5.5f }, { "harm_glide", 0, 400, 0.01f, 40 },
-        { "harm_width", 0, 100, 0.01f, 80 },       { "output", -24, 12, 0.01f, 0 },
-        { "v1_interval", -14, 14, 1, 2 },          { "v2_interval", -14, 14, 1, 4 },
-        { "v3_interval", -14, 14, 1, -3 },         { "v4_interval", -14, 14, 1, 7 },
-        { "v1_level", -60, 6, 0.01f, 0 },          { "v1_pan", -1, 1, 0.01f, -0.45f },
-        { "v2_pan", -1, 1, 0.01f, 0.45f },         { "v3_pan", -1, 1, 0.01f, -0.8f },
-        { "v4_pan", -1, 1, 0.01f, 0.8f },          { "v1_throat", -100, 100, 0.01f, 0 },
-        { "v1_detune", -50, 50, 0.01f, -6 },       { "v2_detune", -50, 50, 0.01f, 5 },
-        { "v3_detune", -50, 50, 0.01f, -9 },       { "v4_detune", -50, 50, 0.01f, 8 },
-        { "harm_mode", 0, 3, 1, 0 },               { "harm_key", 0, 11, 1, 0 },
-        { "harm_scale", 0, 8, 1, 0 },              { "harm_voicing", 0, 3, 1, 1 },
-        { "gate_on", 0, 1, 1, 1 },                 { "v1_on", 0, 1, 1, 1 },
-        { "v2_on", 0, 1, 1, 1 },                   { "v3_on", 0, 1, 1, 0 },
+        { "gate_thresh", 0, 1, 0.0001f, 0.167f },
+        { "gate_release", 0, 1, 0.0001f, 0.411f },
+        { "gate_range", 0, 1, 0.0001f, 0.2f },
+        { "enhance_vowel", 0, 1, 0.0001f, 0.667f },
+        { "enhance_cons", 0, 1, 0.0001f, 0.667f },
+        { "enhance_enunciate", 0, 1, 0.0001f, 0.4f },
+        { "harm_lead", -60, 6, 0.01f, 0 },
+        { "harm_voices", -60, 6, 0.01f, -3 },
+        { "harm_humanize", 0, 100, 0.01f, 25 },
+        { "harm_vibrato", 0, 100, 0.01f, 0 },
+        { "harm_vibrato_rate", 2, 9, 0.01f, 5.5f },
+        { "harm_glide", 0, 400, 0.01f, 40 },
+        { "harm_width", 0, 100, 0.01f, 80 },
+        { "output", -24, 12, 0.01f, 0 },
+        { "v1_interval", -14, 14, 1, 2 },
+        { "v2_interval", -14, 14, 1, 4 },
+        { "v3_interval", -14, 14, 1, -3 },
+        { "v4_interval", -14, 14, 1, 7 },
+        { "v1_level", -60, 6, 0.01f, 0 },
+        { "v1_pan", -1, 1, 0.01f, -0.45f },
+        { "v2_pan", -1, 1, 0.01f, 0.45f },
+        { "v3_pan", -1, 1, 0.01f, -0.8f },
+        { "v4_pan", -1, 1, 0.01f, 0.8f },
+        { "v1_throat", -100, 100, 0.01f, 0 },
+        { "v1_detune", -50, 50, 0.01f, -6 },
+        { "v2_detune", -50, 50, 0.01f, 5 },
+        { "v3_detune", -50, 50, 0.01f, -9 },
+        { "v4_detune", -50, 50, 0.01f, 8 },
+        { "harm_mode", 0, 3, 1, 0 },
+        { "harm_key", 0, 11, 1, 0 },
+        { "harm_scale", 0, 8, 1, 0 },
+        { "harm_voicing", 0, 3, 1, 1 },
+        { "gate_on", 0, 1, 1, 1 },
+        { "v1_on", 0, 1, 1, 1 },
+        { "v2_on", 0, 1, 1, 1 },
+        { "v3_on", 0, 1, 1, 0 },
         { "v4_on", 0, 1, 1, 0 },
     };
     WenderProcessor p;
@@ -230,25 +264,42 @@ TEST (Parameters, ValueTexts)
         const char* text;
     };
     const Case cases[] = {
-        { "gate_thresh", 0.167f, "-50.0 dB" },    { "gate_thresh", 1.0f, "+0.0 dB" },
-        { "gate_release", 0.411f, "100 ms" },      { "gate_release", 0.0f, "20 ms" },
-        { "gate_release", 1.0f, "1.00 s" },        { "gate_range", 0.2f, "-12.0 dB" },
-        { "gate_range", 0.0f, "+0.0 dB" },         { "gate_range", 1.0f, "-60.0 dB" },
-        { "enhance_vowel", 0.667f, "+0.0 dB" },    { "enhance_cons", 0.667f, "+0.0 dB" },
-        { "enhance_vowel", 0.0f, "-24.0 dB" },     { "enhance_enunciate", 0.4f, "40%" },
-        { "enhance_enunciate", 0.7f, "70%" },      { "harm_lead", 0.0f, "0.0 dB" },
-        { "harm_lead", 0.04f, "0.0 dB" },          { "harm_lead", -0.04f, "0.0 dB" },
-        { "harm_glide", 40.0f, "40 ms" },          { "harm_vibrato_rate", 5.5f, "5.5 Hz" },
-        { "harm_voices", -3.0f, "-3.0 dB" },       { "v1_detune", -6.0f, "-6.0 ct" },
-        { "harm_humanize", 25.0f, "25 %" },        { "v1_pan", 0.3f, "0.3 " },
-        { "v1_pan", 0.0f, "0.0 " },                { "output", -24.0f, "-24 dB" },
-        { "harm_mode", 3.0f, "MIDI" },             { "harm_key", 3.0f, "Eb" },
-        { "harm_scale", 5.0f, "Major pentatonic" }, { "harm_voicing", 1.0f, "Triads" },
+        { "gate_thresh", 0.167f, "-50.0 dB" },
+        { "gate_thresh", 1.0f, "+0.0 dB" },
+        { "gate_release", 0.411f, "100 ms" },
+        { "gate_release", 0.0f, "20 ms" },
+        { "gate_release", 1.0f, "1.00 s" },
+        { "gate_range", 0.2f, "-12.0 dB" },
+        { "gate_range", 0.0f, "+0.0 dB" },
+        { "gate_range", 1.0f, "-60.0 dB" },
+        { "enhance_vowel", 0.667f, "+0.0 dB" },
+        { "enhance_cons", 0.667f, "+0.0 dB" },
+        { "enhance_vowel", 0.0f, "-24.0 dB" },
+        { "enhance_enunciate", 0.4f, "40%" },
+        { "enhance_enunciate", 0.7f, "70%" },
+        { "harm_lead", 0.0f, "0.0 dB" },
+        { "harm_lead", 0.04f, "0.0 dB" },
+        { "harm_lead", -0.04f, "0.0 dB" },
+        { "harm_glide", 40.0f, "40 ms" },
+        { "harm_vibrato_rate", 5.5f, "5.5 Hz" },
+        { "harm_voices", -3.0f, "-3.0 dB" },
+        { "v1_detune", -6.0f, "-6.0 ct" },
+        { "harm_humanize", 25.0f, "25 %" },
+        { "v1_pan", 0.3f, "0.3 " },
+        { "v1_pan", 0.0f, "0.0 " },
+        { "output", -24.0f, "-24 dB" },
+        { "harm_mode", 3.0f, "MIDI" },
+        { "harm_key", 3.0f, "Eb" },
+        { "harm_scale", 5.0f, "Major pentatonic" },
+        { "harm_voicing", 1.0f, "Triads" },
         { "v3_interval", -3.0f, "-3" },
         // Whole numbers are rounded, never printed with every decimal.
-        { "harm_glide", 122.164f, "122 ms" },     { "harm_humanize", 37.25f, "37 %" },
-        { "harm_width", 99.5f, "100 %" },          { "output", -12.5f, "-13 dB" },
-        { "v2_throat", -37.49f, "-37 %" },         { "v4_detune", 10.0f, "10 ct" },
+        { "harm_glide", 122.164f, "122 ms" },
+        { "harm_humanize", 37.25f, "37 %" },
+        { "harm_width", 99.5f, "100 %" },
+        { "output", -12.5f, "-13 dB" },
+        { "v2_throat", -37.49f, "-37 %" },
+        { "v4_detune", 10.0f, "10 ct" },
         { "harm_glide", 9.96f, "10.0 ms" },
     };
     WenderProcessor p;
@@ -323,11 +374,16 @@ TEST (Parameters, SwitchesAndChoicesTakeAndReadBackTheirSteps)
         float raw;      // what the engine reads
     };
     const Case cases[] = {
-        { "gate_on", 0.79f, 1.0f, 1.0f },        { "enhance_on", 0.3f, 0.0f, 0.0f },
-        { "harm_on", 0.5f, 1.0f, 1.0f },          { "v1_on", 0.49f, 0.0f, 0.0f },
-        { "v3_on", 1.0f, 1.0f, 1.0f },            { "v4_on", 0.0001f, 0.0f, 0.0f },
-        { "harm_mode", 0.49f, 1.0f / 3.0f, 1.0f }, { "harm_voicing", 0.9f, 1.0f, 3.0f },
-        { "harm_key", 0.5f, 6.0f / 11.0f, 6.0f },  { "harm_scale", 0.07f, 1.0f / 8.0f, 1.0f },
+        { "gate_on", 0.79f, 1.0f, 1.0f },
+        { "enhance_on", 0.3f, 0.0f, 0.0f },
+        { "harm_on", 0.5f, 1.0f, 1.0f },
+        { "v1_on", 0.49f, 0.0f, 0.0f },
+        { "v3_on", 1.0f, 1.0f, 1.0f },
+        { "v4_on", 0.0001f, 0.0f, 0.0f },
+        { "harm_mode", 0.49f, 1.0f / 3.0f, 1.0f },
+        { "harm_voicing", 0.9f, 1.0f, 3.0f },
+        { "harm_key", 0.5f, 6.0f / 11.0f, 6.0f },
+        { "harm_scale", 0.07f, 1.0f / 8.0f, 1.0f },
     };
     WenderProcessor p;
     for (const auto& c : cases)

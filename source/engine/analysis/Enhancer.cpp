@@ -11,12 +11,12 @@ namespace wender
 {
 namespace
 {
-    /** A raw 0..1 control in decibels, as a gain offset from unity. */
-    double boostFromRaw (const Range& range, float raw)
-    {
-        const double db = range.at (raw < 0.0f ? 0.0 : std::min ((double) raw, 1.0));
-        return std::pow (10.0, db / 20.0) - 1.0;
-    }
+/** A raw 0..1 control in decibels, as a gain offset from unity. */
+double boostFromRaw (const Range& range, float raw)
+{
+    const double db = range.at (raw < 0.0f ? 0.0 : std::min ((double) raw, 1.0));
+    return std::pow (10.0, db / 20.0) - 1.0;
+}
 } // namespace
 
 void Enhancer::prepare (double rate) noexcept
@@ -81,7 +81,8 @@ void Enhancer::beginBlock (float vowel, float consonant, float enunciate) noexce
 
 void Enhancer::update (const FrameAnalyser& analysis) noexcept
 {
-    const double noise = std::clamp ((highEnv / (highEnv + lowEnv + 1e-4) * 0.6 + 0.4) * analysis.consonantStrength, 0.0, 1.0);
+    const double noise =
+        std::clamp ((highEnv / (highEnv + lowEnv + 1e-4) * 0.6 + 0.4) * analysis.consonantStrength, 0.0, 1.0);
     follow (consonance, noise, consonanceRise, consonanceFall);
     follow (voicedness, analysis.voiced ? analysis.periodicity : 0.0, voicingRise, voicingFall);
 
@@ -115,7 +116,8 @@ void Enhancer::setBands (double e) noexcept
 
     double q[3];
     for (int i = 0; i < 3; ++i)
-        q[i] = std::clamp (qBase * std::sqrt (std::clamp (displayF[i] / std::max (displayB[i], 30.0) / 8.0, 0.4, 2.5)), 1.2, 9.0);
+        q[i] = std::clamp (qBase * std::sqrt (std::clamp (displayF[i] / std::max (displayB[i], 30.0) / 8.0, 0.4, 2.5)),
+                           1.2, 9.0);
 
     const double cut1 = cutDb * std::min (1.0, std::abs (std::log (mouthF[0] / displayF[0])) / 0.12);
     const double cut2 = cutDb * std::min (1.0, std::abs (std::log (mouthF[1] / displayF[1])) / 0.12);

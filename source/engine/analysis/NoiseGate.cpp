@@ -21,8 +21,8 @@ void NoiseGate::reset() noexcept
     open = false;
 }
 
-void NoiseGate::process (float* const* channels, int numChannels, int numSamples,
-                         float threshold, float release, float range) noexcept
+void NoiseGate::process (float* const* channels, int numChannels, int numSamples, float threshold, float release,
+                         float range) noexcept
 {
     const double thresholdDb = ranges::gateThreshold.at (threshold < 0.0f ? 0.0 : std::min ((double) threshold, 1.0));
     const double openLevel = thresholdDb <= -100.0 ? 0.0 : std::pow (10.0, thresholdDb / 20.0);

@@ -22,7 +22,8 @@ void VoiceAnalyser::reset() noexcept
     formantF3.store (2500.0f);
 }
 
-void VoiceAnalyser::process (float* const* channels, int numChannels, int numSamples, const EnhanceSettings& settings) noexcept
+void VoiceAnalyser::process (float* const* channels, int numChannels, int numSamples,
+                             const EnhanceSettings& settings) noexcept
 {
     numChannels = std::min (numChannels, Enhancer::maxChannels);
     if (numChannels <= 0)

@@ -128,13 +128,15 @@ bool ChordFollower::updateHeldChord (const EngineParams& p) noexcept
     appliedMask = outsideChordMode ? 0 : pendingMask;
     appliedRoot = outsideChordMode ? 0 : pendingRoot;
     if (appliedMask != 0)
-        heldChord = HeldChordIdentifier::build (appliedMask, appliedRoot, p.key, std::clamp (p.scale, 0, numScales - 1), p.voicing);
+        heldChord = HeldChordIdentifier::build (appliedMask, appliedRoot, p.key, std::clamp (p.scale, 0, numScales - 1),
+                                                p.voicing);
     else
         chooser.clear(); // back to inferring, from the melody as it is now
     return true;
 }
 
-void ChordFollower::placeVoices (const EngineParams& p, const Chord& chord, const MelodyTracker::Events& events, bool onset) noexcept
+void ChordFollower::placeVoices (const EngineParams& p, const Chord& chord, const MelodyTracker::Events& events,
+                                 bool onset) noexcept
 {
     const int m = tracker.melodyNote();
     plan.build (chord, m, p.voiceOn, p.interval);
@@ -157,7 +159,8 @@ void ChordFollower::placeVoices (const EngineParams& p, const Chord& chord, cons
     lastAttempt = search.run (request, slots);
 }
 
-void ChordFollower::processBlock (const EngineParams& p, const LeadObservation& lead, ChordFollowerResult& result) noexcept
+void ChordFollower::processBlock (const EngineParams& p, const LeadObservation& lead,
+                                  ChordFollowerResult& result) noexcept
 {
     result = ChordFollowerResult {};
     const int unpitchedBefore = unpitchedRun;
@@ -201,11 +204,13 @@ void ChordFollower::processBlock (const EngineParams& p, const LeadObservation& 
     }
 
     const bool inferred = appliedMask == 0 && numCandidates > 0;
-    const bool onset = events.tookFromArmed
-                       || (events.changed && (block < tracker.settlingDeadline() || (inferred && chooser.current() < 0)));
+    const bool onset =
+        events.tookFromArmed
+        || (events.changed && (block < tracker.settlingDeadline() || (inferred && chooser.current() < 0)));
     if (inferred)
     {
-        ChordChooser::Candidates c { candidates, candidateChords, numCandidates, std::clamp (p.scale, 0, numScales - 1) == scaleBlues };
+        ChordChooser::Candidates c { candidates, candidateChords, numCandidates,
+                                     std::clamp (p.scale, 0, numScales - 1) == scaleBlues };
         if (chooser.update (c, tracker, events, onset, block))
             contextChanged = true;
     }

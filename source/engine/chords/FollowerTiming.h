@@ -12,16 +12,16 @@ struct FollowerTiming
 {
     static constexpr int blockSize = controlBlockSize;
 
-    int heldDebounce = 45;  // 0.03 s
-    int reevalShort = 180;  // 0.12 s
-    int reevalLong = 525;   // 0.35 s
+    int heldDebounce = 45;    // 0.03 s
+    int reevalShort = 180;    // 0.12 s
+    int reevalLong = 525;     // 0.35 s
     int minDecisionGap = 330; // 0.22 s
-    int lateReeval = 600;   // 0.4 s
-    int melodyRelease = 375; // 0.25 s
-    int settling = 225;     // 0.15 s
-    int stableOctave = 120; // 0.08 s
-    int stableQuick = 38;   // 0.025 s
-    int stableStep = 75;    // 0.05 s
+    int lateReeval = 600;     // 0.4 s
+    int melodyRelease = 375;  // 0.25 s
+    int settling = 225;       // 0.15 s
+    int stableOctave = 120;   // 0.08 s
+    int stableQuick = 38;     // 0.025 s
+    int stableStep = 75;      // 0.05 s
     double melodySmoothing = 0.0;
     double peakDecay = 0.0;
     double histogramDecay = 0.0;
@@ -30,7 +30,9 @@ struct FollowerTiming
 
     explicit FollowerTiming (double sampleRate = 48000.0) noexcept
     {
-        const auto blocks = [sampleRate] (double seconds) { return (int) std::lround (seconds * sampleRate / blockSize); };
+        const auto blocks = [sampleRate] (double seconds) {
+            return (int) std::lround (seconds * sampleRate / blockSize);
+        };
         heldDebounce = blocks (0.03);
         reevalShort = blocks (0.12);
         reevalLong = blocks (0.35);

@@ -8,24 +8,20 @@ namespace wender
 {
 namespace
 {
-    void butterfly (double* xr, double* xi, int a, int b, double wr, double wi) noexcept
-    {
-        const double tr = xr[b] * wr - xi[b] * wi;
-        const double ti = xr[b] * wi + xi[b] * wr;
-        xr[b] = xr[a] - tr;
-        xi[b] = xi[a] - ti;
-        xr[a] += tr;
-        xi[a] += ti;
-    }
+void butterfly (double* xr, double* xi, int a, int b, double wr, double wi) noexcept
+{
+    const double tr = xr[b] * wr - xi[b] * wi;
+    const double ti = xr[b] * wi + xi[b] * wr;
+    xr[b] = xr[a] - tr;
+    xi[b] = xi[a] - ti;
+    xr[a] += tr;
+    xi[a] += ti;
+}
 } // namespace
 
 Fft::Fft (int order)
-    : size (1 << order),
-      cosines ((size_t) size),
-      sines ((size_t) size),
-      bitReversed ((size_t) size),
-      re ((size_t) size),
-      im ((size_t) size)
+    : size (1 << order), cosines ((size_t) size), sines ((size_t) size), bitReversed ((size_t) size),
+      re ((size_t) size), im ((size_t) size)
 {
     // Each stage's twiddles in a row of their own, the stage of half-length h at [h, 2h).
     for (int half = 1; half < size; half *= 2)

@@ -44,11 +44,11 @@ void LinearPrediction::findRoots (const double* a, int order, std::complex<doubl
     }
 
     // Products written out: std::complex's operator* checks for infinities on every call.
-    const auto multiply = [] (C x, C y)
-    { return C (x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()); };
+    const auto multiply = [] (C x, C y) {
+        return C (x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real());
+    };
 
-    const auto evaluate = [a, order, multiply] (C z)
-    {
+    const auto evaluate = [a, order, multiply] (C z) {
         C p (1.0, 0.0);
         for (int i = 1; i <= order; ++i)
             p = multiply (p, z) + a[i];

@@ -9,24 +9,24 @@ namespace wender
 {
 namespace
 {
-    double dbToGain (double db) noexcept { return db <= -59.5 ? 0.0 : std::pow (10.0, db / 20.0); }
+double dbToGain (double db) noexcept { return db <= -59.5 ? 0.0 : std::pow (10.0, db / 20.0); }
 
-    double glideCoefficient (double ms, double sampleRate) noexcept
-    {
-        if (ms <= 0.5)
-            return 1.0;
-        const double g1 = onePoleCoefficient (ms * 0.001, sampleRate);
-        return controlBlockSize * g1 > 1.0 ? 1.0 : 1.0 - std::pow (1.0 - g1, (double) controlBlockSize);
-    }
+double glideCoefficient (double ms, double sampleRate) noexcept
+{
+    if (ms <= 0.5)
+        return 1.0;
+    const double g1 = onePoleCoefficient (ms * 0.001, sampleRate);
+    return controlBlockSize * g1 > 1.0 ? 1.0 : 1.0 - std::pow (1.0 - g1, (double) controlBlockSize);
+}
 
-    /** The lead's delay. A grain reaches half its length ahead of its mark: two periods stretched by
+/** The lead's delay. A grain reaches half its length ahead of its mark: two periods stretched by
         the largest throat factor (√2) make √2 periods, and the mark search looks one period further,
         so (1 + √2) of the longest period (80 Hz) plus a margin. The constant stays as written: the
         reported latency must not move. */
-    int lookAheadSamples (double sampleRate) noexcept
-    {
-        return (int) std::ceil (std::ceil (sampleRate / 80.0) * 2.41421356474619) + 16;
-    }
+int lookAheadSamples (double sampleRate) noexcept
+{
+    return (int) std::ceil (std::ceil (sampleRate / 80.0) * 2.41421356474619) + 16;
+}
 } // namespace
 
 void HarmonyEngine::prepare (double rate)
@@ -109,7 +109,8 @@ void HarmonyEngine::controlBlock (const EngineParams& params) noexcept
         v.controlBlock (block);
 }
 
-void HarmonyEngine::process (float* const* channels, int numChannels, int numSamples, const EngineParams& params) noexcept
+void HarmonyEngine::process (float* const* channels, int numChannels, int numSamples,
+                             const EngineParams& params) noexcept
 {
     const int nc = std::min (numChannels, 2);
     if (nc < 1 || numSamples < 1)

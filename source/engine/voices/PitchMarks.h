@@ -87,8 +87,8 @@ private:
 
     /** Coarse correlations at the distances d, d + 2, .. (count of them, at most coarseBatch). */
     void coarse (int d, int half, int count, double* out) const noexcept;
-    static void correlateNeighbours (const SampleRing& mono, std::int64_t a, std::int64_t b, int half,
-                                     double& before, double& at, double& after) noexcept;
+    static void correlateNeighbours (const SampleRing& mono, std::int64_t a, std::int64_t b, int half, double& before,
+                                     double& at, double& after) noexcept;
 
     double sampleRate = 48000.0;
     int latency = 1465;

@@ -10,14 +10,14 @@ namespace wender
 {
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
-    constexpr double timingSpread[numVoices] { 2.0, 4.0, 4.0, 5.0 };  // ms
-    constexpr double timingBase[numVoices] { 8.0, 12.0, 16.0, 20.0 }; // ms
-    constexpr double holdMs[numVoices] { 0.0, 8.0, 4.0, 12.0 };
-    constexpr double rateSpread[numVoices] { -0.07, 0.05, -0.03, 0.09 };
-    constexpr double depthSpread[numVoices] { 0.1, -0.15, 0.2, -0.05 };
-    constexpr std::uint64_t driftSeeds[numVoices] { 1234, 1311, 1388, 1465 };
-    constexpr std::uint64_t timingSeeds[numVoices] { 9001, 9032, 9063, 9094 };
+constexpr double twoPi = 6.283185307179586;
+constexpr double timingSpread[numVoices] { 2.0, 4.0, 4.0, 5.0 };  // ms
+constexpr double timingBase[numVoices] { 8.0, 12.0, 16.0, 20.0 }; // ms
+constexpr double holdMs[numVoices] { 0.0, 8.0, 4.0, 12.0 };
+constexpr double rateSpread[numVoices] { -0.07, 0.05, -0.03, 0.09 };
+constexpr double depthSpread[numVoices] { 0.1, -0.15, 0.2, -0.05 };
+constexpr std::uint64_t driftSeeds[numVoices] { 1234, 1311, 1388, 1465 };
+constexpr std::uint64_t timingSeeds[numVoices] { 9001, 9032, 9063, 9094 };
 } // namespace
 
 void Voice::prepare (int voiceIndex, double rate, int ringSize, int latencySamples)
@@ -131,7 +131,8 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
     const double n = lastLeadNote;
 
     // The note meant for this voice's (possibly late) moment.
-    const std::int64_t entry = block.blockIndex - std::min ((std::int64_t) (offset / controlBlockSize), (std::int64_t) 511);
+    const std::int64_t entry =
+        block.blockIndex - std::min ((std::int64_t) (offset / controlBlockSize), (std::int64_t) 511);
     int resolved = block.resolved[index];
     bool rearticulate = false;
     if (entry >= 0)
@@ -229,7 +230,8 @@ void Voice::addGrain (SampleRing& ring, const SampleRing& mono, std::int64_t j0,
             const double s0 = src;
             const double s1 = src + phi;
             src = s1 + phi;
-            const auto v = Double2::pair (SampleRing::read (in, inMask, s0), SampleRing::read (in, inMask, s1)) * (one + cs) * g;
+            const auto v =
+                Double2::pair (SampleRing::read (in, inMask, s0), SampleRing::read (in, inMask, s1)) * (one + cs) * g;
             if ((j & outMask) != outMask)
             {
                 v.addToFloats (out + (j & outMask));

@@ -15,8 +15,7 @@ Chips::Chips (juce::AudioProcessorValueTreeState& state, const juce::String& par
 
     if (auto* parameter = state.getParameter (paramID))
     {
-        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float value)
-        {
+        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float value) {
             selected = juce::roundToInt (value);
             repaint();
             if (onChange)
@@ -26,10 +25,7 @@ Chips::Chips (juce::AudioProcessorValueTreeState& state, const juce::String& par
     }
 }
 
-Chips::~Chips()
-{
-    attachment.reset();
-}
+Chips::~Chips() { attachment.reset(); }
 
 juce::Rectangle<float> Chips::chipBounds (int index) const
 {

@@ -3,7 +3,8 @@
 namespace wender
 {
 
-void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter, float opacity)
+void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter,
+                       float opacity)
 {
     const auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
 
@@ -30,10 +31,9 @@ void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newK
 
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (opacity);
-    g.drawImageTransformed (image,
-                            juce::AffineTransform::scale (1.0f / scale)
-                                .translated ((float) area.getX(), (float) area.getY()),
-                            false);
+    g.drawImageTransformed (
+        image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()),
+        false);
 }
 
 } // namespace wender

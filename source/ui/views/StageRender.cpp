@@ -38,17 +38,14 @@ inline float pow2k (float x, int squarings) noexcept
     return x;
 }
 
-inline juce::uint8 toByte (float v) noexcept
-{
-    return (juce::uint8) juce::jlimit (0, 255, (int) (v * 255.0f + 0.5f));
-}
+inline juce::uint8 toByte (float v) noexcept { return (juce::uint8) juce::jlimit (0, 255, (int) (v * 255.0f + 0.5f)); }
 
 /** sin (2 pi u), branch-free to within about 0.001: a parabola refined once. */
 inline float sinTurn (float u) noexcept
 {
     auto whole = (float) (int) u;
     whole -= whole > u ? 1.0f : 0.0f;
-    const auto theta = twoPi * (u - whole) - juce::MathConstants<float>::pi;   // -pi..pi
+    const auto theta = twoPi * (u - whole) - juce::MathConstants<float>::pi; // -pi..pi
     constexpr float b = 4.0f / juce::MathConstants<float>::pi;
     constexpr float c = -4.0f / (juce::MathConstants<float>::pi * juce::MathConstants<float>::pi);
     auto y = b * theta + c * theta * std::abs (theta);
@@ -74,10 +71,7 @@ inline float inverseRoot (float x) noexcept
 }
 
 /** A 0..1 value as 0..255 plus a half, for truncation to the nearest byte. */
-inline float byteRange (float v) noexcept
-{
-    return std::min (255.0f, std::max (0.0f, v * 255.0f)) + 0.5f;
-}
+inline float byteRange (float v) noexcept { return std::min (255.0f, std::max (0.0f, v * 255.0f)) + 0.5f; }
 } // namespace
 
 void renderLightField (juce::Image& image, float width, float height, float time,
@@ -108,8 +102,10 @@ void renderLightField (juce::Image& image, float width, float height, float time
     // products of row and column factors.
     for (int i = 0; i < 3; ++i)
     {
-        s.colSin[i].resize ((size_t) sc); s.colCos[i].resize ((size_t) sc);
-        s.rowSin[i].resize ((size_t) sr); s.rowCos[i].resize ((size_t) sr);
+        s.colSin[i].resize ((size_t) sc);
+        s.colCos[i].resize ((size_t) sc);
+        s.rowSin[i].resize ((size_t) sr);
+        s.rowCos[i].resize ((size_t) sr);
     }
 
     for (int c = 0; c < sc; ++c)
@@ -117,8 +113,7 @@ void renderLightField (juce::Image& image, float width, float height, float time
         const auto u = 2.0f * (float) c * k;
         const auto a = 0.55f * std::sin (u * 1.5f - 0.45f * t);
         const auto d = 0.25f * std::sin (u * 3.3f - 0.4f * t);
-        const float parts[3] = { 0.8f * a + 1.9f * (u + d) + 0.3f * t,
-                                 2.4f * a - 1.2f * (u + d) - 0.42f * t,
+        const float parts[3] = { 0.8f * a + 1.9f * (u + d) + 0.3f * t, 2.4f * a - 1.2f * (u + d) - 0.42f * t,
                                  3.4f * (a + u + d) + 0.65f * t };
         for (int i = 0; i < 3; ++i)
         {
@@ -132,9 +127,7 @@ void renderLightField (juce::Image& image, float width, float height, float time
         const auto v = 2.0f * (float) r * k;
         const auto b = 0.25f * std::sin (v * 2.9f + 0.33f * t);
         const auto c = 0.55f * std::sin (v * 1.9f + 0.55f * t);
-        const float parts[3] = { 0.8f * (v + b) + 1.9f * c,
-                                 2.4f * (v + b) - 1.2f * c,
-                                 3.4f * (v + b + c) };
+        const float parts[3] = { 0.8f * (v + b) + 1.9f * c, 2.4f * (v + b) - 1.2f * c, 3.4f * (v + b + c) };
         for (int i = 0; i < 3; ++i)
         {
             s.rowSin[i][(size_t) r] = std::sin (parts[i]);
@@ -230,7 +223,6 @@ void renderLightField (juce::Image& image, float width, float height, float time
                 h[c] += strength * ring[(int) ((qx[c] + qy) * glowScale + 0.5f)];
             }
         }
-
     }
 
     // The shading runs over whole rows without branches or table look-ups, so the
@@ -290,7 +282,10 @@ void renderLightField (juce::Image& image, float width, float height, float time
 
             const auto edge = std::min (1.0f, std::max (0.0f, (1.0f - nz) * 7.0f));
             const auto core = std::min (1.0f, std::max (0.0f, (I - 0.4f) * 1.6f));
-            const auto body = std::min (1.0f, std::max (0.0f, 0.7f * core * core + 0.75f * edge * edge * inverseRoot (std::max (edge, 1.0e-20f)) * (0.75f * diffuse + 0.25f)));
+            const auto body =
+                std::min (1.0f, std::max (0.0f, 0.7f * core * core
+                                                    + 0.75f * edge * edge * inverseRoot (std::max (edge, 1.0e-20f))
+                                                          * (0.75f * diffuse + 0.25f)));
             const auto ambient = 0.022f * diffuse + 0.018f;
 
             outR[c] = byteRange (br * body + ambient + specular * (0.15f * br + 0.85f));
@@ -300,7 +295,8 @@ void renderLightField (juce::Image& image, float width, float height, float time
 
         auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (r));
         for (int c = 0; c < cols; ++c)
-            line[c].setARGB (255, (juce::uint8) (int) outR[c], (juce::uint8) (int) outG[c], (juce::uint8) (int) outB[c]);
+            line[c].setARGB (255, (juce::uint8) (int) outR[c], (juce::uint8) (int) outG[c],
+                             (juce::uint8) (int) outB[c]);
     }
 }
 
@@ -390,8 +386,7 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
             const auto rim = 0.35f * std::exp (-9.0f * H) * sm;
             const auto alpha = (0.18f * H + 0.82f) * sm;
 
-            line[c].setARGB (toByte (alpha),
-                             toByte (juce::jmin (1.0f, light * kr + specular + rim) * alpha),
+            line[c].setARGB (toByte (alpha), toByte (juce::jmin (1.0f, light * kr + specular + rim) * alpha),
                              toByte (juce::jmin (1.0f, light * kg + specular + rim) * alpha),
                              toByte (juce::jmin (1.0f, light * kb + specular + rim) * alpha));
         }

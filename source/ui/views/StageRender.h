@@ -30,7 +30,7 @@ void renderLightField (juce::Image& image, float width, float height, float time
 
 /** Renders merged drop points as one glossy drop into the image, covering the area at
     resolution pixels per unit, and draws it there. Nothing when the area is empty. */
-void renderDrop (juce::Graphics&, juce::Image& image, const std::vector<DropPoint>& points,
-                 juce::Rectangle<float> area, juce::Colour colour, float shine, float resolution);
+void renderDrop (juce::Graphics&, juce::Image& image, const std::vector<DropPoint>& points, juce::Rectangle<float> area,
+                 juce::Colour colour, float shine, float resolution);
 
 } // namespace wender::ui::stage
