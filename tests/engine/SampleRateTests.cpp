@@ -32,8 +32,6 @@ RawParams fifthAbove()
     raw[voiceParamIndex (0, vpInterval)] = 7.0f;
     return raw;
 }
-/** The look-ahead hosts are told: (1 + √2, as first shipped) longest periods at 80 Hz, plus 16. */
-int expectedLatency (double rate) { return (int) std::ceil (std::ceil (rate / 80.0) * 2.41421356474619) + 16; }
 } // namespace
 
 TEST (SampleRates, EverySupportedRateSingsInTune)

@@ -1,7 +1,7 @@
 #include "PointerEvents.h"
 #include "SettingsFixture.h"
 
-#include "../plugin/AllocationCounter.h"
+#include "AllocationCounter.h"
 
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
