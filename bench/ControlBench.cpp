@@ -79,6 +79,39 @@ void BM_KeyChips (benchmark::State& state)
     paintLoop (state, c);
 }
 
+/** A chip row's paint after its lit chip moved, by a click or from the host: the row's
+    layer is made again with the same size, finish and scale. */
+void chipsAfterChange (benchmark::State& state, const juce::String& id, const juce::StringArray& names, bool upperCase,
+                       int width, int height)
+{
+    wender::ui::Chips c (processor().apvts, id, names, 9.0f, upperCase);
+    c.setBounds (0, 0, width, height);
+    auto* parameter = processor().apvts.getParameter (id);
+    const auto scale = (float) state.range (0);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) height * scale), true);
+    int i = 0;
+
+    for (auto _ : state)
+    {
+        // On the message thread the attachment takes the new value at once.
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) (++i % names.size())));
+        image.clear (image.getBounds());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        c.paintEntireComponent (g, true);
+    }
+
+    if (c.getSelected() != i % names.size())
+        state.SkipWithError ("the chips did not follow the parameter");
+}
+
+void BM_ModeChipsAfterClick (benchmark::State& s)
+{
+    chipsAfterChange (s, "harm_mode", wender::modeNames, true, 330, 28);
+}
+void BM_KeyChipsAfterClick (benchmark::State& s) { chipsAfterChange (s, "harm_key", wender::keyNames, false, 422, 26); }
+
 void BM_Bar (benchmark::State& state)
 {
     wender::ui::Bar b (processor().apvts, "v1_pan", wender::voiceColours[0], true,
@@ -144,6 +177,8 @@ BENCHMARK (BM_KeyChips)
     ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
     ->ArgNames ({ "scale", "cold" })
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ModeChipsAfterClick)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_KeyChipsAfterClick)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Bar)
     ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
     ->ArgNames ({ "scale", "cold" })

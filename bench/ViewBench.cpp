@@ -142,7 +142,8 @@ void voiceStageTick (benchmark::State& state)
     }
 }
 
-/** The stage's light field alone: five glow sources over the whole stage. */
+/** The stage's light field alone: five glow sources over the whole stage, made at the
+    display scale given in percent. */
 void voiceStageField (benchmark::State& state)
 {
     std::vector<wender::ui::stage::GlowSource> sources {
@@ -156,7 +157,8 @@ void voiceStageField (benchmark::State& state)
     float time = 0.0f;
     for (auto _ : state)
     {
-        wender::ui::stage::renderLightField (image, 634.0f, 240.0f, time += 1.0f / 30.0f, sources);
+        wender::ui::stage::renderLightField (image, 634.0f, 240.0f, (float) state.range (0) / 100.0f,
+                                             time += 1.0f / 30.0f, sources);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
 }
@@ -183,4 +185,4 @@ BENCHMARK_CAPTURE (gateMeterTick, whole, true)->Arg (100)->Arg (200)->Unit (benc
 BENCHMARK (mouthViewTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (voiceStageTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (voiceStagePaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
-BENCHMARK (voiceStageField)->Unit (benchmark::kMicrosecond);
+BENCHMARK (voiceStageField)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);

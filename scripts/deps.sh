@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
     libgtest-dev libbenchmark-dev
+    libsoundtouch-dev librubberband-dev
     lv2-dev sordi
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev llvm clang-format

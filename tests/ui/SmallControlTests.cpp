@@ -5,11 +5,14 @@
 #include "ui/controls/Lamp.h"
 #include "ui/controls/LampTab.h"
 #include "ui/controls/Stepper.h"
+#include "ui/look/DrawingKit.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 #include "ui/look/ValueTexts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace wender::ui;
 
@@ -49,6 +52,57 @@ TEST_F (SmallControls, TheLitChipSendsNothingAnotherChipOneCompleteGesture)
     mouse.dragTo ({ 5.0f, 10.0f });
     mouse.release ({ 5.0f, 10.0f });
     EXPECT_TRUE (host.events.empty()) << host;
+}
+
+// The row re-uses the plates it drew before a selection change: after changes back and
+// forth, disabled and at both scales, it must look as its plates and labels drawn in place.
+TEST_F (SmallControls, ChipsFromKeptPlatesLookAsDrawnInPlace)
+{
+    Chips chips (processor.apvts, "harm_key", wender::keyNames, 9.0f, false);
+    chips.setBounds (0, 0, 423, 26); // chips fall differently within a pixel
+
+    const auto drawnInPlace = [&chips] (float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (423 * scale), juce::roundToInt (26 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setFont (wender::labelFont (10.5f));
+        for (int i = 0; i < wender::keyNames.size(); ++i)
+        {
+            const auto area = chips.chipBounds (i);
+            const auto lit = i == chips.getSelected();
+            juce::Path chip;
+            chip.addRoundedRectangle (area, juce::jmin (8.0f, area.getHeight() / 2.0f));
+            wender::drawPlate (g, chip, lit, false);
+            g.setColour (wender::palette().cream.withAlpha ((juce::uint8) (lit                 ? 0xff
+                                                                           : chips.isEnabled() ? 0xbf
+                                                                                               : 0x66)));
+            g.drawText (wender::keyNames[i], area, juce::Justification::centred, false);
+        }
+        return image;
+    };
+
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& [key, enabled] : { std::pair (3.0f, true), std::pair (7.0f, true), std::pair (3.0f, true),
+                                            std::pair (0.0f, false), std::pair (7.0f, false) })
+        {
+            hostSets ("harm_key", key);
+            chips.setEnabled (enabled);
+            const auto shot = chips.createComponentSnapshot (chips.getLocalBounds(), true, scale);
+            const auto expected = drawnInPlace (scale);
+            ASSERT_EQ (shot.getBounds(), expected.getBounds());
+
+            int worst = 0;
+            for (int y = 0; y < shot.getHeight(); ++y)
+                for (int x = 0; x < shot.getWidth(); ++x)
+                {
+                    // Premultiplied, so faint pixels compare by what they add.
+                    const auto a = shot.getPixelAt (x, y).getPixelARGB(), b = expected.getPixelAt (x, y).getPixelARGB();
+                    worst =
+                        std::max ({ worst, std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                    std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+                }
+            EXPECT_LE (worst, 3) << "scale " << scale << ", key " << key << (enabled ? "" : ", disabled");
+        }
 }
 
 TEST_F (SmallControls, DisabledChipsKeepTheLitLabelBrightAndDimTheRest)

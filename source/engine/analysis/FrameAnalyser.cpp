@@ -1,6 +1,8 @@
 #include "analysis/FrameAnalyser.h"
 
 #include "dsp/Double2.h"
+#include "dsp/Double4.h"
+#include "dsp/SimdPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,47 @@ void lagProducts (const double* x, int count, int lag, double* out) noexcept
             part[0] += x[n] * x[n + lag + l];
         out[l] = (part[0] + part[1]) + (part[2] + part[3]);
     }
+}
+
+#if WENDER_HAS_AVX2_PATH
+/** The same sums on the AVX2 path: the four partial sums are one register's lanes. */
+template <int L>
+WENDER_AVX2_KERNEL void lagProductsAvx2 (const double* x, int count, int lag, double* out) noexcept
+{
+    Double4 sum[L];
+    for (int l = 0; l < L; ++l)
+        sum[l] = Double4::zero();
+    const int shared = (count - (L - 1)) / 4 * 4;
+    for (int n = 0; n < shared; n += 4)
+    {
+        const auto a = Double4::load (x + n);
+        for (int l = 0; l < L; ++l)
+            sum[l] = sum[l] + a * Double4::load (x + n + lag + l);
+    }
+    for (int l = 0; l < L; ++l)
+    {
+        double part[4];
+        sum[l].store (part);
+        const int own = count - l;
+        int n = shared;
+        for (; n + 4 <= own; n += 4)
+            for (int k = 0; k < 4; ++k)
+                part[k] += x[n + k] * x[n + k + lag + l];
+        for (; n < own; ++n)
+            part[0] += x[n] * x[n + lag + l];
+        out[l] = (part[0] + part[1]) + (part[2] + part[3]);
+    }
+}
+#endif
+
+template <int L>
+void lagProductsOnPath (const double* x, int count, int lag, double* out) noexcept
+{
+#if WENDER_HAS_AVX2_PATH
+    if (simd::avx2Active())
+        return lagProductsAvx2<L> (x, count, lag, out);
+#endif
+    lagProducts<L> (x, count, lag, out);
 }
 } // namespace
 
@@ -99,6 +142,7 @@ void FrameAnalyser::reset() noexcept
     f0 = periodicity = rms = consonantStrength = 0.0;
     voiced = false;
     unvoicedFrames = 0;
+    lastRootCount = 0;
     tracker.reset();
 }
 
@@ -171,9 +215,9 @@ void FrameAnalyser::findPitch() noexcept
     // Four lags share each pass over the frame; nac holds the raw sums until normalised.
     int next = lagMin;
     for (; next + 3 <= lagMax; next += 4)
-        lagProducts<4> (x, frameSize - next, next, nac + next);
+        lagProductsOnPath<4> (x, frameSize - next, next, nac + next);
     for (; next <= lagMax; ++next)
-        lagProducts<1> (x, frameSize - next, next, nac + next);
+        lagProductsOnPath<1> (x, frameSize - next, next, nac + next);
 
     int best = lagMin;
     double maxNac = 0.0;
@@ -284,8 +328,19 @@ void FrameAnalyser::trackFormants() noexcept
     r[0] *= 1.0001;
 
     const int reached = LinearPrediction::levinsonDurbin (r, order, a);
+    // Formants move little from frame to frame: polishing the last frame's roots takes a few
+    // sweeps where a cold start takes tens. Both end at the same tolerance.
     std::complex<double> roots[LinearPrediction::maxOrder];
-    LinearPrediction::findRoots (a, reached, roots);
+    bool found = false;
+    if (lastRootCount == reached)
+    {
+        std::copy (lastRoots, lastRoots + reached, roots);
+        found = LinearPrediction::findRoots (a, reached, roots, true, warmSweeps);
+    }
+    if (! found)
+        found = LinearPrediction::findRoots (a, reached, roots);
+    std::copy (roots, roots + reached, lastRoots);
+    lastRootCount = found ? reached : 0;
 
     FormantCandidate candidates[LinearPrediction::maxOrder];
     int count = 0;

@@ -22,6 +22,7 @@ public:
     static constexpr int numBins = fftSize / 2 + 1;
     static constexpr int maxLag = 368;
     static constexpr int maxCandidates = LinearPrediction::maxOrder / 2;
+    static constexpr int warmSweeps = 30; // then a cold start
 
     FrameAnalyser();
 
@@ -100,6 +101,10 @@ private:
     double r[LinearPrediction::maxOrder + 1] {};
     double a[LinearPrediction::maxOrder + 1] {};
     int order = LinearPrediction::maxOrder;
+
+    // The last modelled frame's roots, where the next frame's root search starts (0: none).
+    std::complex<double> lastRoots[LinearPrediction::maxOrder] {};
+    int lastRootCount = 0;
     int zeroCrossings = 0;
 
     FormantTracker tracker;

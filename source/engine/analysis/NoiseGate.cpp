@@ -3,11 +3,64 @@
 #include "analysis/ControlRanges.h"
 #include "dsp/OnePole.h"
 
+#include "dsp/Double4.h"
+#include "dsp/SimdPath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace wender
 {
+namespace
+{
+struct GateSteps
+{
+    double openLevel, floorGain, attackStep, decayStep, gainAttackStep, releaseStep;
+};
+
+WENDER_LOOP_BODY void gateLoop (float* const* channels, int numChannels, int numSamples, const GateSteps& k,
+                                double& envelope, double& gain, bool& open) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double peak = 0.0;
+        for (int ch = 0; ch < numChannels; ++ch)
+            peak = std::max (peak, (double) std::abs (channels[ch][i]));
+
+        envelope += (peak - envelope) * (peak > envelope ? k.attackStep : k.decayStep);
+
+        double target;
+        if (envelope > k.openLevel)
+        {
+            open = true;
+            target = 1.0;
+        }
+        else if (envelope < 0.5 * k.openLevel)
+        {
+            open = false;
+            target = k.floorGain;
+        }
+        else
+        {
+            target = open ? 1.0 : k.floorGain;
+        }
+
+        gain += (target - gain) * (target > gain ? k.gainAttackStep : k.releaseStep);
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] = (float) (channels[ch][i] * gain);
+    }
+}
+
+#if WENDER_HAS_AVX2_PATH
+// The same loop in AVX encoding: no fused operations, so the same results.
+WENDER_AVX2_KERNEL void gateLoopAvx2 (float* const* channels, int numChannels, int numSamples, const GateSteps& k,
+                                      double& envelope, double& gain, bool& open) noexcept
+{
+    gateLoop (channels, numChannels, numSamples, k, envelope, gain, open);
+}
+#endif
+} // namespace
+
 void NoiseGate::prepare (double rate) noexcept
 {
     sampleRate = rate;
@@ -36,37 +89,14 @@ void NoiseGate::process (float* const* channels, int numChannels, int numSamples
     const double gainAttackCoeff = onePoleDecay (0.002, sampleRate);
 
     // One minus each coefficient, taken once: the per-sample recursions stay short.
-    const double attackStep = 1.0 - attackCoeff, decayStep = 1.0 - decayCoeff;
-    const double gainAttackStep = 1.0 - gainAttackCoeff, releaseStep = 1.0 - releaseCoeff;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double peak = 0.0;
-        for (int ch = 0; ch < numChannels; ++ch)
-            peak = std::max (peak, (double) std::abs (channels[ch][i]));
-
-        envelope += (peak - envelope) * (peak > envelope ? attackStep : decayStep);
-
-        double target;
-        if (envelope > openLevel)
-        {
-            open = true;
-            target = 1.0;
-        }
-        else if (envelope < 0.5 * openLevel)
-        {
-            open = false;
-            target = floorGain;
-        }
-        else
-        {
-            target = open ? 1.0 : floorGain;
-        }
-
-        gain += (target - gain) * (target > gain ? gainAttackStep : releaseStep);
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] = (float) (channels[ch][i] * gain);
-    }
+    const GateSteps steps { openLevel,         floorGain, 1.0 - attackCoeff, 1.0 - decayCoeff, 1.0 - gainAttackCoeff,
+                            1.0 - releaseCoeff };
+#if WENDER_HAS_AVX2_PATH
+    if (simd::avx2Active())
+        gateLoopAvx2 (channels, numChannels, numSamples, steps, envelope, gain, open);
+    else
+#endif
+        gateLoop (channels, numChannels, numSamples, steps, envelope, gain, open);
 
     gateLevel.store ((float) envelope);
     gateGain.store ((float) gain);

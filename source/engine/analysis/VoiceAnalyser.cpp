@@ -1,11 +1,54 @@
 #include "analysis/VoiceAnalyser.h"
 
 #include "analysis/VowelClass.h"
+#include "dsp/Double4.h"
+#include "dsp/SimdPath.h"
 
 #include <algorithm>
 
 namespace wender
 {
+namespace
+{
+/** Both channels through the crossover and the equaliser side by side. */
+template <typename Publish>
+WENDER_LOOP_BODY void stereoLoop (FrameAnalyser& frames, Enhancer& enhancer, std::atomic<double>& frameLevel,
+                                  float* left, float* right, int numSamples, const Publish& publish) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double l = left[i], r = right[i];
+        double sum = 0.0;
+        sum += l;
+        sum += r;
+        if (frames.push ((float) (sum / 2)))
+            frameLevel.store (frames.rms, std::memory_order_relaxed);
+
+        double in[2] { l, r };
+        enhancer.splitStereo (Double2::load (in));
+        if (enhancer.updateDue())
+        {
+            enhancer.update (frames);
+            publish();
+        }
+        double out[2];
+        enhancer.combineStereo().store (out);
+        left[i] = (float) out[0];
+        right[i] = (float) out[1];
+    }
+}
+
+#if WENDER_HAS_AVX2_PATH
+// The same loop in AVX encoding: no fused operations, so the same results.
+template <typename Publish>
+WENDER_AVX2_KERNEL void stereoLoopAvx2 (FrameAnalyser& frames, Enhancer& enhancer, std::atomic<double>& frameLevel,
+                                        float* left, float* right, int numSamples, const Publish& publish) noexcept
+{
+    stereoLoop (frames, enhancer, frameLevel, left, right, numSamples, publish);
+}
+#endif
+} // namespace
+
 void VoiceAnalyser::prepare (double sampleRate)
 {
     frames.prepare (sampleRate);
@@ -64,28 +107,12 @@ void VoiceAnalyser::processMono (float* samples, int numSamples) noexcept
 
 void VoiceAnalyser::processStereo (float* left, float* right, int numSamples) noexcept
 {
-    // Both channels run through the crossover and the equaliser side by side.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double l = left[i], r = right[i];
-        double sum = 0.0;
-        sum += l;
-        sum += r;
-        if (frames.push ((float) (sum / 2)))
-            frameLevel.store (frames.rms, std::memory_order_relaxed);
-
-        double in[2] { l, r };
-        enhancer.splitStereo (Double2::load (in));
-        if (enhancer.updateDue())
-        {
-            enhancer.update (frames);
-            publish();
-        }
-        double out[2];
-        enhancer.combineStereo().store (out);
-        left[i] = (float) out[0];
-        right[i] = (float) out[1];
-    }
+    const auto publishNow = [this] { publish(); };
+#if WENDER_HAS_AVX2_PATH
+    if (simd::avx2Active())
+        return stereoLoopAvx2 (frames, enhancer, frameLevel, left, right, numSamples, publishNow);
+#endif
+    stereoLoop (frames, enhancer, frameLevel, left, right, numSamples, publishNow);
 }
 
 void VoiceAnalyser::publish() noexcept

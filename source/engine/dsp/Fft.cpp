@@ -1,6 +1,8 @@
 #include "dsp/Fft.h"
 
 #include "dsp/Double2.h"
+#include "dsp/Double4.h"
+#include "dsp/SimdPath.h"
 
 #include <cmath>
 
@@ -17,6 +19,61 @@ void butterfly (double* xr, double* xi, int a, int b, double wr, double wi) noex
     xr[a] += tr;
     xi[a] += ti;
 }
+
+/** The stages of half-length first up to (not including) end, neighbouring butterflies side by side. */
+void stages (int first, int end, int size, double* xr, double* xi, const double* cosines, const double* sines) noexcept
+{
+    for (int half = first; half < end; half *= 2)
+    {
+        const double* wr = cosines + half;
+        const double* wi = sines + half;
+        for (int start = 0; start < size; start += 2 * half)
+        {
+            for (int k = 0; k < half; k += 2)
+            {
+                const int a = start + k, b = a + half;
+                const auto cr = Double2::load (wr + k), ci = Double2::load (wi + k);
+                const auto br = Double2::load (xr + b), bi = Double2::load (xi + b);
+                const auto ar = Double2::load (xr + a), ai = Double2::load (xi + a);
+                const auto tr = br * cr - bi * ci;
+                const auto ti = br * ci + bi * cr;
+                (ar - tr).store (xr + b);
+                (ai - ti).store (xi + b);
+                (ar + tr).store (xr + a);
+                (ai + ti).store (xi + a);
+            }
+        }
+    }
+}
+
+#if WENDER_HAS_AVX2_PATH
+/** The same stages on the AVX2 path, four butterflies at a time (each rounds as before). */
+WENDER_AVX2_KERNEL void stagesAvx2 (int first, int size, double* xr, double* xi, const double* cosines,
+                                    const double* sines) noexcept
+{
+    for (int half = first; half < size; half *= 2)
+    {
+        const double* wr = cosines + half;
+        const double* wi = sines + half;
+        for (int start = 0; start < size; start += 2 * half)
+        {
+            for (int k = 0; k < half; k += 4)
+            {
+                const int a = start + k, b = a + half;
+                const auto cr = Double4::load (wr + k), ci = Double4::load (wi + k);
+                const auto br = Double4::load (xr + b), bi = Double4::load (xi + b);
+                const auto ar = Double4::load (xr + a), ai = Double4::load (xi + a);
+                const auto tr = br * cr - bi * ci;
+                const auto ti = br * ci + bi * cr;
+                (ar - tr).store (xr + b);
+                (ai - ti).store (xi + b);
+                (ar + tr).store (xr + a);
+                (ai + ti).store (xi + a);
+            }
+        }
+    }
+}
+#endif
 } // namespace
 
 Fft::Fft (int order)
@@ -78,26 +135,16 @@ void Fft::performFrequencyOnlyForwardTransform (float* data, bool onlyNonNegativ
     }
 
     // From the second stage on, neighbouring butterflies run side by side.
-    for (int half = 2; half < size; half *= 2)
+#if WENDER_HAS_AVX2_PATH
+    if (size >= 8 && simd::avx2Active())
     {
-        const double* wr = cosines.data() + half;
-        const double* wi = sines.data() + half;
-        for (int start = 0; start < size; start += 2 * half)
-        {
-            for (int k = 0; k < half; k += 2)
-            {
-                const int a = start + k, b = a + half;
-                const auto cr = Double2::load (wr + k), ci = Double2::load (wi + k);
-                const auto br = Double2::load (xr + b), bi = Double2::load (xi + b);
-                const auto ar = Double2::load (xr + a), ai = Double2::load (xi + a);
-                const auto tr = br * cr - bi * ci;
-                const auto ti = br * ci + bi * cr;
-                (ar - tr).store (xr + b);
-                (ai - ti).store (xi + b);
-                (ar + tr).store (xr + a);
-                (ai + ti).store (xi + a);
-            }
-        }
+        stages (2, 4, size, xr, xi, cosines.data(), sines.data());
+        stagesAvx2 (4, size, xr, xi, cosines.data(), sines.data());
+    }
+    else
+#endif
+    {
+        stages (2, size, size, xr, xi, cosines.data(), sines.data());
     }
 
     const int count = onlyNonNegative ? size / 2 + 1 : size;

@@ -32,15 +32,19 @@ int LinearPrediction::levinsonDurbin (const double* r, int order, double* a) noe
     return order;
 }
 
-void LinearPrediction::findRoots (const double* a, int order, std::complex<double>* roots) noexcept
+bool LinearPrediction::findRoots (const double* a, int order, std::complex<double>* roots, bool warm,
+                                  int maxSweeps) noexcept
 {
     using C = std::complex<double>;
-    const C seed (0.4, 0.9);
-    C power (1.0, 0.0);
-    for (int k = 0; k < order; ++k)
+    if (! warm)
     {
-        roots[k] = power;
-        power *= seed;
+        const C seed (0.4, 0.9);
+        C power (1.0, 0.0);
+        for (int k = 0; k < order; ++k)
+        {
+            roots[k] = power;
+            power *= seed;
+        }
     }
 
     // Products written out: std::complex's operator* checks for infinities on every call.
@@ -55,7 +59,7 @@ void LinearPrediction::findRoots (const double* a, int order, std::complex<doubl
         return p;
     };
 
-    for (int sweep = 0; sweep < 100; ++sweep)
+    for (int sweep = 0; sweep < maxSweeps; ++sweep)
     {
         double largest = 0.0;
         for (int k = 0; k < order; ++k)
@@ -68,15 +72,27 @@ void LinearPrediction::findRoots (const double* a, int order, std::complex<doubl
             // magnitude (product) < 1e-300, without a square root on the way to the division
             // where magnitude takes one: then it is at least 1e-145.
             const double norm = product.real() * product.real() + product.imag() * product.imag();
-            if (! (norm > 1e-290 && norm < 1e290) && std::abs (product) < 1e-300)
-                product = C (1e-12, 0.0);
-
-            const C correction = evaluate (roots[k]) / product;
+            C correction;
+            if (norm > 1e-290 && norm < 1e290)
+            {
+                // The quotient through the conjugate: std::complex's division guards against
+                // overflow the norm here cannot reach, through a library call on every root.
+                const C p = evaluate (roots[k]);
+                correction = C ((p.real() * product.real() + p.imag() * product.imag()) / norm,
+                                (p.imag() * product.real() - p.real() * product.imag()) / norm);
+            }
+            else
+            {
+                if (std::abs (product) < 1e-300)
+                    product = C (1e-12, 0.0);
+                correction = evaluate (roots[k]) / product;
+            }
             roots[k] -= correction;
             largest = std::max (largest, magnitude (correction));
         }
         if (largest < 1e-10)
-            break;
+            return true;
     }
+    return false;
 }
 } // namespace wender

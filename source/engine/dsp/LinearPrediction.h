@@ -16,8 +16,11 @@ struct LinearPrediction
     static int levinsonDurbin (const double* r, int order, double* a) noexcept;
 
     /** Roots of z^order + a[1] z^(order-1) + ... + a[order] by Durand-Kerner iteration.
-        Writes order roots. */
-    static void findRoots (const double* a, int order, std::complex<double>* roots) noexcept;
+        Writes order roots. Warm: roots[0 .. order) already hold distinct starting points (a
+        neighbouring frame's roots), which usually converge in a few sweeps; at most maxSweeps.
+        Returns false when the corrections did not fall below the tolerance. */
+    static bool findRoots (const double* a, int order, std::complex<double>* roots, bool warm = false,
+                           int maxSweeps = 100) noexcept;
 
     /** |z| without the cost of hypot where the squares neither overflow nor underflow. */
     static double magnitude (std::complex<double> z) noexcept

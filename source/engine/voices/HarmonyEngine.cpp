@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wender
 {
@@ -61,6 +62,7 @@ void HarmonyEngine::reset() noexcept
         v.reset();
     pos = 0;
     blockIndex = -1;
+    glideMsFor = std::numeric_limits<double>::quiet_NaN();
     leadGain = 0.0;
     leadFollower = 0.0;
     if (publishedChord != -1)
@@ -102,9 +104,15 @@ void HarmonyEngine::controlBlock (const EngineParams& params) noexcept
     block.blockIndex = blockIndex;
     block.resolved = resolved;
     block.followerActive = follow.active;
-    const double glide[3] { 1.0, 1.3, 1.6 };
+    if (! (params.glideMs == glideMsFor)) // the same time gives the same coefficients: six library calls saved
+    {
+        const double glide[3] { 1.0, 1.3, 1.6 };
+        for (int i = 0; i < 3; ++i)
+            glideCoefs[i] = glideCoefficient (glide[i] * params.glideMs, sampleRate);
+        glideMsFor = params.glideMs;
+    }
     for (int i = 0; i < 3; ++i)
-        block.glideCoef[i] = glideCoefficient (glide[i] * params.glideMs, sampleRate);
+        block.glideCoef[i] = glideCoefs[i];
     for (auto& v : voices)
         v.controlBlock (block);
 }

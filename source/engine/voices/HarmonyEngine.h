@@ -60,6 +60,8 @@ private:
     int publishedChord = -1;
 
     double c15 = 0.0, levelDecay = 0.0;
+    double glideMsFor = 0.0; // the glide time glideCoefs were made for (NaN: none yet)
+    double glideCoefs[3] {};
     double leadGain = 0.0, leadFollower = 0.0;
 };
 } // namespace wender

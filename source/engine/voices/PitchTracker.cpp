@@ -1,6 +1,8 @@
 #include "voices/PitchTracker.h"
 
 #include "dsp/Double2.h"
+#include "dsp/Double4.h"
+#include "dsp/SimdPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,49 @@ void squaredDifferences (const double* x, int from, int to, int tau, double* out
         }
         out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
     }
+}
+
+#if WENDER_HAS_AVX2_PATH
+/** The same sums on the AVX2 path: the four partial sums are one register's lanes. */
+template <int L>
+WENDER_AVX2_KERNEL void squaredDifferencesAvx2 (const double* x, int from, int to, int tau, double* out) noexcept
+{
+    Double4 sum[L];
+    for (int l = 0; l < L; ++l)
+        sum[l] = Double4::zero();
+    int j = from;
+    for (; j + 3 < to; j += 4)
+    {
+        const auto a = Double4::load (x + j);
+        for (int l = 0; l < L; ++l)
+        {
+            const auto e = Double4::load (x + j - tau - l) - a;
+            sum[l] = sum[l] + e * e;
+        }
+    }
+    for (int l = 0; l < L; ++l)
+    {
+        double part[4];
+        sum[l].store (part);
+        double first = part[0];
+        for (int k = j; k < to; ++k)
+        {
+            const double e = x[k] - x[k - tau - l];
+            first += e * e;
+        }
+        out[l] = (first + part[1]) + (part[2] + part[3]);
+    }
+}
+#endif
+
+template <int L>
+void squaredDifferencesOnPath (const double* x, int from, int to, int tau, double* out) noexcept
+{
+#if WENDER_HAS_AVX2_PATH
+    if (simd::avx2Active())
+        return squaredDifferencesAvx2<L> (x, from, to, tau, out);
+#endif
+    squaredDifferences<L> (x, from, to, tau, out);
 }
 } // namespace
 
@@ -348,9 +393,9 @@ void PitchTracker::differencesUpTo (int tau) noexcept
         const int lag = computedLag + 1;
         const int count = lag + 3 <= top ? 4 : 1;
         if (count == 4)
-            squaredDifferences<4> (x, ringSize - W, ringSize, lag, dn + lag);
+            squaredDifferencesOnPath<4> (x, ringSize - W, ringSize, lag, dn + lag);
         else
-            squaredDifferences<1> (x, ringSize - W, ringSize, lag, dn + lag);
+            squaredDifferencesOnPath<1> (x, ringSize - W, ringSize, lag, dn + lag);
 
         for (int t = lag; t < lag + count; ++t)
         {

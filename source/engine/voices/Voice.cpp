@@ -2,6 +2,8 @@
 
 #include "dsp/Double2.h"
 #include "dsp/OnePole.h"
+#include "dsp/Double4.h"
+#include "dsp/SimdPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,8 +208,10 @@ void Voice::clearRing (std::int64_t from) noexcept
     furthestWritten = -1;
 }
 
-void Voice::addGrain (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1, double theta0,
-                      double step, double src, double phi, double gain) noexcept
+namespace
+{
+WENDER_LOOP_BODY void addGrainLoop (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1,
+                                    double theta0, double step, double src, double phi, double gain) noexcept
 {
     // ring[j] += mono(src) x (1 + cos theta) x gain for j = j0..j1, src and theta stepping on by
     // phi and step. The cosine runs as two rotations of twice the step, one for even and one
@@ -249,6 +253,26 @@ void Voice::addGrain (SampleRing& ring, const SampleRing& mono, std::int64_t j0,
     }
     if (j == j1)
         out[j & outMask] += (float) (SampleRing::read (in, inMask, src) * (1.0 + c) * gain);
+}
+
+#if WENDER_HAS_AVX2_PATH
+// The same loop in AVX encoding: no fused operations, so the same results.
+WENDER_AVX2_KERNEL void addGrainAvx2 (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1,
+                                      double theta0, double step, double src, double phi, double gain) noexcept
+{
+    addGrainLoop (ring, mono, j0, j1, theta0, step, src, phi, gain);
+}
+#endif
+} // namespace
+
+void Voice::addGrain (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1, double theta0,
+                      double step, double src, double phi, double gain) noexcept
+{
+#if WENDER_HAS_AVX2_PATH
+    if (simd::avx2Active())
+        return addGrainAvx2 (ring, mono, j0, j1, theta0, step, src, phi, gain);
+#endif
+    addGrainLoop (ring, mono, j0, j1, theta0, step, src, phi, gain);
 }
 
 void Voice::analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept

@@ -4,8 +4,20 @@
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 
+#include <cmath>
+
 namespace wender::ui
 {
+
+namespace
+{
+/** A chip's area with the reach of drawPlate's shadows: the drop shadow's blur and
+    offset, and the lit chip's glow. */
+juce::Rectangle<float> withShadows (juce::Rectangle<float> chip, bool lit)
+{
+    return lit ? chip.expanded (8.0f) : chip.withTrimmedTop (-3.0f).withTrimmedBottom (-7.0f).expanded (5.0f, 0.0f);
+}
+} // namespace
 
 Chips::Chips (juce::AudioProcessorValueTreeState& state, const juce::String& paramID, juce::StringArray chipLabels,
               float size, bool upper)
@@ -66,25 +78,60 @@ void Chips::paint (juce::Graphics& g)
     layer.draw (g, getLocalBounds(), key, [this] (juce::Graphics& lg) { paintChips (lg); });
 }
 
-void Chips::paintChips (juce::Graphics& g) const
+void Chips::paintChips (juce::Graphics& g)
 {
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto key = juce::String (getWidth()) + " " + juce::String (getHeight()) + " " + juce::String (scale)
+                     + (palette().dark ? " dark" : " light");
+    if (key != plateKey)
+    {
+        plates.clear();
+        plateKey = key;
+    }
+
     const auto& colours = palette();
     const auto enabled = isEnabled();
-    const auto font = upperCase ? captionFont (fontSize) : labelFont (fontSize + 1.5f);
-    g.setFont (font);
+    g.setFont (upperCase ? captionFont (fontSize) : labelFont (fontSize + 1.5f));
 
     for (int i = 0; i < labels.size(); ++i)
     {
         const auto area = chipBounds (i);
         const auto lit = i == selected;
 
-        juce::Path chip;
-        chip.addRoundedRectangle (area, juce::jmin (8.0f, area.getHeight() / 2.0f));
-        drawPlate (g, chip, lit, false);
+        // The plate with room for its shadows, on whole pixels of the display.
+        const auto outer = withShadows (area, lit);
+        const juce::Point<int> origin ((int) std::floor (outer.getX() * scale),
+                                       (int) std::floor (outer.getY() * scale));
+        g.setOpacity (1.0f); // images take the opacity of the colour the last label left
+        g.drawImageTransformed (
+            plateImage (area, lit, scale, origin),
+            juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale), false);
 
         g.setColour (colours.cream.withAlpha ((juce::uint8) (lit ? 0xff : enabled ? 0xbf : 0x66)));
         g.drawText (upperCase ? labels[i].toUpperCase() : labels[i], area, juce::Justification::centred, false);
     }
+}
+
+const juce::Image& Chips::plateImage (juce::Rectangle<float> area, bool lit, float scale, juce::Point<int> origin)
+{
+    const juce::Point<float> offset (area.getX() * scale - (float) origin.x, area.getY() * scale - (float) origin.y);
+    for (const auto& plate : plates)
+        if (plate.lit == lit && plate.offset == offset)
+            return plate.image;
+
+    const auto outer = withShadows (area, lit);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (outer.getRight() * scale) - origin.x),
+                       juce::jmax (1, (int) std::ceil (outer.getBottom() * scale) - origin.y), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale).translated ((float) -origin.x, (float) -origin.y));
+        juce::Path chip;
+        chip.addRoundedRectangle (area, juce::jmin (8.0f, area.getHeight() / 2.0f));
+        drawPlate (g, chip, lit, false);
+    }
+
+    plates.push_back ({ lit, offset, image });
+    return plates.back().image;
 }
 
 } // namespace wender::ui

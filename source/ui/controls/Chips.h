@@ -31,7 +31,8 @@ public:
     std::function<void()> onChange;
 
 private:
-    void paintChips (juce::Graphics&) const;
+    void paintChips (juce::Graphics&);
+    const juce::Image& plateImage (juce::Rectangle<float> chip, bool lit, float scale, juce::Point<int> origin);
 
     juce::StringArray labels;
     float fontSize = 9.0f;
@@ -40,6 +41,17 @@ private:
     std::unique_ptr<juce::ParameterAttachment> attachment;
     // The row changes only with the selection, the enabling and the finish.
     LayerCache layer;
+    // Chip plates as drawn lit and unlit at the display's resolution, by where they fall
+    // within a pixel, for the size, finish and scale of plateKey: a new selection copies
+    // them into the row, and chips of a row that fall alike share one.
+    struct Plate
+    {
+        bool lit = false;
+        juce::Point<float> offset;
+        juce::Image image;
+    };
+    std::vector<Plate> plates;
+    juce::String plateKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Chips)
 };

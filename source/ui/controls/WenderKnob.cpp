@@ -3,8 +3,10 @@
 #include "ui/look/DrawingKit.h"
 #include "ui/look/Palette.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace wender
 {
@@ -89,6 +91,45 @@ juce::Rectangle<float> circleAround (juce::Point<float> centre, float diameter)
 juce::Point<float> centreOf (const juce::Component& c)
 {
     return { (float) c.getWidth() / 2.0f, (float) c.getHeight() / 2.0f };
+}
+
+/** The wood texture stretched over the area, as Graphics::drawImage draws it. The texture
+    resampled for an area's size and place within a pixel is kept, so knobs of one size
+    and every remake of their layers copy it instead of resampling again. */
+void drawWood (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    struct Resampled
+    {
+        juce::Rectangle<float> key;
+        juce::Image image;
+    };
+    // Paints happen on the message thread; other threads keep their own.
+    thread_local std::vector<Resampled> kept;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pixels = area * scale;
+    const juce::Point<int> origin ((int) std::floor (pixels.getX()), (int) std::floor (pixels.getY()));
+    const auto key = pixels - origin.toFloat();
+
+    auto found = std::find_if (kept.begin(), kept.end(), [&key] (const Resampled& r) { return r.key == key; });
+    if (found == kept.end())
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (key.getRight())),
+                           juce::jmax (1, (int) std::ceil (key.getBottom())), true);
+        {
+            juce::Graphics ig (image);
+            ig.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            ig.drawImage (WenderKnob::woodTexture(), key, juce::RectanglePlacement::stretchToFit);
+        }
+        if (kept.size() >= 16)
+            kept.erase (kept.begin());
+        kept.push_back ({ key, image });
+        found = kept.end() - 1;
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (found->image, juce::AffineTransform::translation (origin.toFloat()).scaled (1.0f / scale),
+                            false);
 }
 
 juce::PathStrokeType roundStroke (float thickness)
@@ -185,9 +226,7 @@ void WenderKnob::paintBody (juce::Graphics& g) const
     bodyPath.addEllipse (body);
     drawShadow (g, bodyPath, juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0xcc), 3, { 0, 2 }));
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.setOpacity (1.0f);
-    g.drawImage (woodTexture(), body, juce::RectanglePlacement::stretchToFit);
+    drawWood (g, body);
 
     juce::Path knurlCircle, knurl;
     knurlCircle.addEllipse (circleAround (m, body.getWidth() - 0.07f * D));

@@ -6,8 +6,20 @@ namespace wender
 void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter,
                        float opacity)
 {
-    const auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    prepare (g.getInternalContext().getPhysicalPixelScaleFactor(), newArea, newKey, painter);
 
+    if (g.isClipEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (opacity);
+    g.drawImageTransformed (
+        image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()),
+        false);
+}
+
+const juce::Image& LayerCache::prepare (float s, juce::Rectangle<int> newArea, int newKey, const Painter& painter)
+{
     if (! image.isValid() || newArea != area || newKey != key || std::abs (s - scale) > 0.001f)
     {
         const auto w = juce::jmax (1, juce::roundToInt ((float) newArea.getWidth() * s));
@@ -26,14 +38,7 @@ void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newK
         area = newArea;
     }
 
-    if (g.isClipEmpty())
-        return;
-
-    const juce::Graphics::ScopedSaveState state (g);
-    g.setOpacity (opacity);
-    g.drawImageTransformed (
-        image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()),
-        false);
+    return image;
 }
 
 } // namespace wender

@@ -19,6 +19,10 @@ public:
         opacity lets a view fade a static part without painting it again. */
     void draw (juce::Graphics& g, juce::Rectangle<int> area, int key, const Painter& painter, float opacity = 1.0f);
 
+    /** Makes the layer again when needed, for a display of the given scale, without
+        drawing it: for a view that lays the pixels into its own. */
+    const juce::Image& prepare (float scale, juce::Rectangle<int> area, int key, const Painter& painter);
+
     /** How many times the painter has been called; lets callers and tests see re-renders. */
     int getRenderCount() const noexcept { return renders; }
 

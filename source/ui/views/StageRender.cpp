@@ -1,11 +1,15 @@
 #include "StageRender.h"
 
+#include "Float4.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstring>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace wender::ui::stage
 {
@@ -20,80 +24,409 @@ constexpr float glowScale = (float) glowSteps / 9.0f;
 /** Scratch grids reused by every paint on this thread. */
 struct FieldScratch
 {
-    std::vector<float> height, intensity, red, green, blue;
+    std::vector<float> height;
+    // Each glow's Gaussian as a column factor and a row factor, zero out of its reach,
+    // with its colour weighted by its strength.
+    struct Glow
+    {
+        std::vector<float> across, down;
+        float weight = 0.0f, red = 0.0f, green = 0.0f, blue = 0.0f;
+    };
+    std::vector<Glow> glows;
+    size_t glowCount = 0;
     std::vector<float> colSin[3], colCos[3], rowSin[3], rowCos[3];
-    std::vector<float> ex, qx, ring;
-    std::vector<float> outRed, outGreen, outBlue;
+    std::vector<float> qx, ring;
+    // The shaded half-resolution field, 0..255 per channel.
+    std::vector<float> shadedRed, shadedGreen, shadedBlue;
+    // Per output column: the field column to its left and the weight of the one after it.
+    std::vector<int> column;
+    std::vector<float> columnWeight;
+    // Two field rows enlarged across, by row parity, and which rows they are.
+    std::vector<float> wide[2][3];
+    int wideRow[2] = { -1, -1 };
+    std::vector<std::uint32_t> line;
 };
 
 struct DropScratch
 {
     std::vector<float> field, height, dx2;
+    std::vector<std::uint32_t> line;
 };
 
-inline float pow2k (float x, int squarings) noexcept
+/** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */
+inline Float4 sinTurn (Float4 u) noexcept
 {
-    for (int i = 0; i < squarings; ++i)
-        x *= x;
-    return x;
+    auto whole = truncate (u); // floor
+    whole = whole - Float4::select (whole > u, Float4::broadcast (1.0f), Float4::broadcast (0.0f));
+    const auto theta = Float4::broadcast (twoPi) * (u - whole) - Float4::broadcast (juce::MathConstants<float>::pi);
+    const auto b = Float4::broadcast (4.0f / juce::MathConstants<float>::pi);
+    const auto c = Float4::broadcast (-4.0f / (juce::MathConstants<float>::pi * juce::MathConstants<float>::pi));
+    auto y = b * theta + c * theta * abs (theta);
+    y = Float4::broadcast (0.225f) * (y * abs (y) - y) + y;
+    return Float4::broadcast (0.0f) - y;
 }
 
-inline juce::uint8 toByte (float v) noexcept { return (juce::uint8) juce::jlimit (0, 255, (int) (v * 255.0f + 0.5f)); }
+inline Float4 clamp01 (Float4 x) noexcept { return min (Float4::broadcast (1.0f), max (Float4::broadcast (0.0f), x)); }
 
-/** sin (2 pi u), branch-free to within about 0.001: a parabola refined once. */
-inline float sinTurn (float u) noexcept
+/** A 0..1 value as 0..255. */
+inline Float4 toByteRange (Float4 v) noexcept
 {
-    auto whole = (float) (int) u;
-    whole -= whole > u ? 1.0f : 0.0f;
-    const auto theta = twoPi * (u - whole) - juce::MathConstants<float>::pi; // -pi..pi
-    constexpr float b = 4.0f / juce::MathConstants<float>::pi;
-    constexpr float c = -4.0f / (juce::MathConstants<float>::pi * juce::MathConstants<float>::pi);
-    auto y = b * theta + c * theta * std::abs (theta);
-    y = 0.225f * (y * std::abs (y) - y) + y;
-    return -y; // sin (theta + pi)
+    return min (Float4::broadcast (255.0f), max (Float4::broadcast (0.0f), v * Float4::broadcast (255.0f)));
 }
 
-inline float cosCycle (float p) noexcept { return sinTurn (p + 0.25f); }
-inline float sinCycle (float p) noexcept { return sinTurn (p); }
-
-/** 1 / sqrt (x) for x > 0 to about 1e-5, in plain arithmetic so that loops over rows of
-    pixels vectorise (std::sqrt keeps them scalar for errno's sake). */
-inline float inverseRoot (float x) noexcept
+/** Shades the half-resolution field from the height grid and the glows, four pixels at a
+    time, into the shaded planes as 0..255. The glows' intensity and colour sums are made
+    here from their factors, in registers. */
+void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float t)
 {
-    juce::int32 i;
-    std::memcpy (&i, &x, sizeof (i));
-    i = 0x5f375a86 - (i >> 1);
-    float y;
-    std::memcpy (&y, &i, sizeof (y));
-    y *= 1.5f - 0.5f * x * y * y;
-    y *= 1.5f - 0.5f * x * y * y;
-    return y;
+    using F = Float4;
+    const auto slope = F::broadcast (-1.6f * 0.5f / k * 0.017f);
+    const auto cos45 = F::broadcast (std::cos (twoPi * 0.45f)), sin45 = F::broadcast (std::sin (twoPi * 0.45f));
+    const auto cos70 = F::broadcast (std::cos (twoPi * 0.7f)), sin70 = F::broadcast (std::sin (twoPi * 0.7f));
+    const auto drift = F::broadcast (0.02f * t);
+    const auto one = F::broadcast (1.0f), zero = F::broadcast (0.0f);
+
+    for (auto* plane : { &s.shadedRed, &s.shadedGreen, &s.shadedBlue })
+        plane->resize ((size_t) (stride * rows));
+
+    for (int r = 0; r < rows; ++r)
+    {
+        const auto row = (size_t) (r * stride);
+        const auto* h0 = s.height.data() + row;
+        const auto* h1 = h0 + stride;
+        struct Reach
+        {
+            const float* across;
+            F down, weight, red, green, blue;
+        };
+        Reach reach[8];
+        int reaching = 0;
+        for (size_t g = 0; g < s.glowCount && reaching < 8; ++g)
+        {
+            const auto& glow = s.glows[g];
+            if (const auto down = glow.down[(size_t) r]; down > 0.0f)
+                reach[reaching++] = { glow.across.data(),      F::broadcast (down),       F::broadcast (glow.weight),
+                                      F::broadcast (glow.red), F::broadcast (glow.green), F::broadcast (glow.blue) };
+        }
+
+        auto* outR = s.shadedRed.data() + row;
+        auto* outG = s.shadedGreen.data() + row;
+        auto* outB = s.shadedBlue.data() + row;
+
+        for (int c = 0; c < cols; c += 4)
+        {
+            const auto H = F::load (h0 + c);
+            auto nx = (F::load (h0 + c + 1) - H) * slope;
+            auto ny = (F::load (h1 + c) - H) * slope;
+            const auto nz = inverseRoot (one + nx * nx + ny * ny);
+            nx *= nz;
+            ny *= nz;
+
+            const auto p = nx * F::broadcast (0.3f) + H * F::broadcast (0.12f) - ny * F::broadcast (0.12f) + drift;
+            const auto cp = sinTurn (p + F::broadcast (0.25f)), sp1 = sinTurn (p);
+            auto br = F::broadcast (0.86f) + F::broadcast (0.16f) * cp;
+            auto bg = F::broadcast (0.3f) + F::broadcast (0.22f) * (cp * cos45 - sp1 * sin45);
+            auto bb = F::broadcast (0.62f) + F::broadcast (0.3f) * (cp * cos70 - sp1 * sin70);
+
+            auto I = zero, red = zero, green = zero, blue = zero;
+            for (int g = 0; g < reaching; ++g)
+            {
+                const auto& glow = reach[g];
+                const auto e = F::load (glow.across + c) * glow.down;
+                I += e * glow.weight;
+                red += e * glow.red;
+                green += e * glow.green;
+                blue += e * glow.blue;
+            }
+
+            const auto a =
+                F::select (I > F::broadcast (0.001f), min (I * F::broadcast (0.8f), F::broadcast (0.75f)), zero);
+            const auto inv = one / max (I, F::broadcast (0.001f));
+            br += a * (red * inv - br);
+            bg += a * (green * inv - bg);
+            bb += a * (blue * inv - bb);
+
+            const auto l = ny * F::broadcast (-0.55f) + nx * F::broadcast (-0.4f);
+            const auto diffuse = max (zero, l + F::broadcast (0.73f) * nz);
+            const auto sp = max (zero, (l + F::broadcast (1.73f) * nz) * F::broadcast (1.0f / 1.8588707f));
+            const auto sp2 = sp * sp;
+            const auto sp4 = sp2 * sp2;
+            const auto sp16 = (sp4 * sp4) * (sp4 * sp4);
+            const auto sp64 = (sp16 * sp16) * (sp16 * sp16);
+            const auto specular = F::broadcast (0.22f) * sp16 + F::broadcast (0.9f) * sp64 + F::broadcast (0.04f) * sp4;
+
+            const auto edge = clamp01 ((one - nz) * F::broadcast (7.0f));
+            const auto core = clamp01 ((I - F::broadcast (0.4f)) * F::broadcast (1.6f));
+            const auto body =
+                clamp01 (F::broadcast (0.7f) * core * core
+                         + F::broadcast (0.75f) * edge * edge * inverseRoot (max (edge, F::broadcast (1.0e-20f)))
+                               * (F::broadcast (0.75f) * diffuse + F::broadcast (0.25f)));
+            const auto ambient = F::broadcast (0.022f) * diffuse + F::broadcast (0.018f);
+            const auto gloss = F::broadcast (0.15f), white = F::broadcast (0.85f);
+
+            toByteRange (br * body + ambient + specular * (gloss * br + white)).store (outR + c);
+            toByteRange (bg * body + F::broadcast (0.9f) * ambient + specular * (gloss * bg + white)).store (outG + c);
+            toByteRange (bb * body + F::broadcast (1.1f) * ambient + specular * (gloss * bb + white)).store (outB + c);
+        }
+    }
 }
 
-/** A 0..1 value as 0..255 plus a half, for truncation to the nearest byte. */
-inline float byteRange (float v) noexcept { return std::min (255.0f, std::max (0.0f, v * 255.0f)) + 0.5f; }
+/** One half-resolution row enlarged across to the output's width, by the column tables;
+    four output columns per field column (display scale 2) or two (scale 1) run four at a
+    time. */
+void enlargeRow (const FieldScratch& s, const float* a, float* out, int width, int cols, int factor)
+{
+    const auto* column = s.column.data();
+    const auto* weight = s.columnWeight.data();
+    const auto one = [&] (int x) {
+        const auto i = column[x];
+        out[x] = a[i] + weight[x] * (a[i + 1] - a[i]);
+    };
+
+    int done = 0;
+#if WENDER_FLOAT4_SSE2
+    // Away from the edges every output column takes the same two neighbours and weight
+    // as the one a field column before it.
+    if (factor == 2 || factor == 4)
+    {
+        int c = 1;
+        for (int x = 0; x < factor; ++x)
+            one (x);
+
+        if (factor == 2)
+        {
+            const auto f0 = _mm_set1_ps (s.columnWeight[2]), f1 = _mm_set1_ps (s.columnWeight[3]);
+            for (; c + 4 <= cols - 1; c += 4)
+            {
+                const auto a0 = _mm_loadu_ps (a + c - 1), a1 = _mm_loadu_ps (a + c), a2 = _mm_loadu_ps (a + c + 1);
+                const auto p0 = _mm_add_ps (a0, _mm_mul_ps (f0, _mm_sub_ps (a1, a0)));
+                const auto p1 = _mm_add_ps (a1, _mm_mul_ps (f1, _mm_sub_ps (a2, a1)));
+                _mm_storeu_ps (out + 2 * c, _mm_unpacklo_ps (p0, p1));
+                _mm_storeu_ps (out + 2 * c + 4, _mm_unpackhi_ps (p0, p1));
+            }
+        }
+        else
+        {
+            const auto f0 = _mm_set1_ps (s.columnWeight[4]), f1 = _mm_set1_ps (s.columnWeight[5]);
+            const auto f2 = _mm_set1_ps (s.columnWeight[6]), f3 = _mm_set1_ps (s.columnWeight[7]);
+            for (; c + 4 <= cols - 1; c += 4)
+            {
+                const auto a0 = _mm_loadu_ps (a + c - 1), a1 = _mm_loadu_ps (a + c), a2 = _mm_loadu_ps (a + c + 1);
+                auto p0 = _mm_add_ps (a0, _mm_mul_ps (f0, _mm_sub_ps (a1, a0)));
+                auto p1 = _mm_add_ps (a0, _mm_mul_ps (f1, _mm_sub_ps (a1, a0)));
+                auto p2 = _mm_add_ps (a1, _mm_mul_ps (f2, _mm_sub_ps (a2, a1)));
+                auto p3 = _mm_add_ps (a1, _mm_mul_ps (f3, _mm_sub_ps (a2, a1)));
+                _MM_TRANSPOSE4_PS (p0, p1, p2, p3);
+                _mm_storeu_ps (out + 4 * c, p0);
+                _mm_storeu_ps (out + 4 * c + 4, p1);
+                _mm_storeu_ps (out + 4 * c + 8, p2);
+                _mm_storeu_ps (out + 4 * c + 12, p3);
+            }
+        }
+        done = factor * c;
+    }
+#else
+    juce::ignoreUnused (cols, factor);
+#endif
+
+    for (int x = done; x < width; ++x)
+        one (x);
+}
+
+/** Lays a premultiplied ARGB row over a row of opaque 0x00rrggbb pixels, with the integer
+    arithmetic of juce::PixelARGB::blend. */
+void composite (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
+{
+    int x = 0;
+#if WENDER_FLOAT4_SSE2
+    const auto mask = _mm_set1_epi32 (0x00ff00ff);
+    const auto full = _mm_set1_epi16 (256);
+    const auto top = _mm_set1_epi16 (255);
+    const auto none = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4)
+    {
+        const auto o = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + x));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (o, none)) == 0xffff)
+            continue;
+
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + x));
+        const auto a = _mm_srli_epi32 (o, 24);
+        const auto keep = _mm_sub_epi16 (full, _mm_or_si128 (a, _mm_slli_epi32 (a, 16)));
+        auto even = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, mask), keep), 8);
+        auto odd = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), mask), keep), 8);
+        even = _mm_min_epi16 (_mm_add_epi16 (even, _mm_and_si128 (o, mask)), top);
+        odd = _mm_min_epi16 (_mm_add_epi16 (odd, _mm_and_si128 (_mm_srli_epi32 (o, 8), mask)), top);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_or_si128 (even, _mm_slli_epi32 (odd, 8)));
+    }
+#endif
+
+    for (; x < width; ++x)
+    {
+        const auto o = over[x];
+        if (o == 0)
+            continue;
+
+        const auto keep = 256u - (o >> 24);
+        const auto d = line[x];
+        const auto even = juce::jmin (0xffu, (((d & 0xffu) * keep) >> 8) + (o & 0xffu))
+                          | (juce::jmin (0xffu, ((((d >> 16) & 0xffu) * keep) >> 8) + ((o >> 16) & 0xffu)) << 16);
+        const auto odd = juce::jmin (0xffu, ((((d >> 8) & 0xffu) * keep) >> 8) + ((o >> 8) & 0xffu));
+        line[x] = even | (odd << 8);
+    }
+}
+
+/** Writes a row of 0x00rrggbb pixels as three bytes each (blue first). */
+void packRow (const std::uint32_t* line, juce::uint8* out, int width) noexcept
+{
+    int x = 0;
+#if WENDER_FLOAT4_SSE2
+    // Four pixels to twelve bytes: each 64-bit half joins its two pixels into six bytes,
+    // then the upper six move down beside the lower. The sixteen-byte store's last four
+    // bytes are written over by the next; the loop stops before it would pass the row.
+    const auto even = _mm_set_epi32 (0, 0xffffff, 0, 0xffffff);
+    const auto odd = _mm_set_epi32 (0xffffff, 0, 0xffffff, 0);
+    const auto lowSix = _mm_set_epi32 (0, 0, 0xffff, -1);
+    const auto highSix = _mm_set_epi32 (0xffff, -1, 0, 0);
+    for (; x + 6 <= width; x += 4)
+    {
+        const auto p = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + x));
+        const auto six = _mm_or_si128 (_mm_and_si128 (p, even), _mm_srli_epi64 (_mm_and_si128 (p, odd), 8));
+        const auto twelve =
+            _mm_or_si128 (_mm_and_si128 (six, lowSix), _mm_srli_si128 (_mm_and_si128 (six, highSix), 2));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + 3 * x), twelve);
+    }
+#endif
+
+    for (; x < width; ++x)
+        std::memcpy (out + 3 * x, line + x, 3);
+}
+
+/** Lays a premultiplied white of the given alpha over a row, as composite() would. */
+void lighten (std::uint32_t* line, int width, juce::uint32 alpha) noexcept
+{
+    const auto keep = 256u - alpha;
+    for (int x = 0; x < width; ++x)
+    {
+        const auto d = line[x];
+        line[x] = ((((d >> 16) & 0xffu) * keep >> 8) + alpha) << 16 | ((((d >> 8) & 0xffu) * keep >> 8) + alpha) << 8
+                  | (((d & 0xffu) * keep >> 8) + alpha);
+    }
+}
+
+/** Enlarges the shaded half-resolution planes into the RGB image: across by the column
+    tables, then between two enlarged rows by the row tables, with the overlay laid on. */
+void enlargeField (FieldScratch& s, juce::Image& image, float width, float height, float scale, int cols, int rows,
+                   int stride, const juce::Image* overlay, float glassLight)
+{
+    const auto W = image.getWidth(), H = image.getHeight();
+
+    // Where each output pixel's centre falls among the field's pixel centres, held at
+    // the edges, as JUCE's smooth resampling of the field would place it.
+    const auto place = [] (int i, float scaleToField, int count, int& index, float& weight) {
+        const auto u = juce::jlimit (0.0f, (float) (count - 1), ((float) i + 0.5f) * scaleToField - 0.5f);
+        index = juce::jmin ((int) u, count - 2);
+        weight = u - (float) index;
+    };
+
+    s.column.resize ((size_t) W + 4);
+    s.columnWeight.resize ((size_t) W + 4);
+    for (int x = 0; x < W; ++x)
+        place (x, (float) cols / width / scale, cols, s.column[(size_t) x], s.columnWeight[(size_t) x]);
+
+    const auto exact = std::abs (width * scale - (float) W) < 0.001f;
+    const auto factor = ! exact ? 0 : W == 2 * cols ? 2 : W == 4 * cols ? 4 : 0;
+    for (auto& slot : s.wide)
+        for (auto& plane : slot)
+            plane.resize ((size_t) W + 16);
+    s.wideRow[0] = s.wideRow[1] = -1;
+    s.line.resize ((size_t) W + 4);
+
+    const float* planes[3] = { s.shadedRed.data(), s.shadedGreen.data(), s.shadedBlue.data() };
+    const auto wideRow = [&] (int j) -> const std::vector<float>* {
+        auto& slot = s.wide[j & 1];
+        if (s.wideRow[j & 1] != j)
+        {
+            for (int p = 0; p < 3; ++p)
+                enlargeRow (s, planes[p] + (size_t) (j * stride), slot[p].data(), W, cols, factor);
+            s.wideRow[j & 1] = j;
+        }
+        return slot;
+    };
+
+    const auto withOverlay = overlay != nullptr && overlay->isValid() && overlay->getWidth() == W
+                             && overlay->getHeight() == H && overlay->getFormat() == juce::Image::ARGB;
+    std::optional<juce::Image::BitmapData> over;
+    if (withOverlay)
+        over.emplace (*overlay, juce::Image::BitmapData::readOnly);
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    const auto packed = pixels.pixelStride == 3 && juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2;
+    auto* line = s.line.data();
+
+    for (int y = 0; y < H; ++y)
+    {
+        int j;
+        float g;
+        place (y, (float) rows / height / scale, rows, j, g);
+        const auto* top = wideRow (j);
+        const auto* bottom = wideRow (j + 1);
+        const auto weight = Float4::broadcast (g);
+
+        for (int x = 0; x < W; x += 4)
+        {
+            Float4 c[3];
+            for (int p = 0; p < 3; ++p)
+            {
+                const auto t0 = Float4::load (top[p].data() + x);
+                c[p] = t0 + weight * (Float4::load (bottom[p].data() + x) - t0);
+            }
+            Float4::packRgb (c[0], c[1], c[2], line + x);
+        }
+
+        if (over)
+            composite (line, reinterpret_cast<const std::uint32_t*> (over->getLinePointer (y)), W);
+
+        // The glass's light from above: white fading out over the top 36 %.
+        const auto light =
+            juce::roundToInt (glassLight * 255.0f * (1.0f - ((float) y + 0.5f) / (0.36f * height * scale)));
+        if (light > 0)
+            lighten (line, W, (juce::uint32) light);
+
+        auto* out = pixels.getLinePointer (y);
+        if (packed)
+            packRow (line, out, W);
+        else
+        {
+            for (int x = 0; x < W; ++x)
+                reinterpret_cast<juce::PixelRGB*> (out + x * pixels.pixelStride)
+                    ->setARGB (255, (juce::uint8) (line[x] >> 16), (juce::uint8) (line[x] >> 8), (juce::uint8) line[x]);
+        }
+    }
+}
+
 } // namespace
 
-void renderLightField (juce::Image& image, float width, float height, float time,
-                       const std::vector<GlowSource>& sources)
+void renderLightField (juce::Image& image, float width, float height, float scale, float time,
+                       const std::vector<GlowSource>& sources, const juce::Image* overlay, float glassLight)
 {
     // High powers of small specular terms fall into denormals, which cost a hundred
     // times a normal multiply: flush them.
     const juce::ScopedNoDenormals noDenormals;
     const auto cols = juce::jmax (4, juce::roundToInt (width * 0.5f));
     const auto rows = juce::jmax (4, juce::roundToInt (height * 0.5f));
+    const auto outWidth = juce::jmax (1, juce::roundToInt (width * scale));
+    const auto outHeight = juce::jmax (1, juce::roundToInt (height * scale));
 
-    if (! image.isValid() || image.getWidth() != cols || image.getHeight() != rows)
-        image = juce::Image (juce::Image::ARGB, cols, rows, true);
+    if (! image.isValid() || image.getWidth() != outWidth || image.getHeight() != outHeight
+        || image.getFormat() != juce::Image::RGB)
+        image = juce::Image (juce::Image::RGB, outWidth, outHeight, false, juce::SoftwareImageType());
 
     thread_local FieldScratch s;
+    // Rows of the grids are padded so that four-wide loads past a row's end stay inside.
     const auto sc = cols + 1, sr = rows + 1;
-    const auto n = (size_t) (sc * sr);
+    const auto stride = ((sc + 3) & ~3) + 4;
+    const auto n = (size_t) (stride * (sr + 1));
     s.height.assign (n, 0.0f);
-    s.intensity.assign (n, 0.0f);
-    s.red.assign (n, 0.0f);
-    s.green.assign (n, 0.0f);
-    s.blue.assign (n, 0.0f);
 
     const auto k = 4.6f / juce::jmax (width, height, 1.0f);
     const auto t = time;
@@ -138,7 +471,7 @@ void renderLightField (juce::Image& image, float width, float height, float time
     constexpr float amplitude[3] = { 1.0f, 0.6f, 0.3f };
     for (int r = 0; r < sr; ++r)
     {
-        auto* h = s.height.data() + (size_t) (r * sc);
+        auto* h = s.height.data() + (size_t) (r * stride);
         for (int i = 0; i < 3; ++i)
         {
             const auto rs = amplitude[i] * s.rowSin[i][(size_t) r], rc = amplitude[i] * s.rowCos[i][(size_t) r];
@@ -150,28 +483,52 @@ void renderLightField (juce::Image& image, float width, float height, float time
     }
 
     // Glows. exp (-q) splits into a column and a row factor, so the colour and intensity
-    // sums are exact products over the columns within reach; the outward rings depend on
-    // q alone and come from a table made once per paint.
+    // sums are sums of products, made where the field is shaded; the outward rings depend
+    // on q alone and come from a table made once per paint.
+    static_assert ((glowSteps + 8) % 4 == 0);
     s.ring.resize ((size_t) glowSteps + 8);
-    for (int i = 0; i < glowSteps + 8; ++i)
     {
-        const auto q = (float) i / glowScale;
-        s.ring[(size_t) i] = std::exp (-q) * (0.5f * std::sin (-7.0f * t + 5.0f * std::sqrt (q)) + 1.1f);
+        // exp (-q) over equal steps of q is a geometric series; the sine four at a time.
+        const auto step = std::exp (-1.0 / (double) glowScale);
+        auto e = 1.0;
+        for (auto& v : s.ring)
+        {
+            v = (float) e;
+            e *= step;
+        }
+
+        const auto toTurns = Float4::broadcast (1.0f / twoPi), phase = Float4::broadcast (-7.0f * t);
+        const auto five = Float4::broadcast (5.0f), half = Float4::broadcast (0.5f), base = Float4::broadcast (1.1f);
+        for (int i = 0; i < glowSteps + 8; i += 4)
+        {
+            const float steps[4] = { (float) i, (float) (i + 1), (float) (i + 2), (float) (i + 3) };
+            const auto q = Float4::load (steps) / Float4::broadcast (glowScale);
+            const auto angle = (phase + five * sqrt (q)) * toTurns;
+            (Float4::load (s.ring.data() + i) * (half * sinTurn (angle) + base)).store (s.ring.data() + i);
+        }
     }
 
-    s.ex.resize ((size_t) sc);
     s.qx.resize ((size_t) sc);
+    s.glowCount = 0;
 
     for (const auto& source : sources)
     {
         if (source.radius <= 0.0f)
             continue;
 
+        if (s.glows.size() <= s.glowCount)
+            s.glows.resize (s.glowCount + 1);
+        auto& glow = s.glows[s.glowCount++];
+        glow.across.assign ((size_t) stride, 0.0f);
+        glow.down.assign ((size_t) sr, 0.0f);
+
         const auto R = source.radius;
         const auto inv = 1.0f / (R * R);
         const auto weight = juce::jmin (source.strength, 1.0f);
-        const auto cr = weight * source.colour.getFloatRed(), cg = weight * source.colour.getFloatGreen(),
-                   cb = weight * source.colour.getFloatBlue();
+        glow.weight = weight;
+        glow.red = weight * source.colour.getFloatRed();
+        glow.green = weight * source.colour.getFloatGreen();
+        glow.blue = weight * source.colour.getFloatBlue();
 
         const auto reach = 3.0f * R;
         const auto c0 = juce::jmax (0, (int) std::floor ((source.centre.x - reach) * 0.5f));
@@ -182,7 +539,7 @@ void renderLightField (juce::Image& image, float width, float height, float time
         for (int c = c0; c <= c1; ++c)
         {
             s.qx[(size_t) c] = juce::square (2.0f * (float) c - source.centre.x) * inv;
-            s.ex[(size_t) c] = std::exp (-s.qx[(size_t) c]);
+            glow.across[(size_t) c] = std::exp (-s.qx[(size_t) c]);
         }
 
         for (int r = r0; r <= r1; ++r)
@@ -196,128 +553,64 @@ void renderLightField (juce::Image& image, float width, float height, float time
             const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
             const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
 
-            const auto ey = std::exp (-qy);
-            const auto a0 = ey * weight, a1 = ey * cr, a2 = ey * cg, a3 = ey * cb;
-            const auto row = (size_t) (r * sc);
-            auto* in = s.intensity.data() + row;
-            auto* re = s.red.data() + row;
-            auto* gr_ = s.green.data() + row;
-            auto* bl = s.blue.data() + row;
-            const auto* ex = s.ex.data();
-            for (int c = ca; c <= cz; ++c)
-            {
-                in[c] += ex[c] * a0;
-                re[c] += ex[c] * a1;
-                gr_[c] += ex[c] * a2;
-                bl[c] += ex[c] * a3;
-            }
-
+            glow.down[(size_t) r] = std::exp (-qy);
+            const auto row = (size_t) (r * stride);
             auto* h = s.height.data() + row;
             const auto* qx = s.qx.data();
             const auto* ring = s.ring.data();
             const auto strength = source.strength;
-            for (int c = ca; c <= cz; ++c)
+            // q stays within 9 here, give or take rounding, which the table's spare
+            // entries cover.
+            int c = ca;
+#if WENDER_FLOAT4_SSE2
+            // Four look-ups at a time, with the scalar loop's arithmetic.
+            const auto qyv = _mm_set1_ps (qy), scalev = _mm_set1_ps (glowScale), halfv = _mm_set1_ps (0.5f);
+            const auto strengthv = _mm_set1_ps (strength);
+            alignas (16) juce::int32 at[4];
+            for (; c + 4 <= cz + 1; c += 4)
             {
-                // q stays within 9 here, give or take rounding, which the table's spare
-                // entries cover.
-                h[c] += strength * ring[(int) ((qx[c] + qy) * glowScale + 0.5f)];
+                const auto q = _mm_add_ps (_mm_loadu_ps (qx + c), qyv);
+                _mm_store_si128 (reinterpret_cast<__m128i*> (at),
+                                 _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (q, scalev), halfv)));
+                const auto v = _mm_setr_ps (ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
+                _mm_storeu_ps (h + c, _mm_add_ps (_mm_loadu_ps (h + c), _mm_mul_ps (strengthv, v)));
             }
+#endif
+            for (; c <= cz; ++c)
+                h[c] += strength * ring[(int) ((qx[c] + qy) * glowScale + 0.5f)];
         }
     }
 
-    // The shading runs over whole rows without branches or table look-ups, so the
-    // compiler can do several pixels at once.
-    const auto slope = -1.6f * 0.5f / k * 0.017f;
-    const auto cos45 = std::cos (twoPi * 0.45f), sin45 = std::sin (twoPi * 0.45f);
-    const auto cos70 = std::cos (twoPi * 0.7f), sin70 = std::sin (twoPi * 0.7f);
-    const auto drift = 0.02f * t;
-    s.outRed.resize ((size_t) cols);
-    s.outGreen.resize ((size_t) cols);
-    s.outBlue.resize ((size_t) cols);
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-
-    for (int r = 0; r < rows; ++r)
-    {
-        const auto row = (size_t) (r * sc);
-        const auto* h0 = s.height.data() + row;
-        const auto* h1 = h0 + sc;
-        const auto* in = s.intensity.data() + row;
-        const auto* re = s.red.data() + row;
-        const auto* gn = s.green.data() + row;
-        const auto* bl = s.blue.data() + row;
-        auto* outR = s.outRed.data();
-        auto* outG = s.outGreen.data();
-        auto* outB = s.outBlue.data();
-
-        for (int c = 0; c < cols; ++c)
-        {
-            const auto H = h0[c];
-            auto nx = (h0[c + 1] - H) * slope;
-            auto ny = (h1[c] - H) * slope;
-            const auto nz = inverseRoot (1.0f + nx * nx + ny * ny);
-            nx *= nz;
-            ny *= nz;
-
-            const auto p = nx * 0.3f + H * 0.12f - ny * 0.12f + drift;
-            const auto cp = cosCycle (p), sp1 = sinCycle (p);
-            auto br = 0.86f + 0.16f * cp;
-            auto bg = 0.3f + 0.22f * (cp * cos45 - sp1 * sin45);
-            auto bb = 0.62f + 0.3f * (cp * cos70 - sp1 * sin70);
-
-            const auto I = in[c];
-            const auto a = I > 0.001f ? std::min (I * 0.8f, 0.75f) : 0.0f;
-            const auto inv = 1.0f / std::max (I, 0.001f);
-            br += a * (re[c] * inv - br);
-            bg += a * (gn[c] * inv - bg);
-            bb += a * (bl[c] * inv - bb);
-
-            const auto l = ny * -0.55f + nx * -0.4f;
-            const auto diffuse = std::max (0.0f, l + 0.73f * nz);
-            const auto sp = std::max (0.0f, (l + 1.73f * nz) * (1.0f / 1.8588707f));
-            const auto sp2 = sp * sp;
-            const auto sp4 = sp2 * sp2;
-            const auto sp16 = (sp4 * sp4) * (sp4 * sp4);
-            const auto sp64 = (sp16 * sp16) * (sp16 * sp16);
-            const auto specular = 0.22f * sp16 + 0.9f * sp64 + 0.04f * sp4;
-
-            const auto edge = std::min (1.0f, std::max (0.0f, (1.0f - nz) * 7.0f));
-            const auto core = std::min (1.0f, std::max (0.0f, (I - 0.4f) * 1.6f));
-            const auto body =
-                std::min (1.0f, std::max (0.0f, 0.7f * core * core
-                                                    + 0.75f * edge * edge * inverseRoot (std::max (edge, 1.0e-20f))
-                                                          * (0.75f * diffuse + 0.25f)));
-            const auto ambient = 0.022f * diffuse + 0.018f;
-
-            outR[c] = byteRange (br * body + ambient + specular * (0.15f * br + 0.85f));
-            outG[c] = byteRange (bg * body + 0.9f * ambient + specular * (0.15f * bg + 0.85f));
-            outB[c] = byteRange (bb * body + 1.1f * ambient + specular * (0.15f * bb + 0.85f));
-        }
-
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (r));
-        for (int c = 0; c < cols; ++c)
-            line[c].setARGB (255, (juce::uint8) (int) outR[c], (juce::uint8) (int) outG[c],
-                             (juce::uint8) (int) outB[c]);
-    }
+    shadeField (s, cols, rows, stride, k, t);
+    enlargeField (s, image, width, height, scale, cols, rows, stride, overlay, glassLight);
 }
 
 void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPoint>& points,
-                 juce::Rectangle<float> area, juce::Colour colour, float shine, float q)
+                 juce::Rectangle<float> area, juce::Colour colour, float shine)
 {
+    const auto q = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (points.empty() || area.isEmpty() || q <= 0.0f)
         return;
 
+    // Shaded straight at the display's resolution, on whole pixels, so the drop goes to
+    // the screen as an unscaled copy.
     const juce::ScopedNoDenormals noDenormals;
-    const auto cols = juce::jmax (2, juce::roundToInt (area.getWidth() * q));
-    const auto rows = juce::jmax (2, juce::roundToInt (area.getHeight() * q));
-    if (! image.isValid() || image.getWidth() != cols || image.getHeight() != rows)
-        image = juce::Image (juce::Image::ARGB, cols, rows, true);
+    const auto left = std::floor (area.getX() * q), top = std::floor (area.getY() * q);
+    const auto cols = juce::jmax (2, (int) std::ceil (area.getRight() * q - left));
+    const auto rows = juce::jmax (2, (int) std::ceil (area.getBottom() * q - top));
+    if (! image.isValid() || image.getWidth() < cols || image.getHeight() < rows)
+        image =
+            juce::Image (juce::Image::ARGB, juce::jmax (cols, image.isValid() ? image.getWidth() : 0),
+                         juce::jmax (rows, image.isValid() ? image.getHeight() : 0), false, juce::SoftwareImageType());
 
     thread_local DropScratch s;
+    // Rows padded so that four-wide steps past a point's window stay inside.
     const auto sc = cols + 1, sr = rows + 1;
-    s.field.assign ((size_t) (sc * sr), 0.0f);
-    s.dx2.resize ((size_t) sc);
+    const auto stride = ((sc + 3) & ~3) + 4;
+    s.field.assign ((size_t) (stride * sr), 0.0f);
+    s.dx2.resize ((size_t) stride);
 
-    const auto x = area.getX(), y = area.getY();
+    const auto x = left / q, y = top / q;
     for (const auto& point : points)
     {
         const auto rad = point.radius;
@@ -333,67 +626,89 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
 
         // Each point reaches 3.5 radii; less its value out there, so the field meets its
         // window's edge at zero instead of stepping, which would draw the window's square
-        // into the drop's shading.
+        // into the drop's shading. Beyond that reach the sum below adds exact zeros, so the
+        // window may run on to a whole number of four-wide steps.
         const auto rad2 = rad * rad;
         const auto edge = rad2 / (12.25f * rad2 + 0.5f);
-        for (int c = c0; c <= c1; ++c)
+        const auto steps = (c1 - c0) / 4 + 1;
+        for (int c = c0; c < c0 + 4 * steps; ++c)
             s.dx2[(size_t) c] = juce::square (((float) c + 0.5f) / q + x - point.centre.x) + 0.5f;
 
+        const auto r2 = Float4::broadcast (rad2), e = Float4::broadcast (edge), zero = Float4::broadcast (0.0f);
         for (int r = r0; r <= r1; ++r)
         {
-            const auto dy2 = juce::square (((float) r + 0.5f) / q + y - point.centre.y);
-            auto* f = s.field.data() + (size_t) (r * sc);
+            const auto dy2 = Float4::broadcast (juce::square (((float) r + 0.5f) / q + y - point.centre.y));
+            auto* f = s.field.data() + (size_t) (r * stride);
             const auto* dx2 = s.dx2.data();
-            for (int c = c0; c <= c1; ++c)
-                f[c] += juce::jmax (0.0f, rad2 / (dx2[c] + dy2) - edge);
+            for (int c = c0; c < c0 + 4 * steps; c += 4)
+                (Float4::load (f + c) + max (zero, r2 / (Float4::load (dx2 + c) + dy2) - e)).store (f + c);
         }
     }
 
     s.height.resize (s.field.size());
-    for (size_t i = 0; i < s.field.size(); ++i)
-        s.height[i] = std::sqrt (juce::jlimit (0.0f, 1.0f, (s.field[i] - 0.9f) / 3.2f));
+    {
+        const auto low = Float4::broadcast (0.0f), high = Float4::broadcast (1.0f);
+        const auto offset = Float4::broadcast (0.9f), span = Float4::broadcast (1.0f / 3.2f);
+        for (size_t i = 0; i + 4 <= s.field.size(); i += 4)
+            sqrt (min (high, max (low, (Float4::load (s.field.data() + i) - offset) * span)))
+                .store (s.height.data() + i);
+    }
 
-    const auto kr = colour.getFloatRed(), kg = colour.getFloatGreen(), kb = colour.getFloatBlue();
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    // Four pixels at a time; runs of four wholly outside the drop cost one compare.
+    static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0,
+                   "the drop's pixels are packed as 0xaarrggbb words");
+    using F = Float4;
+    const auto kr = F::broadcast (colour.getFloatRed()), kg = F::broadcast (colour.getFloatGreen()),
+               kb = F::broadcast (colour.getFloatBlue());
+    const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), threshold = F::broadcast (0.82f);
+    const auto slope = F::broadcast (-9.0f * q), lit = F::broadcast (0.2f * shine);
+    const auto rimFall = F::broadcast (-9.0f / std::log (2.0f)), byte = F::broadcast (255.0f),
+               half = F::broadcast (0.5f);
+    s.line.resize ((size_t) stride);
+    const juce::Image::BitmapData pixels (image, 0, 0, cols, rows, juce::Image::BitmapData::writeOnly);
 
     for (int r = 0; r < rows; ++r)
     {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (r));
-        const auto row = (size_t) (r * sc);
+        const auto* field = s.field.data() + (size_t) (r * stride);
+        const auto* height = s.height.data() + (size_t) (r * stride);
+        auto* line = s.line.data();
 
-        for (int c = 0; c < cols; ++c)
+        for (int c = 0; c < cols; c += 4)
         {
-            const auto at = row + (size_t) c;
-            const auto F = s.field[at];
-            if (F < 0.82f)
+            const auto F0 = F::load (field + c);
+            const auto inside = F0 > threshold;
+            if (! F::any (inside))
             {
-                line[c].setARGB (0, 0, 0, 0);
+                std::fill (line + c, line + c + 4, 0u);
                 continue;
             }
 
-            const auto a = juce::jmin (1.0f, (F - 0.82f) / 0.3f);
-            const auto sm = a * a * (3.0f - 2.0f * a);
-            const auto H = s.height[at];
-            const auto nx = -(s.height[at + 1] - H) * 9.0f * q;
-            const auto ny = -(s.height[at + (size_t) sc] - H) * 9.0f * q;
-            const auto n = 1.0f / std::sqrt (nx * nx + ny * ny + 1.0f);
-            const auto l = -0.45f * nx * n - 0.6f * ny * n;
-            const auto diffuse = juce::jmax (0.0f, 0.66f * n + l);
-            const auto sp = juce::jmax (0.0f, (1.66f * n + l) / 1.8215653f);
-            const auto sp8 = pow2k (sp, 3);
-            const auto specular = 1.2f * pow2k (sp8, 3) + 0.1f * sp8;
-            const auto light = (0.3f * H + 0.7f) * (0.5f * diffuse + 0.5f) + 0.2f * shine;
-            const auto rim = 0.35f * std::exp (-9.0f * H) * sm;
-            const auto alpha = (0.18f * H + 0.82f) * sm;
+            const auto a = min (one, (F0 - threshold) * F::broadcast (1.0f / 0.3f));
+            const auto sm = F::select (inside, a * a * (F::broadcast (3.0f) - F::broadcast (2.0f) * a), zero);
+            const auto H = F::load (height + c);
+            const auto nx = (F::load (height + c + 1) - H) * slope;
+            const auto ny = (F::load (height + c + stride) - H) * slope;
+            const auto n = one / sqrt (nx * nx + ny * ny + one);
+            const auto l = F::broadcast (-0.45f) * nx * n - F::broadcast (0.6f) * ny * n;
+            const auto diffuse = max (zero, F::broadcast (0.66f) * n + l);
+            const auto sp = max (zero, (F::broadcast (1.66f) * n + l) * F::broadcast (1.0f / 1.8215653f));
+            const auto sp2 = sp * sp, sp4 = sp2 * sp2, sp8 = sp4 * sp4;
+            const auto sp16 = sp8 * sp8, sp32 = sp16 * sp16, sp64 = sp32 * sp32;
+            const auto specular = F::broadcast (1.2f) * sp64 + F::broadcast (0.1f) * sp8;
+            const auto light = (F::broadcast (0.3f) * H + F::broadcast (0.7f)) * (half * diffuse + half) + lit;
+            const auto rim = F::broadcast (0.35f) * exp2 (rimFall * H) * sm;
+            const auto alpha = (F::broadcast (0.18f) * H + F::broadcast (0.82f)) * sm;
+            const auto channel = [&] (F k) { return min (one, light * k + specular + rim) * alpha * byte + half; };
 
-            line[c].setARGB (toByte (alpha), toByte (juce::jmin (1.0f, light * kr + specular + rim) * alpha),
-                             toByte (juce::jmin (1.0f, light * kg + specular + rim) * alpha),
-                             toByte (juce::jmin (1.0f, light * kb + specular + rim) * alpha));
+            F::packArgb (alpha * byte + half, channel (kr), channel (kg), channel (kb), line + c);
         }
+
+        std::memcpy (pixels.getLinePointer (r), line, (size_t) cols * sizeof (juce::uint32));
     }
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image.getClippedImage ({ 0, 0, cols, rows }),
+                            juce::AffineTransform::scale (1.0f / q).translated (x, y), false);
 }
 
 } // namespace wender::ui::stage

@@ -17,6 +17,8 @@ namespace
 constexpr float left = 86.0f, top = 40.0f;
 constexpr float tickSeconds = 1.0f / 30.0f;
 constexpr int numStageVoices = 4;
+// The top of drawGlass's light: white at 0x0f.
+constexpr float glassLight = 15.0f / 255.0f;
 
 const char* const suffixes[] = { "on", "interval", "level", "pan", "throat", "detune" };
 
@@ -529,8 +531,8 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bo
         if (! area.isEmpty())
         {
             const auto shine = glow[i] + 0.3f + (i == dragIndex ? 0.6f : (i == hoverIndex ? 0.35f : 0.0f));
-            stage::renderDrop (g, voiceImages[i], points, area, c.interpolatedWith (juce::Colours::white, 0.25f), shine,
-                               1.6f);
+            stage::renderDrop (g, voiceImages[i], points, area, c.interpolatedWith (juce::Colours::white, 0.25f),
+                               shine);
         }
     }
     else
@@ -573,8 +575,17 @@ void VoiceStage::paint (juce::Graphics& g)
     const auto pw = plotWidth(), ph = plotHeight();
     const auto& pal = palette();
 
-    g.setColour (pal.well());
-    g.fillRoundedRectangle (S, 6.0f);
+    // The field covers everything inside the clip below: the well shows only in a ring
+    // around it, under the clip's soft edge.
+    {
+        juce::Path well;
+        well.addRoundedRectangle (S, 6.0f);
+        if (w > 4.0f && h > 4.0f)
+            well.addRoundedRectangle (S.reduced (2.0f), 4.0f);
+        well.setUsingNonZeroWinding (false);
+        g.setColour (pal.well());
+        g.fillPath (well);
+    }
     g.setColour (pal.shade().withAlpha ((juce::uint8) 0xe6));
     g.drawRoundedRectangle (S, 6.0f, 1.0f);
 
@@ -591,17 +602,23 @@ void VoiceStage::paint (juce::Graphics& g)
             sources.push_back ({ voicePosition (i), glow[i] * 2.4f + 0.35f + 1.2f * flash[i],
                                  45.0f + 1.8f * dropRadius (i), voiceColours[(size_t) i] });
 
-    if (w > 0.0f && h > 0.0f)
-    {
-        stage::renderLightField (fieldImage, w, h, time, sources);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.setOpacity (1.0f);
-        g.drawImage (fieldImage, S, juce::RectanglePlacement::stretchToFit);
-    }
-
+    // The grid is laid into the field's pixels, which are made at the display's
+    // resolution, so the whole stage goes to the screen as one unscaled copy.
     const auto key = (int) raw (keyValue), scale = (int) raw (scaleValue), voicing = (int) raw (voicingValue);
     const auto gridKey = (voicing * 1000000 + m * 100000 + key * 1000 + scale * 10) | (pal.dark ? 1 : 0);
-    grid.draw (g, getLocalBounds(), gridKey, [&] (juce::Graphics& lg) { paintGrid (lg, m); });
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& gridImage =
+        grid.prepare (pixelScale, getLocalBounds(), gridKey, [&] (juce::Graphics& lg) { paintGrid (lg, m); });
+
+    if (w > 0.0f && h > 0.0f)
+    {
+        // The glass's light goes in here too, under the drops instead of over them: at
+        // most 6 % white, too faint for the difference to show.
+        stage::renderLightField (fieldImage, w, h, pixelScale, time, sources, &gridImage, glassLight);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (fieldImage, juce::AffineTransform::scale (1.0f / pixelScale), false);
+    }
 
     // The lead.
     {
@@ -616,7 +633,7 @@ void VoiceStage::paint (juce::Graphics& g)
                 { leadCentre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, R * 0.42f });
         }
         stage::renderDrop (g, leadImage, points, juce::Rectangle<float> (5.0f * R, 5.0f * R).withCentre (leadCentre),
-                           pal.cream, leadGlow + 0.3f, 2.5f);
+                           pal.cream, leadGlow + 0.3f);
 
         const juce::Rectangle<float> plate (leadCentre.x - 20.0f, leadCentre.y + R + 5.5f, 40.0f, 13.0f);
         g.setColour (juce::Colour (0x990b0503));
@@ -629,7 +646,10 @@ void VoiceStage::paint (juce::Graphics& g)
     for (int i = 0; i < numStageVoices; ++i)
         paintVoice (g, i, S);
 
-    drawGlass (g, S);
+    // The glass as drawGlass draws it, its light already in the field.
+    drawBrassRim (g, S, 6.0f);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x66));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, 1.5f));
 }
 
 } // namespace wender::ui
