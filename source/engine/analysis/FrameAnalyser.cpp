@@ -58,7 +58,7 @@ void lagProducts (const double* x, int count, int lag, double* out) noexcept
 template <int L>
 WENDER_AVX2_KERNEL void lagProductsAvx2 (const double* x, int count, int lag, double* out) noexcept
 {
-    Double4 sum[L];
+    Double4 sum[(size_t) L];
     for (int l = 0; l < L; ++l)
         sum[l] = Double4::zero();
     const int shared = (count - (L - 1)) / 4 * 4;

@@ -44,7 +44,7 @@ void dotProducts (const double* ref, const double* seg, int n, double* out) noex
 template <int L>
 WENDER_AVX2_KERNEL void dotProductsAvx2 (const double* ref, const double* seg, int n, double* out) noexcept
 {
-    Double4 sum[L];
+    Double4 sum[(size_t) L];
     for (int l = 0; l < L; ++l)
         sum[l] = Double4::zero();
     int i = 0;

@@ -51,7 +51,7 @@ void squaredDifferences (const double* x, int from, int to, int tau, double* out
 template <int L>
 WENDER_AVX2_KERNEL void squaredDifferencesAvx2 (const double* x, int from, int to, int tau, double* out) noexcept
 {
-    Double4 sum[L];
+    Double4 sum[(size_t) L];
     for (int l = 0; l < L; ++l)
         sum[l] = Double4::zero();
     int j = from;
