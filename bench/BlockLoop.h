@@ -25,6 +25,7 @@ void runBlocks (benchmark::State& state, const std::vector<float>& lead, Process
         process (channels);
         benchmark::DoNotOptimize (left.data());
     }
-    state.counters["realtime"] = benchmark::Counter ((double) block / rate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["realtime"] =
+        benchmark::Counter ((double) block / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 } // namespace wender::bench

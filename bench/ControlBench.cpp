@@ -46,15 +46,12 @@ void paintLoop (benchmark::State& state, juce::Component& c, juce::Component& ca
         c.paintEntireComponent (g, true);
     }
 
-    state.counters["us_per_paint"] = benchmark::Counter ((double) state.iterations(),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                         benchmark::Counter::OneK::kIs1000);
+    state.counters["us_per_paint"] =
+        benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                            benchmark::Counter::OneK::kIs1000);
 }
 
-void paintLoop (benchmark::State& state, juce::Component& c)
-{
-    paintLoop (state, c, c);
-}
+void paintLoop (benchmark::State& state, juce::Component& c) { paintLoop (state, c, c); }
 
 void knob (benchmark::State& state, float diameter, bool captionAbove, int w, int h)
 {
@@ -84,14 +81,15 @@ void BM_KeyChips (benchmark::State& state)
 
 /** A chip row's paint after its lit chip moved, by a click or from the host: the row's
     layer is made again with the same size, finish and scale. */
-void chipsAfterChange (benchmark::State& state, const juce::String& id, const juce::StringArray& names,
-                       bool upperCase, int width, int height)
+void chipsAfterChange (benchmark::State& state, const juce::String& id, const juce::StringArray& names, bool upperCase,
+                       int width, int height)
 {
     wender::ui::Chips c (processor().apvts, id, names, 9.0f, upperCase);
     c.setBounds (0, 0, width, height);
     auto* parameter = processor().apvts.getParameter (id);
     const auto scale = (float) state.range (0);
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) height * scale), true);
     int i = 0;
 
     for (auto _ : state)
@@ -108,19 +106,24 @@ void chipsAfterChange (benchmark::State& state, const juce::String& id, const ju
         state.SkipWithError ("the chips did not follow the parameter");
 }
 
-void BM_ModeChipsAfterClick (benchmark::State& s) { chipsAfterChange (s, "harm_mode", wender::modeNames, true, 330, 28); }
+void BM_ModeChipsAfterClick (benchmark::State& s)
+{
+    chipsAfterChange (s, "harm_mode", wender::modeNames, true, 330, 28);
+}
 void BM_KeyChipsAfterClick (benchmark::State& s) { chipsAfterChange (s, "harm_key", wender::keyNames, false, 422, 26); }
 
 void BM_Bar (benchmark::State& state)
 {
-    wender::ui::Bar b (processor().apvts, "v1_pan", wender::voiceColours[0], true, [] (double v) { return wender::panText (v); });
+    wender::ui::Bar b (processor().apvts, "v1_pan", wender::voiceColours[0], true,
+                       [] (double v) { return wender::panText (v); });
     b.setBounds (0, 0, 102, 30);
     paintLoop (state, b);
 }
 
 void BM_Stepper (benchmark::State& state)
 {
-    wender::ui::Stepper s (processor().apvts, "v1_interval", [] (int v) { return wender::intervalText (v, wender::scaleMode); });
+    wender::ui::Stepper s (processor().apvts, "v1_interval",
+                           [] (int v) { return wender::intervalText (v, wender::scaleMode); });
     s.setBounds (0, 0, 150, 30);
     paintLoop (state, s);
 }
@@ -150,16 +153,49 @@ void BM_LampTab (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_Knob24)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Knob34)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Knob40)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Knob50)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_ModeChips)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_KeyChips)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Knob24)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Knob34)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Knob40)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Knob50)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ModeChips)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_KeyChips)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ModeChipsAfterClick)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_KeyChipsAfterClick)->Arg (1)->Arg (2)->ArgName ("scale")->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Bar)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Stepper)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_LampOn)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_LampOff)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_LampTab)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "scale", "cold" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Bar)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Stepper)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LampOn)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LampOff)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LampTab)
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "cold" })
+    ->Unit (benchmark::kMicrosecond);

@@ -66,4 +66,8 @@ void editorWholePaint (benchmark::State& state)
 } // namespace
 
 BENCHMARK (editorTick)->Unit (benchmark::kMicrosecond);
-BENCHMARK (editorWholePaint)->Args ({ 100, 1200 })->Args ({ 200, 1200 })->Args ({ 100, 800 })->Unit (benchmark::kMillisecond);
+BENCHMARK (editorWholePaint)
+    ->Args ({ 100, 1200 })
+    ->Args ({ 200, 1200 })
+    ->Args ({ 100, 800 })
+    ->Unit (benchmark::kMillisecond);

@@ -58,6 +58,12 @@ void fullChainFourVoices (benchmark::State& state)
 } // namespace
 
 // Arguments: voices on, voicing (0 Parallel, 1 Triads).
-BENCHMARK (harmonyVoices)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 3, 0 })->Args ({ 4, 0 })->Args ({ 4, 1 });
+BENCHMARK (harmonyVoices)
+    ->Args ({ 0, 0 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 2, 0 })
+    ->Args ({ 3, 0 })
+    ->Args ({ 4, 0 })
+    ->Args ({ 4, 1 });
 // Argument: voicing.
 BENCHMARK (fullChainFourVoices)->Arg (0)->Arg (1);

@@ -113,7 +113,9 @@ struct SoundTouchShifter
 struct RubberBandShifter
 {
     explicit RubberBandShifter (double ratio)
-        : rb ((size_t) rate, 1, RubberBand::RubberBandStretcher::OptionProcessRealTime | RubberBand::RubberBandStretcher::OptionEngineFaster)
+        : rb ((size_t) rate, 1,
+              RubberBand::RubberBandStretcher::OptionProcessRealTime
+                  | RubberBand::RubberBandStretcher::OptionEngineFaster)
     {
         rb.setPitchScale (ratio);
         rb.setMaxProcessSize (block);
@@ -195,7 +197,8 @@ void BM_PeerComparison (benchmark::State& state)
     // stays slow there is the engine's own work, not another process's interruption.
     std::sort (fastest.begin(), fastest.end());
     const double median = fastest[fastest.size() / 2];
-    const double p999 = fastest[std::min (fastest.size() - 1, (size_t) std::ceil (0.999 * (double) fastest.size()) - 1)];
+    const double p999 =
+        fastest[std::min (fastest.size() - 1, (size_t) std::ceil (0.999 * (double) fastest.size()) - 1)];
     state.counters["blockMedianUs"] = 1e6 * median;
     state.counters["blockP999Us"] = 1e6 * p999;
     state.counters["p999OverMedian"] = p999 / median;

@@ -22,29 +22,21 @@ namespace
 struct Condition
 {
     const char* name;
-    double h2Db;        // < 0: rotate 0, +6, +12 dB over the notes
+    double h2Db; // < 0: rotate 0, +6, +12 dB over the notes
     double vibratoCents;
-    bool rough;         // jitter 0.6 %, shimmer 0.5 dB, breath noise -20 dB
+    bool rough; // jitter 0.6 %, shimmer 0.5 dB, breath noise -20 dB
     double stepSemitones;
 };
 
 const Condition conditions[] {
-    { "H2 0 dB", 0.0, 0.0, false, 0.0 },
-    { "H2 +6 dB", 6.0, 0.0, false, 0.0 },
-    { "H2 +12 dB", 12.0, 0.0, false, 0.0 },
-    { "vib 35c, H2 0", 0.0, 35.0, false, 0.0 },
-    { "vib 35c, H2 +6", 6.0, 35.0, false, 0.0 },
-    { "vib 35c, H2 +12", 12.0, 35.0, false, 0.0 },
-    { "vib 80c, H2 0", 0.0, 80.0, false, 0.0 },
-    { "vib 80c, H2 +6", 6.0, 80.0, false, 0.0 },
-    { "vib 80c, H2 +12", 12.0, 80.0, false, 0.0 },
-    { "rough, no vib", -1.0, 0.0, true, 0.0 },
-    { "rough, vib 35c", -1.0, 35.0, true, 0.0 },
-    { "rough, vib 80c", -1.0, 80.0, true, 0.0 },
-    { "legato 3rd up", -1.0, 35.0, true, 4.0 },
-    { "legato 3rd down", -1.0, 35.0, true, -3.0 },
-    { "legato 8ve up", -1.0, 35.0, true, 12.0 },
-    { "legato 8ve down", -1.0, 35.0, true, -12.0 },
+    { "H2 0 dB", 0.0, 0.0, false, 0.0 },           { "H2 +6 dB", 6.0, 0.0, false, 0.0 },
+    { "H2 +12 dB", 12.0, 0.0, false, 0.0 },        { "vib 35c, H2 0", 0.0, 35.0, false, 0.0 },
+    { "vib 35c, H2 +6", 6.0, 35.0, false, 0.0 },   { "vib 35c, H2 +12", 12.0, 35.0, false, 0.0 },
+    { "vib 80c, H2 0", 0.0, 80.0, false, 0.0 },    { "vib 80c, H2 +6", 6.0, 80.0, false, 0.0 },
+    { "vib 80c, H2 +12", 12.0, 80.0, false, 0.0 }, { "rough, no vib", -1.0, 0.0, true, 0.0 },
+    { "rough, vib 35c", -1.0, 35.0, true, 0.0 },   { "rough, vib 80c", -1.0, 80.0, true, 0.0 },
+    { "legato 3rd up", -1.0, 35.0, true, 4.0 },    { "legato 3rd down", -1.0, 35.0, true, -3.0 },
+    { "legato 8ve up", -1.0, 35.0, true, 12.0 },   { "legato 8ve down", -1.0, 35.0, true, -12.0 },
 };
 
 struct Band
@@ -54,8 +46,8 @@ struct Band
 };
 
 const Band bands[] {
-    { "60-69 Hz", 0.0, 70.0 },      { "70-99 Hz", 70.0, 100.0 },    { "100-199 Hz", 100.0, 200.0 },
-    { "200-399 Hz", 200.0, 400.0 }, { "400-539 Hz", 400.0, 540.0 }, { "540-699 Hz", 540.0, 700.0 },
+    { "60-69 Hz", 0.0, 70.0 },        { "70-99 Hz", 70.0, 100.0 },        { "100-199 Hz", 100.0, 200.0 },
+    { "200-399 Hz", 200.0, 400.0 },   { "400-539 Hz", 400.0, 540.0 },     { "540-699 Hz", 540.0, 700.0 },
     { "700-1000 Hz", 700.0, 1000.5 }, { "1001-1100 Hz", 1000.5, 2000.0 },
 };
 
@@ -73,7 +65,8 @@ NoteSpec noteFor (const Condition& c, int semitone, int vowel)
         s.shimmerDb = 0.5;
         s.breathDb = -20.0;
     }
-    s.seed = (std::uint32_t) (1 + semitone * 7 + vowel * 131 + (int) (c.vibratoCents * 3 + c.h2Db * 17 + c.stepSemitones * 5));
+    s.seed = (std::uint32_t) (1 + semitone * 7 + vowel * 131
+                              + (int) (c.vibratoCents * 3 + c.h2Db * 17 + c.stepSemitones * 5));
     return s;
 }
 
@@ -139,14 +132,15 @@ int main (int argc, char** argv)
 
     std::printf ("Lead pitch over the synthetic singing corpus at %.0f Hz: f0 60 to 1100 Hz in semitones, %s.\n", rate,
                  quick ? "every third semitone, one vowel per note" : "five vowels each");
-    std::printf ("Frames: the pitch lookup the voices make (latency behind the input, every 32 samples), counted from\n"
-                 "50 ms after each onset to the release. voiced%% = truly voiced frames (true f0 70..1000 Hz) reported\n"
-                 "voiced; in20c%% = of those, within 20 cents; octave = frames more than 600 cents off; lock = onset to\n"
-                 "the first report that stays within 20 cents for 20 ms (median, 95th percentile, notes never locked);\n"
-                 "out-ok%% = frames with true f0 outside 70..1000 Hz, and more than 40 ms (the lookup's bridging) from\n"
-                 "any in range, reported unvoiced; frames within 20 cents of 70 or 1000 Hz are not counted either way;\n"
-                 "marks%% = pitch marks whose period is within 3 %% of the true period. Legato pairs keep both notes\n"
-                 "within 60..1100 Hz.\n\n");
+    std::printf (
+        "Frames: the pitch lookup the voices make (latency behind the input, every 32 samples), counted from\n"
+        "50 ms after each onset to the release. voiced%% = truly voiced frames (true f0 70..1000 Hz) reported\n"
+        "voiced; in20c%% = of those, within 20 cents; octave = frames more than 600 cents off; lock = onset to\n"
+        "the first report that stays within 20 cents for 20 ms (median, 95th percentile, notes never locked);\n"
+        "out-ok%% = frames with true f0 outside 70..1000 Hz, and more than 40 ms (the lookup's bridging) from\n"
+        "any in range, reported unvoiced; frames within 20 cents of 70 or 1000 Hz are not counted either way;\n"
+        "marks%% = pitch marks whose period is within 3 %% of the true period. Legato pairs keep both notes\n"
+        "within 60..1100 Hz.\n\n");
 
     TrackerScore bandScore[std::size (bands)];
     int bandNotes[std::size (bands)] {};
@@ -189,8 +183,10 @@ int main (int argc, char** argv)
                 if (fails)
                 {
                     ++failingNotes;
-                    failures.push_back ({ describe (spec) + (c.stepSemitones != 0.0 ? " " + std::to_string ((int) c.stepSemitones) : ""),
-                                          s, missing + off + outBad + s.octaveErrors / 100.0 });
+                    failures.push_back (
+                        { describe (spec)
+                              + (c.stepSemitones != 0.0 ? " " + std::to_string ((int) c.stepSemitones) : ""),
+                          s, missing + off + outBad + s.octaveErrors / 100.0 });
                 }
             }
         }
@@ -204,10 +200,12 @@ int main (int argc, char** argv)
     for (size_t b = 0; b < std::size (bands); ++b)
         printRow (bands[b].name, bandNotes[b], bandScore[b]);
 
-    std::printf ("\nNotes missing an aim (>= 97 %% voiced, 99 %% of those within 20 cents, no octave error, >= 97 %% of\n"
-                 "out-of-range frames unvoiced): %d of %d. Worst %d:\n",
-                 failingNotes, totalNotes, std::min (listCount, (int) failures.size()));
-    std::sort (failures.begin(), failures.end(), [] (const Failure& a, const Failure& b) { return a.badness > b.badness; });
+    std::printf (
+        "\nNotes missing an aim (>= 97 %% voiced, 99 %% of those within 20 cents, no octave error, >= 97 %% of\n"
+        "out-of-range frames unvoiced): %d of %d. Worst %d:\n",
+        failingNotes, totalNotes, std::min (listCount, (int) failures.size()));
+    std::sort (failures.begin(), failures.end(),
+               [] (const Failure& a, const Failure& b) { return a.badness > b.badness; });
     for (int i = 0; i < std::min (listCount, (int) failures.size()); ++i)
         printRow (failures[(size_t) i].what.c_str(), 1, failures[(size_t) i].score), std::fflush (stdout);
 
@@ -220,9 +218,9 @@ int main (int argc, char** argv)
     std::printf ("%-18s %5s %22s %22s %22s %22s\n", "condition", "notes", "+3: ok / worst c", "+7: ok / worst c",
                  "-5: ok / worst c", "+12: ok / worst c");
     const Condition voiceConditions[] {
-        { "H2 0 dB", 0.0, 0.0, false, 0.0 },          { "H2 +12 dB", 12.0, 0.0, false, 0.0 },
-        { "vib 35c, H2 0", 0.0, 35.0, false, 0.0 },   { "vib 35c, H2 +12", 12.0, 35.0, false, 0.0 },
-        { "vib 80c, H2 +6", 6.0, 80.0, false, 0.0 },  { "rough, vib 35c", -1.0, 35.0, true, 0.0 },
+        { "H2 0 dB", 0.0, 0.0, false, 0.0 },         { "H2 +12 dB", 12.0, 0.0, false, 0.0 },
+        { "vib 35c, H2 0", 0.0, 35.0, false, 0.0 },  { "vib 35c, H2 +12", 12.0, 35.0, false, 0.0 },
+        { "vib 80c, H2 +6", 6.0, 80.0, false, 0.0 }, { "rough, vib 35c", -1.0, 35.0, true, 0.0 },
     };
     const int intervals[4] { 3, 7, -5, 12 };
     auto engine = std::make_unique<HarmonyEngine>();
@@ -281,7 +279,8 @@ int main (int argc, char** argv)
                     else
                     {
                         voiceFailures.push_back (describe (spec) + " interval " + std::to_string (intervals[v]) + ": "
-                                                 + (std::isnan (e) ? std::string ("no pitch") : std::to_string ((int) std::lround (e)) + " c"));
+                                                 + (std::isnan (e) ? std::string ("no pitch")
+                                                                   : std::to_string ((int) std::lround (e)) + " c"));
                     }
                 }
             }
@@ -292,8 +291,9 @@ int main (int argc, char** argv)
         std::printf ("%-18s %5d %22s %22s %22s %22s\n", c.name, notes, cells[0], cells[1], cells[2], cells[3]);
         std::fflush (stdout);
     }
-    std::printf ("Voice notes within 5 cents: %d of %d. The same measurement on the lead itself is off by at most %.1f cents.\n",
-                 voiceOk, voiceNotes, measureWorst);
+    std::printf (
+        "Voice notes within 5 cents: %d of %d. The same measurement on the lead itself is off by at most %.1f cents.\n",
+        voiceOk, voiceNotes, measureWorst);
     for (int i = 0; i < std::min (listCount, (int) voiceFailures.size()); ++i)
         std::printf ("  %s\n", voiceFailures[(size_t) i].c_str());
     return 0;

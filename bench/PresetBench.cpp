@@ -19,8 +19,21 @@ void paintAt (juce::Image& image, wender::ui::PresetBrowser& browser, float scal
 juce::MouseEvent pointer (juce::Component& c, juce::Point<float> at)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &c, &c, now, at, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             at,
+             {},
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &c,
+             &c,
+             now,
+             at,
+             now,
+             1,
+             false };
 }
 
 /** open() on a browser that has never painted, through the end of its first paint: the

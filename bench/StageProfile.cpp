@@ -57,10 +57,14 @@ int main (int argc, char** argv)
         }
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t1);
     const double cpu = (double) (t1.tv_sec - t0.tv_sec) + 1e-9 * (double) (t1.tv_nsec - t0.tv_nsec);
-    std::printf ("%s: %zu samples, %.3f s thread CPU, %.1fx real time, last sample %g\n", four ? "four voices" : off ? "stages off" : "default preset",
+    std::printf ("%s: %zu samples, %.3f s thread CPU, %.1fx real time, last sample %g\n",
+                 four  ? "four voices"
+                 : off ? "stages off"
+                       : "default preset",
                  played, cpu, (double) played / rate / cpu, (double) left[block - 1]);
     if (argc > 3)
-        std::ofstream (argv[3], std::ios::binary).write (reinterpret_cast<const char*> (rendered.data()),
-                                                         (std::streamsize) (rendered.size() * sizeof (float)));
+        std::ofstream (argv[3], std::ios::binary)
+            .write (reinterpret_cast<const char*> (rendered.data()),
+                    (std::streamsize) (rendered.size() * sizeof (float)));
     return 0;
 }

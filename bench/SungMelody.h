@@ -21,9 +21,9 @@ inline std::vector<float> sungMelody (double sampleRate)
         double seconds;
     };
     // G3 to D4 and back, some notes tied to the next.
-    const Note notes[] { { 196.0, 1.0, corpus::ah, 0.45 },    { 220.0, 1.12246, corpus::eh, 0.35 },
-                         { 261.63, 1.0, corpus::oh, 0.5 },    { 293.66, 0.89090, corpus::ee, 0.35 },
-                         { 246.94, 1.0, corpus::oo, 0.4 },    { 220.0, 0.89090, corpus::ah, 0.3 },
+    const Note notes[] { { 196.0, 1.0, corpus::ah, 0.45 },      { 220.0, 1.12246, corpus::eh, 0.35 },
+                         { 261.63, 1.0, corpus::oh, 0.5 },      { 293.66, 0.89090, corpus::ee, 0.35 },
+                         { 246.94, 1.0, corpus::oo, 0.4 },      { 220.0, 0.89090, corpus::ah, 0.3 },
                          { 174.61, 1.12246, corpus::eh, 0.35 }, { 196.0, 1.0, corpus::ah, 0.6 } };
     std::vector<float> out;
     const auto length = (size_t) (melodySeconds * sampleRate);

@@ -18,10 +18,10 @@ namespace
 struct Screen
 {
     Screen (juce::Component& c, float s)
-        : image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * s), juce::roundToInt ((float) c.getHeight() * s), true),
+        : image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * s),
+                 juce::roundToInt ((float) c.getHeight() * s), true),
           scale (s)
-    {
-    }
+    {}
 
     void paint (juce::Component& c)
     {
@@ -157,7 +157,8 @@ void voiceStageField (benchmark::State& state)
     float time = 0.0f;
     for (auto _ : state)
     {
-        wender::ui::stage::renderLightField (image, 634.0f, 240.0f, (float) state.range (0) / 100.0f, time += 1.0f / 30.0f, sources);
+        wender::ui::stage::renderLightField (image, 634.0f, 240.0f, (float) state.range (0) / 100.0f,
+                                             time += 1.0f / 30.0f, sources);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
 }

@@ -12,7 +12,7 @@ packages=(
     libsoundtouch-dev librubberband-dev
     lv2-dev sordi
     xvfb xauth fonts-dejavu-core
-    clang libclang-rt-14-dev llvm
+    clang libclang-rt-14-dev llvm clang-format
 )
 
 if [ "${1:-}" = "--simulate" ]; then

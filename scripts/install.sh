@@ -16,7 +16,10 @@ fi
 
 build=${WENDER_BUILD_DIR:-build}
 export CCACHE_BASEDIR=$PWD
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+# CI fails on any warning in our own code.
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWENDER_WERROR=$werror > /dev/null
 cmake --build "$build" --target WenderPlugin_VST3 WenderPlugin_LV2 WenderPlugin_Standalone wender-render -j"$(nproc)"
 
 artefacts="$build/WenderPlugin_artefacts/Release"

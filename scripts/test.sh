@@ -8,7 +8,10 @@ bash scripts/deps.sh
 
 build=${WENDER_BUILD_DIR:-build}
 export CCACHE_BASEDIR=$PWD
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+# CI fails on any warning in our own code.
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWENDER_WERROR=$werror > /dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # GUI tests need a display; the rest run the same under Xvfb.

@@ -8,18 +8,18 @@ const std::array<ParamSection, 2> paramSections { {
     { "gate",
       "Gate",
       3,
-      { { { "thresh", "Threshold", { decibels, -60.0, 0.0, false }, 0.167f },
-          { "release", "Release", { milliseconds, 20.0, 1000.0, true }, 0.411f },
-          { "range", "Range", { decibels, 0.0, -60.0, false }, 0.2f },
+      { { { "thresh", "Threshold", ranges::gateThreshold, 0.167f },
+          { "release", "Release", ranges::gateRelease, 0.411f },
+          { "range", "Range", ranges::gateRange, 0.2f },
           {},
           {},
           {} } } },
     { "enhance",
       "Enhance",
       3,
-      { { { "vowel", "Vowel", { decibels, -24.0, 12.0, false }, 0.667f },
-          { "cons", "Consonant", { decibels, -24.0, 12.0, false }, 0.667f },
-          { "enunciate", "Enunciate", { percent, 0.0, 1.0, false }, 0.4f },
+      { { { "vowel", "Vowel", ranges::enhanceVowel, 0.667f },
+          { "cons", "Consonant", ranges::enhanceConsonant, 0.667f },
+          { "enunciate", "Enunciate", ranges::enhanceEnunciate, 0.4f },
           {},
           {},
           {} } } },
@@ -27,66 +27,59 @@ const std::array<ParamSection, 2> paramSections { {
 
 namespace
 {
-    // Halves away from zero, as the shown texts require.
-    long long roundHalfAway (double x) { return (long long) std::llround (x); }
+// Halves away from zero, as the shown texts require.
+long long roundHalfAway (double x) { return (long long) std::llround (x); }
 
-    juce::String signedDecimal (double v, int decimals)
-    {
-        return (v >= 0.0 ? "+" : "") + juce::String (v, decimals);
-    }
+juce::String signedDecimal (double v, int decimals) { return (v >= 0.0 ? "+" : "") + juce::String (v, decimals); }
 
-    struct VoiceDefaults
-    {
-        bool on;
-        int interval;
-        float pan;
-        float detune;
-    };
+struct VoiceDefaults
+{
+    bool on;
+    int interval;
+    float pan;
+    float detune;
+};
 
-    constexpr VoiceDefaults voiceDefaults[numVoices] = {
-        { true, 2, -0.45f, -6.0f },
-        { true, 4, 0.45f, 5.0f },
-        { false, -3, -0.8f, -9.0f },
-        { false, 7, 0.8f, 8.0f },
-    };
+constexpr VoiceDefaults voiceDefaults[numVoices] = {
+    { true, 2, -0.45f, -6.0f },
+    { true, 4, 0.45f, 5.0f },
+    { false, -3, -0.8f, -9.0f },
+    { false, 7, 0.8f, 8.0f },
+};
 
-    /** An integer parameter hosts step through: JUCE 7 reports integers to VST3 hosts as continuous. */
-    class SteppedInt : public juce::AudioParameterInt
-    {
-    public:
-        using juce::AudioParameterInt::AudioParameterInt;
-        bool isDiscrete() const override { return true; }
-    };
+/** An integer parameter hosts step through: JUCE 7 reports integers to VST3 hosts as continuous. */
+class SteppedInt : public juce::AudioParameterInt
+{
+public:
+    using juce::AudioParameterInt::AudioParameterInt;
+    bool isDiscrete() const override { return true; }
+};
 
-    std::unique_ptr<juce::AudioParameterFloat> labelled (const juce::String& id, const juce::String& name,
-                                                         float minimum, float maximum, float defaultValue,
-                                                         const juce::String& label, float centre = 0.0f)
-    {
-        juce::NormalisableRange<float> range (minimum, maximum, 0.01f, 1.0f);
-        if (centre != 0.0f)
-            range.skew = (float) (std::log (0.5) / std::log ((centre - minimum) / (maximum - minimum)));
+std::unique_ptr<juce::AudioParameterFloat> labelled (const juce::String& id, const juce::String& name, float minimum,
+                                                     float maximum, float defaultValue, const juce::String& label,
+                                                     float centre = 0.0f)
+{
+    juce::NormalisableRange<float> range (minimum, maximum, 0.01f, 1.0f);
+    if (centre != 0.0f)
+        range.skew = (float) (std::log (0.5) / std::log ((centre - minimum) / (maximum - minimum)));
 
-        return std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { id, 1 }, name, range, defaultValue,
-            juce::AudioParameterFloatAttributes()
-                .withLabel (label)
-                .withStringFromValueFunction ([label] (float v, int) { return labelledText (v, label); }));
-    }
+    return std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, 1 }, name, range, defaultValue,
+        juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (
+            [label] (float v, int) { return labelledText (v, label); }));
+}
 } // namespace
 
 SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& displayName, bool defaultValue)
-    : juce::AudioParameterBool (id, displayName, defaultValue),
-      range ([] {
+    : juce::AudioParameterBool (id, displayName, defaultValue), range ([] {
           juce::NormalisableRange<float> r (
-              0.0f, 1.0f,
-              [] (float, float, float p) { return p >= 0.5f ? 1.0f : 0.0f; },
+              0.0f, 1.0f, [] (float, float, float p) { return p >= 0.5f ? 1.0f : 0.0f; },
               [] (float, float, float v) { return v; },
               [] (float start, float end, float v) { return juce::jlimit (start, end, v); });
           r.interval = 1.0f;
           return r;
       }())
-{
-}
+{}
 
 void SwitchParameter::valueChanged (bool on)
 {
@@ -109,14 +102,12 @@ ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::Strin
           r.interval = 1.0f;
           return r;
       }())
-{
-}
+{}
 
 juce::String sectionText (const Range& range, float v)
 {
     const double c = juce::jlimit (0.0, 1.0, (double) v);
-    const double e = range.logarithmic ? range.min * std::pow (range.max / range.min, c)
-                                       : (range.max - range.min) * c + range.min;
+    const double e = range.at (c);
     switch (range.unit)
     {
         case percent:
@@ -164,8 +155,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
             layout.add (std::make_unique<juce::AudioParameterFloat> (
                 juce::ParameterID { ids::section (section.id, spec.id), 1 },
                 juce::String (section.name) + " " + spec.name,
-                juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f, 1.0f),
-                spec.defaultValue,
+                juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f, 1.0f), spec.defaultValue,
                 juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                     [range] (float v, int) { return sectionText (range, v); })));
         }
@@ -174,7 +164,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     }
 
     layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::harmOn, 1 }, "Harmony On", true));
-    layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmMode, 1 }, "Harmony Mode", modeNames, 0));
+    layout.add (
+        std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmMode, 1 }, "Harmony Mode", modeNames, 0));
     layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmKey, 1 }, "Key", keyNames, 0));
     layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmScale, 1 }, "Scale", scaleNames, 0));
     layout.add (labelled (ids::harmLead, "Lead Level", -60.0f, 6.0f, 0.0f, "dB"));
@@ -189,14 +180,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     for (int v = 1; v <= numVoices; ++v)
     {
         const auto& d = voiceDefaults[v - 1];
-        const auto name = [v] (const char* caption) { return "Voice " + juce::String (v) + " " + caption; };
-        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { ids::voice (v, "on"), 1 }, name ("On"), d.on));
-        layout.add (std::make_unique<SteppedInt> (juce::ParameterID { ids::voice (v, "interval"), 1 },
-                                                               name ("Interval"), -14, 14, d.interval));
-        layout.add (labelled (ids::voice (v, "level"), name ("Level"), -60.0f, 6.0f, 0.0f, "dB"));
-        layout.add (labelled (ids::voice (v, "pan"), name ("Pan"), -1.0f, 1.0f, d.pan, ""));
-        layout.add (labelled (ids::voice (v, "throat"), name ("Throat"), -100.0f, 100.0f, 0.0f, "%"));
-        layout.add (labelled (ids::voice (v, "detune"), name ("Detune"), -50.0f, 50.0f, d.detune, "ct"));
+        const auto id = [v] (VoiceParam which) { return ids::voice (v, ids::voiceSuffixes[which]); };
+        const auto name = [v] (VoiceParam which) {
+            return "Voice " + juce::String (v) + " " + ids::voiceCaptions[which];
+        };
+        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id (vpOn), 1 }, name (vpOn), d.on));
+        layout.add (std::make_unique<SteppedInt> (juce::ParameterID { id (vpInterval), 1 }, name (vpInterval), -14, 14,
+                                                  d.interval));
+        layout.add (labelled (id (vpLevel), name (vpLevel), -60.0f, 6.0f, 0.0f, "dB"));
+        layout.add (labelled (id (vpPan), name (vpPan), -1.0f, 1.0f, d.pan, ""));
+        layout.add (labelled (id (vpThroat), name (vpThroat), -100.0f, 100.0f, 0.0f, "%"));
+        layout.add (labelled (id (vpDetune), name (vpDetune), -50.0f, 50.0f, d.detune, "ct"));
     }
 
     layout.add (std::make_unique<ChoiceParameter> (juce::ParameterID { ids::harmVoicing, 2 }, "Harmony Voicing",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterIds.h"
+#include "engine/analysis/ControlRanges.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,24 +10,6 @@
 
 namespace wender
 {
-enum RangeUnit : int
-{
-    percent = 0,
-    bipolarPercent = 1,
-    decibels = 2,
-    hertz = 3,
-    milliseconds = 4
-};
-
-/** How a section control's stored 0..1 value maps to the value shown. */
-struct Range
-{
-    int unit = 0;
-    double min = 0.0;
-    double max = 1.0;
-    bool logarithmic = false;
-};
-
 struct ParamSpec
 {
     const char* id = "";

@@ -20,8 +20,7 @@ juce::AudioProcessor::BusesProperties WenderProcessor::makeBuses()
 }
 
 WenderProcessor::WenderProcessor()
-    : juce::AudioProcessor (makeBuses()),
-      apvts (*this, nullptr, "WenderFX", wender::createParameterLayout())
+    : juce::AudioProcessor (makeBuses()), apvts (*this, nullptr, "WenderFX", wender::createParameterLayout())
 {
     // JUCE creates the tree's children in identifier order; hosts and saved sessions see them in host order.
     apvts.replaceState (inHostOrder (apvts.copyState()));
@@ -144,10 +143,7 @@ void WenderProcessor::readMidi (const juce::MidiBuffer& midi) noexcept
     }
 }
 
-juce::AudioProcessorEditor* WenderProcessor::createEditor()
-{
-    return new WenderEditor (*this);
-}
+juce::AudioProcessorEditor* WenderProcessor::createEditor() { return new WenderEditor (*this); }
 
 juce::ValueTree WenderProcessor::inHostOrder (const juce::ValueTree& source)
 {
@@ -179,10 +175,7 @@ juce::ValueTree WenderProcessor::inHostOrder (const juce::ValueTree& source)
     return result;
 }
 
-int WenderProcessor::getNumPrograms()
-{
-    return (int) wender::factoryPresets.size();
-}
+int WenderProcessor::getNumPrograms() { return (int) wender::factoryPresets.size(); }
 
 void WenderProcessor::setCurrentProgram (int index)
 {
@@ -251,8 +244,9 @@ std::unique_ptr<juce::XmlElement> WenderProcessor::readStateXml (const void* dat
     // JUCE's XML parser can read past the end of text that is not valid UTF-8, and a state we
     // saved never holds such text.
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
-                                                                 juce::jmin (sizeInBytes - 8, length)))
+    if (length <= 0
+        || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
+                                                    juce::jmin (sizeInBytes - 8, length)))
         return {};
 
     return getXmlFromBinary (data, sizeInBytes);
@@ -315,7 +309,4 @@ bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return true;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new WenderProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new WenderProcessor(); }

@@ -12,26 +12,33 @@ namespace wender
 {
 namespace
 {
-    // Input beyond this (+120 dBFS) is no audio but a fault upstream; near the float limit it
-    // would overflow inside the stages into infinity and then NaN, so it is held here.
-    constexpr float maxInputMagnitude = 1.0e6f;
+// Input beyond this (+120 dBFS) is no audio but a fault upstream; near the float limit it
+// would overflow inside the stages into infinity and then NaN, so it is held here.
+constexpr float maxInputMagnitude = 1.0e6f;
 
-    float peakOf (const float* const* channels, int numChannels, int numSamples) noexcept
-    {
-        float peak = 0.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                if (std::abs (channels[ch][i]) > peak)
-                    peak = std::abs (channels[ch][i]);
-        return peak;
-    }
-    bool isDigitalSilence (const float* samples, int numSamples) noexcept
-    {
+float peakOf (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            if (samples[i] != 0.0f)
-                return false;
-        return true;
-    }
+            if (std::abs (channels[ch][i]) > peak)
+                peak = std::abs (channels[ch][i]);
+    return peak;
+}
+bool isDigitalSilence (const float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (std::abs (channels[ch][i]) > peak)
+            peak = std::abs (channels[ch][i]);
+    return peak;
+}
+bool isDigitalSilence (const float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (samples[i] != 0.0f)
+            return false;
+    return true;
+}
 } // namespace
 
 Engine::Engine()
@@ -39,12 +46,6 @@ Engine::Engine()
     for (auto& h : heldNotes)
         h.store (false);
     prepare (sampleRate, engineChannels);
-}
-
-int Engine::latencyFor (double rate) noexcept
-{
-    const auto maxPeriod = std::ceil (rate / 80.0);
-    return (int) std::ceil (maxPeriod * 2.41421356474619) + 16;
 }
 
 bool Engine::supportsRate (double rate) noexcept
@@ -88,11 +89,6 @@ void Engine::prepare (double rate, int numOutputChannels)
 void Engine::noteOn (int note, std::uint32_t millis) noexcept { apply (NoteAction::on, note, millis); }
 void Engine::noteOff (int note, std::uint32_t millis) noexcept { apply (NoteAction::off, note, millis); }
 void Engine::allNotesOff (std::uint32_t millis) noexcept { apply (NoteAction::allOff, 0, millis); }
-
-void Engine::sustainPedal (bool down, std::uint32_t millis) noexcept
-{
-    apply (down ? NoteAction::pedalDown : NoteAction::pedalUp, 0, millis);
-}
 
 void Engine::apply (NoteAction action, int note, std::uint32_t millis) noexcept
 {
@@ -151,7 +147,7 @@ void Engine::queueMidi (int samplePosition, NoteAction action, int note, std::ui
 std::int64_t Engine::queuedBlockStart (int index, std::int64_t origin) const noexcept
 {
     // An event belongs to the control block that holds its sample, so it applies where that block starts.
-    return ((origin + midiQueue[index].sample) & ~std::int64_t (31)) - origin;
+    return ((origin + midiQueue[index].sample) & ~std::int64_t (controlBlockSize - 1)) - origin;
 }
 
 void Engine::applyQueuedMidi (std::int64_t origin, int until) noexcept
@@ -183,9 +179,9 @@ void Engine::runHarmony (float* const* channels, int numChannels, int numSamples
     float* segment[maxChannels] {};
     for (int done = 0; done < numSamples;)
     {
-        const int next = nextQueued < numQueued
-                             ? (int) std::clamp<std::int64_t> (queuedBlockStart (nextQueued, origin), done + 1, numSamples)
-                             : numSamples;
+        const int next = nextQueued < numQueued ? (int) std::clamp<std::int64_t> (queuedBlockStart (nextQueued, origin),
+                                                                                  done + 1, numSamples)
+                                                : numSamples;
         for (int ch = 0; ch < numChannels; ++ch)
             segment[ch] = channels[ch] + done;
         harmony.process (segment, numChannels, next - done, harmonyParams);
@@ -291,7 +287,8 @@ void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) no
         // The part's own events, at their positions within it: each still takes effect at the
         // control block that holds its sample.
         numQueued = 0;
-        for (; nextBlockMidi < numBlockMidi && (last || blockMidi[nextBlockMidi].sample < start + count); ++nextBlockMidi)
+        for (; nextBlockMidi < numBlockMidi && (last || blockMidi[nextBlockMidi].sample < start + count);
+             ++nextBlockMidi)
         {
             midiQueue[numQueued] = blockMidi[nextBlockMidi];
             midiQueue[numQueued].sample = std::max (0, midiQueue[numQueued].sample - start);

@@ -16,9 +16,9 @@ namespace wender
     main input, the sidechain and the main output in one set of channels. */
 struct AudioIO
 {
-    float* const* out = nullptr;        // main output channels, processed in place
+    float* const* out = nullptr; // main output channels, processed in place
     int numOut = 0;
-    const float* const* in = nullptr;   // main input channels; none when the bus is disabled
+    const float* const* in = nullptr; // main input channels; none when the bus is disabled
     int numIn = 0;
     const float* const* side = nullptr; // sidechain channels; none when absent or disabled
     int numSide = 0;
@@ -30,9 +30,9 @@ enum class NoteAction : std::uint8_t
 {
     on,
     off,
-    allOff,   // controllers 120 and 123
+    allOff, // controllers 120 and 123
     pedalDown,
-    pedalUp   // controller 64 below 64, or 121 (reset all controllers)
+    pedalUp // controller 64 below 64, or 121 (reset all controllers)
 };
 
 /** The whole audio-thread engine: frame, analyser, gate, enhancer and harmony.
@@ -63,13 +63,10 @@ public:
     /** False after a prepare at a rate outside the supported range. */
     bool isRunning() const noexcept { return running; }
 
-    static int latencyFor (double sampleRate) noexcept;
-
     // MIDI applied at once, in event order, before process() of the same block.
     void noteOn (int note, std::uint32_t millis) noexcept;
     void noteOff (int note, std::uint32_t millis) noexcept;
     void allNotesOff (std::uint32_t millis) noexcept;
-    void sustainPedal (bool down, std::uint32_t millis) noexcept;
 
     /** MIDI for the coming process() call, in event order, at its sample position in that block:
         it takes effect at the 32-sample control block that holds the sample. */

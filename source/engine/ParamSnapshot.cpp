@@ -8,29 +8,29 @@ namespace wender
 {
 namespace
 {
-    /** Truncates to an index of a table with entries lo..hi; NaN gives lo. */
-    int indexIn (float v, int lo, int hi) noexcept
-    {
-        if (! (v >= (float) lo))
-            return lo;
-        if (v >= (float) hi)
-            return hi;
-        return (int) v;
-    }
+/** Truncates to an index of a table with entries lo..hi; NaN gives lo. */
+int indexIn (float v, int lo, int hi) noexcept
+{
+    if (! (v >= (float) lo))
+        return lo;
+    if (v >= (float) hi)
+        return hi;
+    return (int) v;
+}
 
-    /** Rounds halves away from zero, within lo..hi; NaN gives 0 clamped. */
-    int roundedIn (float v, int lo, int hi) noexcept
-    {
-        if (! std::isfinite (v))
-            return std::min (std::max (0, lo), hi);
-        return (int) std::lround (std::min (std::max ((double) v, (double) lo), (double) hi));
-    }
+/** Rounds halves away from zero, within lo..hi; NaN gives 0 clamped. */
+int roundedIn (float v, int lo, int hi) noexcept
+{
+    if (! std::isfinite (v))
+        return std::min (std::max (0, lo), hi);
+    return (int) std::lround (std::min (std::max ((double) v, (double) lo), (double) hi));
+}
 } // namespace
 
 EngineParams makeEngineParams (const RawParams& raw, const std::atomic<bool> (&heldNotes)[128]) noexcept
 {
     EngineParams p;
-    p.mode = indexIn (raw[pHarmMode], 0, 3);
+    p.mode = indexIn (raw[pHarmMode], scaleMode, midiMode);
     p.key = indexIn (raw[pHarmKey], 0, 11);
     p.scale = indexIn (raw[pHarmScale], 0, numScales - 1);
     p.leadDb = raw[pHarmLead];

@@ -40,14 +40,8 @@ enum ScaleIndex : int
 };
 
 /** Row for a possibly out-of-range index (clamped). */
-inline const ScaleRow& scaleRow (int index) noexcept
-{
-    return scaleTable[std::clamp (index, 0, numScales - 1)];
-}
+inline const ScaleRow& scaleRow (int index) noexcept { return scaleTable[std::clamp (index, 0, numScales - 1)]; }
 
 /** Non-negative remainder, for pitch-class arithmetic on possibly negative differences. */
-inline constexpr int mod12 (int x) noexcept
-{
-    return ((x % 12) + 12) % 12;
-}
+inline constexpr int mod12 (int x) noexcept { return ((x % 12) + 12) % 12; }
 } // namespace wender

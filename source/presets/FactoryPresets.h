@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <vector>
 
 namespace wender
@@ -28,6 +29,7 @@ extern const std::vector<FactoryPreset> factoryPresets;
 void applyPresetValues (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                         const std::vector<PresetValue>& values);
 
-/** The five categories in browser order. */
-extern const juce::StringArray presetCategories;
+/** The five categories in browser order; plain literals, as the preset table is built during
+    static initialisation. */
+inline constexpr std::array<const char*, 5> presetCategories { "Harmony", "Stacks", "MIDI", "Character", "Clean" };
 } // namespace wender

@@ -30,8 +30,8 @@ juce::Rectangle<float> centredIn (float x, float slot, float y, float w, float h
 
 PresetBrowser::PresetBrowser (WenderProcessor& p) : processor (p)
 {
-    for (const auto& preset : factoryPresets)
-        categories.addIfNotAlreadyThere (preset.category);
+    for (const auto* category : presetCategories)
+        categories.add (category);
 
     setWantsKeyboardFocus (true);
 
@@ -45,8 +45,7 @@ PresetBrowser::PresetBrowser (WenderProcessor& p) : processor (p)
     searchBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     searchBox.setColour (juce::TextEditor::textColourId, pal.cream);
     searchBox.setColour (juce::TextEditor::highlightedTextColourId, pal.cream);
-    searchBox.onTextChange = [this]
-    {
+    searchBox.onTextChange = [this] {
         scrollOffset = 0.0f;
         rebuildTiles();
         repaint();
@@ -191,8 +190,7 @@ void PresetBrowser::rebuildTiles()
     const auto columns = juce::jmax (1, (int) ((listArea.getWidth() + tileGap) / 196.0f));
     const auto tileWidth = (listArea.getWidth() - tileGap * (float) (columns - 1)) / (float) columns;
 
-    auto place = [&] (const std::vector<int>& run)
-    {
+    auto place = [&] (const std::vector<int>& run) {
         if (run.empty())
             return;
 
@@ -332,10 +330,7 @@ void PresetBrowser::mouseMove (const juce::MouseEvent& e)
     setMouseCursor (pointing ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
-void PresetBrowser::mouseExit (const juce::MouseEvent&)
-{
-    repaintHover (-1, -2);
-}
+void PresetBrowser::mouseExit (const juce::MouseEvent&) { repaintHover (-1, -2); }
 
 void PresetBrowser::repaintHover (int tile, int row)
 {
@@ -343,7 +338,9 @@ void PresetBrowser::repaintHover (int tile, int row)
     dirty.clear();
     for (auto t : { hoveredTile, tile })
         if (juce::isPositiveAndBelow (t, (int) tiles.size()))
-            dirty.add (tileOnScreen (tiles[(size_t) t]).getSmallestIntegerContainer().expanded (1)
+            dirty.add (tileOnScreen (tiles[(size_t) t])
+                           .getSmallestIntegerContainer()
+                           .expanded (1)
                            .getIntersection (listArea.getSmallestIntegerContainer()));
 
     if (row != hoveredCategory)

@@ -11,10 +11,7 @@ namespace wender::ui
 {
 namespace
 {
-juce::Colour alpha (juce::Colour c, int a)
-{
-    return c.withAlpha ((juce::uint8) a);
-}
+juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
 
 void fillPill (juce::Graphics& g, juce::Rectangle<float> r)
 {
@@ -47,7 +44,7 @@ void drawStepArrow (juce::Graphics& g, juce::Rectangle<float> r, float d)
 juce::String presetName (int p)
 {
     return juce::isPositiveAndBelow (p, (int) factoryPresets.size()) ? juce::String (factoryPresets[(size_t) p].name)
-                                                                       : juce::String();
+                                                                     : juce::String();
 }
 
 int categoryCount (const juce::String& category)
@@ -72,8 +69,7 @@ void PresetBrowser::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds();
     const auto key = palette().dark ? 1 : 0;
-    backdrop.draw (g, bounds, key, [bounds] (juce::Graphics& lg)
-    {
+    backdrop.draw (g, bounds, key, [bounds] (juce::Graphics& lg) {
         paintBackdrop (lg, bounds.toFloat());
         lg.setColour (palette().ink());
         lg.setFont (boldFont (24.0f));

@@ -10,8 +10,7 @@ namespace wender::ui
 {
 
 /** The header pill naming the current program and its category; a click opens the browser. */
-class PresetField : public juce::Component,
-                    public juce::SettableTooltipClient
+class PresetField : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit PresetField (WenderProcessor&);

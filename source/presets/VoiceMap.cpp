@@ -25,7 +25,7 @@ VoiceMapModel VoiceMapModel::of (int presetIndex)
 
     for (const auto& pair : factoryPresets[(size_t) presetIndex].values)
     {
-        if (pair.id == "harm_mode")
+        if (pair.id == ids::harmMode)
         {
             m.mode = (int) pair.value;
             continue;
@@ -38,11 +38,11 @@ VoiceMapModel VoiceMapModel::of (int presetIndex)
                 continue;
 
             const auto suffix = pair.id.substring (prefix.length());
-            if (suffix == "on")
+            if (suffix == ids::voiceSuffixes[vpOn])
                 m.present[v] = pair.value > 0.5f;
-            else if (suffix == "interval")
+            else if (suffix == ids::voiceSuffixes[vpInterval])
                 m.interval[v] = pair.value;
-            else if (suffix == "pan")
+            else if (suffix == ids::voiceSuffixes[vpPan])
                 m.pan[v] = pair.value;
         }
     }
@@ -54,7 +54,7 @@ juce::Point<float> VoiceMapModel::voicePosition (int voice, juce::Rectangle<floa
     const auto plot = plotArea (mapArea);
     const auto x = plot.getX() + (pan[voice] + 1.0f) * 0.5f * plot.getWidth();
 
-    if (mode == 3)
+    if (mode == midiMode)
         return { x, plot.getY() + (0.15f + 0.7f * (float) voice / 3.0f) * plot.getHeight() };
 
     const auto reach = juce::jlimit (-1.0f, 1.0f, interval[voice] / intervalScale());
@@ -99,8 +99,8 @@ void drawVoiceMap (juce::Graphics& g, juce::Rectangle<float> r, int presetIndex,
         g.fillEllipse (p.x - 2.2f, p.y - 2.8f, 2.2f, 2.2f);
     }
 
-    const auto modeName = juce::isPositiveAndBelow (model.mode, modeNames.size()) ? modeNames[model.mode].toUpperCase()
-                                                                                     : juce::String();
+    const auto modeName =
+        juce::isPositiveAndBelow (model.mode, modeNames.size()) ? modeNames[model.mode].toUpperCase() : juce::String();
     g.setColour (pal.cream.withAlpha ((juce::uint8) 0x80));
     g.setFont (captionFont (6.5f));
     g.drawText (modeName, r.reduced (8.0f, 5.0f), juce::Justification::topLeft, false);

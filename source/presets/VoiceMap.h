@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineParams.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace wender::ui
@@ -8,7 +10,7 @@ namespace wender::ui
 /** What a preset's voice map shows: its harmony mode and, per voice, presence, interval and pan. */
 struct VoiceMapModel
 {
-    int mode = 0;
+    int mode = scaleMode;
     bool present[4] {};
     float interval[4] {};
     float pan[4] {};
@@ -17,7 +19,7 @@ struct VoiceMapModel
     static VoiceMapModel of (int presetIndex);
 
     /** Steps or semitones that reach the edge of the plot: 12 in Fixed mode, 7 otherwise. */
-    float intervalScale() const noexcept { return mode == 1 ? 12.0f : 7.0f; }
+    float intervalScale() const noexcept { return mode == fixedMode ? 12.0f : 7.0f; }
 
     /** Where voice i's dot sits inside the rectangle the map is drawn in. */
     juce::Point<float> voicePosition (int voice, juce::Rectangle<float> mapArea) const;

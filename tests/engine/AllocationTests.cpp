@@ -1,34 +1,10 @@
+#include "AllocationCounter.h"
 #include "EngineDriver.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-
-void* countedAllocate (std::size_t size)
-{
-    if (counting.load())
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return countedAllocate (size); }
-void* operator new[] (std::size_t size) { return countedAllocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 using namespace wender;
 using namespace wender::test;
@@ -47,12 +23,13 @@ TEST (Allocation, NoneDuringProcessWithEveryStageOn)
     std::vector<float> side (left.size(), 0.1f);
 
     // The counter really sees allocations.
-    counting = true;
-    auto probe = std::make_unique<std::vector<int>> (16);
-    counting = false;
-    ASSERT_EQ (allocations.exchange (0), 2);
+    {
+        allocation_counter::Scope probeScope;
+        auto probe = std::make_unique<std::vector<int>> (16);
+        ASSERT_EQ (probeScope.allocations(), 2u);
+    }
 
-    counting = true;
+    allocation_counter::Scope scope;
     for (size_t start = 0; start + 512 <= left.size(); start += 512)
     {
         engine->noteOn (60 + (int) (start / 512) % 12, 1u);
@@ -61,8 +38,6 @@ TEST (Allocation, NoneDuringProcessWithEveryStageOn)
         AudioIO io { out, 2, out, 2, sideCh, 1, 512 };
         engine->process (io, raw);
     }
-    counting = false;
-
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (scope.allocations(), 0u);
     EXPECT_GT (rms (left.data() + 24000, 24000), 0.01); // the engine did produce sound
 }

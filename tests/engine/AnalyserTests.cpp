@@ -81,8 +81,7 @@ void PrintTo (const VowelCase& c, std::ostream* os)
 }
 
 class Vowels : public ::testing::TestWithParam<VowelCase>
-{
-};
+{};
 
 /** A flat pulse train through resonators at the reference F1 and F2 (bandwidths 80 and 100 Hz)
     and a fixed F3 of 2800 Hz. */
@@ -95,7 +94,8 @@ TEST_P (Vowels, AreClassifiedWithTheirFormants)
 
     const double f1 = analyser->formantF1.load();
     const double f2 = analyser->formantF2.load();
-    EXPECT_EQ ((int) std::lround (analyser->vowelIndex.load() * 4.0f), c.vowel) << ref.name << " F1 " << f1 << " F2 " << f2;
+    EXPECT_EQ ((int) std::lround (analyser->vowelIndex.load() * 4.0f), c.vowel)
+        << ref.name << " F1 " << f1 << " F2 " << f2;
     EXPECT_NEAR (f1 / ref.f1, 1.0, 0.15) << ref.name << " F1 " << f1;
     EXPECT_NEAR (f2 / ref.f2, 1.0, 0.15) << ref.name << " F2 " << f2;
 }

@@ -27,11 +27,10 @@ TEST (ChordEngine, ASungMelodyInCMajorIsHarmonisedWithItsChords)
     const int melody[] = { 60, 64, 67, 69, 67, 65, 64, 62, 60 };
     const int noteLength = (int) (0.4 * rate);
     const int total = noteLength * 9 + (int) (0.2 * rate);
-    const auto lead = htest::sungVowel (rate, total, [&] (int i)
-                                        {
-                                            const int index = i / noteLength;
-                                            return index < 9 ? 440.0 * std::pow (2.0, (melody[index] - 69) / 12.0) : 0.0;
-                                        });
+    const auto lead = htest::sungVowel (rate, total, [&] (int i) {
+        const int index = i / noteLength;
+        return index < 9 ? 440.0 * std::pow (2.0, (melody[index] - 69) / 12.0) : 0.0;
+    });
 
     HarmonyEngine engine;
     engine.prepare (rate);
@@ -52,7 +51,8 @@ TEST (ChordEngine, ASungMelodyInCMajorIsHarmonisedWithItsChords)
     p.interval[1] = -2;
 
     const int latency = engine.getLatencySamples();
-    const std::set<int> diatonic { 0 * 4096 + 145, 2 * 4096 + 137, 4 * 4096 + 137, 5 * 4096 + 145, 7 * 4096 + 145, 9 * 4096 + 137 };
+    const std::set<int> diatonic { 0 * 4096 + 145, 2 * 4096 + 137, 4 * 4096 + 137,
+                                   5 * 4096 + 145, 7 * 4096 + 145, 9 * 4096 + 137 };
     const FollowerTiming timing (rate);
     std::vector<float> block (32);
     float* channels[1] { block.data() };
@@ -81,15 +81,16 @@ TEST (ChordEngine, ASungMelodyInCMajorIsHarmonisedWithItsChords)
         // and away from the next note, which the pitch history may place a little early.
         const int heard = b * 32 - latency;
         const int into = heard % noteLength;
-        if (heard < 0 || heard / noteLength >= 9 || into < (int) (0.12 * rate) || into > (int) (0.36 * rate) || b - lastChange < 8)
+        if (heard < 0 || heard / noteLength >= 9 || into < (int) (0.12 * rate) || into > (int) (0.36 * rate)
+            || b - lastChange < 8)
             continue;
         const int sung = melody[heard / noteLength];
         for (int k : { 0, 1 })
         {
             const double ratio = engine.getVoice (k).getRatio();
             const int note = (int) std::lround (sung + 12.0 * std::log2 (ratio));
-            EXPECT_TRUE (codeHasPitchClass (code, note)) << "voice " << k << " sings " << note << " over " << sung << " in chord " << code
-                                                         << " at block " << b;
+            EXPECT_TRUE (codeHasPitchClass (code, note))
+                << "voice " << k << " sings " << note << " over " << sung << " in chord " << code << " at block " << b;
             EXPECT_TRUE (k == 0 ? note > sung : note < sung) << "voice " << k << " at block " << b;
             ++checkedNotes;
         }

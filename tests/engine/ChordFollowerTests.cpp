@@ -168,11 +168,13 @@ TEST (ChordFollowing, AMelodyInCMajorGetsDiatonicChordsAndChordTones)
     rig.voice (1, -2);
     const auto changes = singMelody (rig, { 60, 64, 67, 69, 67, 65, 64, 62, 60 });
 
-    const std::set<int> diatonic { 0 * 4096 + 145, 2 * 4096 + 137, 4 * 4096 + 137, 5 * 4096 + 145, 7 * 4096 + 145, 9 * 4096 + 137 };
+    const std::set<int> diatonic { 0 * 4096 + 145, 2 * 4096 + 137, 4 * 4096 + 137,
+                                   5 * 4096 + 145, 7 * 4096 + 145, 9 * 4096 + 137 };
     ASSERT_GE (changes.size(), 1u);
     EXPECT_EQ (changes[0].block, 0); // the first sung block starts a chord
     for (size_t i = 0; i < changes.size(); ++i)
-        EXPECT_TRUE (diatonic.count (changes[i].code) == 1) << "code " << changes[i].code << " at block " << changes[i].block;
+        EXPECT_TRUE (diatonic.count (changes[i].code) == 1)
+            << "code " << changes[i].code << " at block " << changes[i].block;
 
     // After the first chord only re-evaluations change it: never within 0.22 s of the last decision.
     const FollowerTiming timing (ChordRig::rate);
@@ -186,7 +188,8 @@ TEST (ChordFollowing, AMelodyInCMajorGetsDiatonicChordsAndChordTones)
             if (r.voiceNote[k] >= 0)
             {
                 ++voiced;
-                EXPECT_TRUE (codeHasPitchClass (r.chordCode, r.voiceNote[k])) << "voice " << k << " note " << r.voiceNote[k] << " code " << r.chordCode;
+                EXPECT_TRUE (codeHasPitchClass (r.chordCode, r.voiceNote[k]))
+                    << "voice " << k << " note " << r.voiceNote[k] << " code " << r.chordCode;
             }
     EXPECT_GT (voiced, (int) rig.history.size()); // both voices sing nearly throughout
 }
@@ -196,12 +199,12 @@ TEST (ChordFollowing, AHeldChordIsVoicedAroundTheMelody)
     ChordRig rig (2, 2);
     rig.voice (0, 1);
     rig.voice (1, -1);
-    rig.voice (2, -2); // not a multiple of the four chord tones, which would double the melody
+    rig.voice (2, -2);             // not a multiple of the four chord tones, which would double the melody
     rig.hold ({ 57, 60, 64, 67 }); // A minor seventh
     rig.run (ChordRig::blocks (0.1));
     EXPECT_EQ (rig.last.chordCode, 9 * 4096 + 1 + (1 << 3) + (1 << 7) + (1 << 10));
     singMelody (rig, { 69, 72, 71, 69, 64 });
-    for (size_t b = ChordRig::blocks (0.1) + 20; b < rig.history.size(); ++b)
+    for (auto b = (size_t) ChordRig::blocks (0.1) + 20; b < rig.history.size(); ++b)
         for (int k = 0; k < 3; ++k)
         {
             const int note = rig.history[b].voiceNote[k];
@@ -260,7 +263,8 @@ TEST (ChordFollowing, ANoteOutsideTheChordIsReconsideredAfterItsDelay)
         for (int b = start; b < (int) rig.history.size() && changedAt < 0; ++b)
             if (rig.history[(size_t) b].chordCode != before)
                 changedAt = b - start;
-        EXPECT_EQ (changedAt, c.delay - 1) << c.from << " to " << c.to; // from the note's onset, one block before its first count
+        EXPECT_EQ (changedAt, c.delay - 1)
+            << c.from << " to " << c.to; // from the note's onset, one block before its first count
         EXPECT_TRUE (codeHasPitchClass (rig.last.chordCode, c.to)) << c.to;
     }
 }

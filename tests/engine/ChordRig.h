@@ -28,10 +28,7 @@ struct ChordRig
 
     static int blocks (double seconds) { return (int) std::lround (seconds * rate / 32.0); }
 
-    static LeadObservation sung (double note)
-    {
-        return { 440.0 * std::pow (2.0, (note - 69.0) / 12.0), 0.95, 0.1 };
-    }
+    static LeadObservation sung (double note) { return { 440.0 * std::pow (2.0, (note - 69.0) / 12.0), 0.95, 0.1 }; }
 
     void voice (int k, int interval)
     {

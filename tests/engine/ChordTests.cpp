@@ -34,14 +34,27 @@ TEST (ChordCandidates, EveryScaleOffersItsChords)
         std::vector<int> codes;
     };
     const Case cases[] = {
-        { scaleMajor, 1, { codeOf (0, { 4, 7 }), codeOf (2, { 3, 7 }), codeOf (4, { 3, 7 }), codeOf (5, { 4, 7 }), codeOf (7, { 4, 7 }), codeOf (9, { 3, 7 }) } },
+        { scaleMajor,
+          1,
+          { codeOf (0, { 4, 7 }), codeOf (2, { 3, 7 }), codeOf (4, { 3, 7 }), codeOf (5, { 4, 7 }),
+            codeOf (7, { 4, 7 }), codeOf (9, { 3, 7 }) } },
         // The major pentatonic borrows the major rows and weights.
-        { scaleMajorPentatonic, 1, { codeOf (0, { 4, 7 }), codeOf (2, { 3, 7 }), codeOf (4, { 3, 7 }), codeOf (5, { 4, 7 }), codeOf (7, { 4, 7 }), codeOf (9, { 3, 7 }) } },
+        { scaleMajorPentatonic,
+          1,
+          { codeOf (0, { 4, 7 }), codeOf (2, { 3, 7 }), codeOf (4, { 3, 7 }), codeOf (5, { 4, 7 }),
+            codeOf (7, { 4, 7 }), codeOf (9, { 3, 7 }) } },
         // Sevenths: a minor seventh, else a major sixth, else a ninth.
-        { scaleMajor, 2, { codeOf (0, { 4, 7, 9 }), codeOf (2, { 3, 7, 10 }), codeOf (4, { 3, 7, 10 }), codeOf (5, { 4, 7, 9 }), codeOf (7, { 4, 7, 10 }), codeOf (9, { 3, 7, 10 }) } },
-        { scaleHarmonicMinor, 1, { codeOf (0, { 3, 7 }), codeOf (5, { 3, 7 }), codeOf (7, { 4, 7 }), codeOf (8, { 4, 7 }) } },
+        { scaleMajor,
+          2,
+          { codeOf (0, { 4, 7, 9 }), codeOf (2, { 3, 7, 10 }), codeOf (4, { 3, 7, 10 }), codeOf (5, { 4, 7, 9 }),
+            codeOf (7, { 4, 7, 10 }), codeOf (9, { 3, 7, 10 }) } },
+        { scaleHarmonicMinor,
+          1,
+          { codeOf (0, { 3, 7 }), codeOf (5, { 3, 7 }), codeOf (7, { 4, 7 }), codeOf (8, { 4, 7 }) } },
         // Ninths are rootless; the minor-major seventh gives way to the sixth or to nothing.
-        { scaleHarmonicMinor, 3, { codeOf (0, { 2, 3, 7 }), codeOf (5, { 2, 3, 7, 10 }), codeOf (7, { 4, 7, 10 }), codeOf (8, { 4, 7, 9 }) } },
+        { scaleHarmonicMinor,
+          3,
+          { codeOf (0, { 2, 3, 7 }), codeOf (5, { 2, 3, 7, 10 }), codeOf (7, { 4, 7, 10 }), codeOf (8, { 4, 7, 9 }) } },
         { scaleBlues, 1, { codeOf (0, { 4, 7 }), codeOf (5, { 4, 7 }), codeOf (7, { 4, 7 }) } },
         { scaleBlues, 3, { codeOf (0, { 2, 4, 7, 10 }), codeOf (5, { 2, 4, 7, 10 }), codeOf (7, { 2, 4, 7, 10 }) } },
         { scaleChromatic, 1, {} },
@@ -91,7 +104,12 @@ TEST (HeldChords, AreNamedAndCompleted)
         { "C D G is suspended", { 60, 62, 67 }, 1, 0, 4, codeOf (0, { 2, 7 }) },
         { "C alone gets its third and fifth", { 60 }, 1, 0, -1, 145 },
         { "C and D: a suspended second", { 60, 62 }, 1, 0, 4, codeOf (0, { 2, 7 }) },
-        { "C and C#: C is the major seventh of C#, completed from the key", { 60, 61 }, 1, 1, 9, codeOf (1, { 4, 6, 11 }) },
+        { "C and C#: C is the major seventh of C#, completed from the key",
+          { 60, 61 },
+          1,
+          1,
+          9,
+          codeOf (1, { 4, 6, 11 }) },
     };
     for (const auto& c : cases)
     {
@@ -116,8 +134,8 @@ TEST (HeldChords, CompletionKeepsClearOfHeldNotes)
     // C E G in C major with Sevenths completes A; the scale tones exclude notes crowding the held set.
     const Chord chord = HeldChordIdentifier::build (maskOf ({ 0, 4, 7 }), 0, 0, scaleMajor, 2);
     EXPECT_EQ (chord.roleOf (9), roleSeventh);
-    EXPECT_EQ (chord.targetSize, 3); // the completed seventh is no target
-    EXPECT_FALSE (chord.isScaleTone (5)); // F is a semitone from E
+    EXPECT_EQ (chord.targetSize, 3);       // the completed seventh is no target
+    EXPECT_FALSE (chord.isScaleTone (5));  // F is a semitone from E
     EXPECT_FALSE (chord.isScaleTone (11)); // B is a semitone from C
     EXPECT_TRUE (chord.isScaleTone (2));
 
@@ -174,9 +192,9 @@ TEST (ChordFollowing, ActivationRule)
         bool active;
     };
     const Case cases[] = {
-        { 0, scaleMajor, 1, 0, true },       { 0, scaleMajor, 0, 0, false },     { 1, scaleMajor, 1, 0, false },
-        { 3, scaleMajor, 2, 3, false },      { 2, scaleMajor, 3, 0, true },      { 0, scaleChromatic, 1, 0, false },
-        { 2, scaleChromatic, 1, 0, false },  { 2, scaleChromatic, 1, 3, true },  { 0, scaleChromatic, 1, 3, false },
+        { 0, scaleMajor, 1, 0, true },      { 0, scaleMajor, 0, 0, false },    { 1, scaleMajor, 1, 0, false },
+        { 3, scaleMajor, 2, 3, false },     { 2, scaleMajor, 3, 0, true },     { 0, scaleChromatic, 1, 0, false },
+        { 2, scaleChromatic, 1, 0, false }, { 2, scaleChromatic, 1, 3, true }, { 0, scaleChromatic, 1, 3, false },
     };
     for (const auto& c : cases)
     {

@@ -3,10 +3,14 @@
 #include "Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace wender::test
 {
+/** The look-ahead hosts are told: (1 + √2, as first shipped) longest periods at 80 Hz, plus 16. */
+inline int expectedLatency (double rate) { return (int) std::ceil (std::ceil (rate / 80.0) * 2.41421356474619) + 16; }
+
 using Channels = std::vector<std::vector<float>>;
 
 /** Runs the engine over whole signals in blocks, in place as a host does:

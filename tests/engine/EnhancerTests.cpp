@@ -57,7 +57,7 @@ std::vector<float> enhance (std::vector<float> x, const EnhanceSettings& setting
 
 /** Both channels through a fresh analyser, in blocks of 512. */
 std::pair<std::vector<float>, std::vector<float>> enhanceStereo (std::vector<float> left, std::vector<float> right,
-                                                               const EnhanceSettings& settings)
+                                                                 const EnhanceSettings& settings)
 {
     auto analyser = std::make_unique<VoiceAnalyser>();
     analyser->prepare (rate);
@@ -113,7 +113,8 @@ TEST (Enhancer, ConsonantBandKeepsTheFloorOfItsCut)
             worst = std::max (worst, std::abs (out[i] - expected));
     }
     EXPECT_LT (worst, 2e-6);
-    EXPECT_NEAR (toDb (rms (out.data() + 12000, 12000) / rms (input.data() + 12000, 12000)), toDb (gain), 0.1); // the low band adds a little
+    EXPECT_NEAR (toDb (rms (out.data() + 12000, 12000) / rms (input.data() + 12000, 12000)), toDb (gain),
+                 0.1); // the low band adds a little
 }
 
 TEST (Enhancer, EnunciationWarpsTheFormantsAwayFromNeutral)
@@ -127,7 +128,8 @@ TEST (Enhancer, EnunciationWarpsTheFormantsAwayFromNeutral)
     EXPECT_FLOAT_EQ (analyser->mouthF2.load(), 1500.0f);
 
     // An open "Ah" is pushed further open and further back.
-    enhance (vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 96000), { 2.0f / 3.0f, 2.0f / 3.0f, 1.0f }, *analyser);
+    enhance (vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 96000),
+             { 2.0f / 3.0f, 2.0f / 3.0f, 1.0f }, *analyser);
     const double f1 = analyser->formantF1.load(), f2 = analyser->formantF2.load();
     EXPECT_NEAR (analyser->mouthF1.load(), f1 * std::pow (f1 / 500.0, 0.45), 0.01 * f1);
     EXPECT_NEAR (analyser->mouthF2.load(), f2 * std::pow (f2 / 1500.0, 0.45), 0.01 * f2);

@@ -27,10 +27,7 @@ void expectDirectTransform (const std::vector<float>& input)
 }
 } // namespace
 
-TEST (Fft, MagnitudesMatchADirectTransform)
-{
-    expectDirectTransform (test::whiteNoise (1024, 1.0, 5));
-}
+TEST (Fft, MagnitudesMatchADirectTransform) { expectDirectTransform (test::whiteNoise (1024, 1.0, 5)); }
 
 TEST (Fft, ZeroPaddedInputMatchesADirectTransform)
 {

@@ -28,7 +28,8 @@ TEST (Latency, FollowsTheSampleRateAndMatchesTheDelay)
         double rate;
         int expected;
     };
-    for (const auto& c : { Case { 48000.0, 1465 }, Case { 44100.0, 1349 }, Case { 96000.0, 2914 }, Case { 22050.0, 683 } })
+    for (const auto& c :
+         { Case { 48000.0, 1465 }, Case { 44100.0, 1349 }, Case { 96000.0, 2914 }, Case { 22050.0, 683 } })
     {
         auto engine = std::make_unique<Engine>();
         engine->prepare (c.rate, 2);
@@ -135,8 +136,7 @@ TEST (Frame, HeldNoteTableFeedsTheSnapshot)
     auto engine = std::make_unique<Engine>();
     engine->prepare (48000.0, 2);
     const auto raw = defaultRaw (false, false, true);
-    const auto block = [&]
-    { render (*engine, stereo (std::vector<float> (64, 0.0f)), raw, 64); };
+    const auto block = [&] { render (*engine, stereo (std::vector<float> (64, 0.0f)), raw, 64); };
 
     for (int note = 80; note >= 61; --note) // 20 notes, given top-down
         engine->noteOn (note, 5u);
@@ -175,10 +175,9 @@ TEST (Frame, SnapshotConvertsAndClampsEveryIndex)
         int expectMode, expectKey, expectScale, expectVoicing;
     };
     const float nan = std::nanf ("");
-    for (const auto& c : { Case { 1.9f, 11.5f, 8.0f, 3.0f, 1, 11, 8, 3 },
-                           Case { 7.0f, 15.0f, 99.0f, 9.0f, 3, 11, 8, 3 },
-                           Case { -2.0f, -3.0f, -1.0f, -1.0f, 0, 0, 0, 0 },
-                           Case { nan, nan, nan, nan, 0, 0, 0, 0 } })
+    for (const auto& c :
+         { Case { 1.9f, 11.5f, 8.0f, 3.0f, 1, 11, 8, 3 }, Case { 7.0f, 15.0f, 99.0f, 9.0f, 3, 11, 8, 3 },
+           Case { -2.0f, -3.0f, -1.0f, -1.0f, 0, 0, 0, 0 }, Case { nan, nan, nan, nan, 0, 0, 0, 0 } })
     {
         raw[pHarmMode] = c.mode;
         raw[pHarmKey] = c.key;
@@ -237,7 +236,7 @@ TEST (OutputStage, GainRampsLinearlyOver30Ms)
     const int latency = engine->getLatencySamples();
     constexpr float level = 0.25f;
 
-    render (*engine, stereo (std::vector<float> (latency + 512, level)), raw);
+    render (*engine, stereo (std::vector<float> ((size_t) latency + 512, level)), raw);
     raw[pOutput] = 6.0f;
     const auto out = render (*engine, stereo (std::vector<float> (3000, level)), raw, 3000);
 

@@ -32,7 +32,7 @@ TEST (Gate, HysteresisHoldsStateBetweenHalfAndFullThreshold)
     const float threshold = 0.5f; // -30 dB: u = 0.0316
     const double u = std::pow (10.0, -30.0 / 20.0);
 
-    EXPECT_NEAR (passThrough (gate, 0.3 * u, 9600, threshold, 1.0f), 0.001, 0.0005); // closed from reset
+    EXPECT_NEAR (passThrough (gate, 0.3 * u, 9600, threshold, 1.0f), 0.001, 0.0005);   // closed from reset
     EXPECT_NEAR (passThrough (gate, 0.75 * u, 24000, threshold, 1.0f), 0.001, 0.0005); // stays closed
     EXPECT_FALSE (gate.isOpen());
 

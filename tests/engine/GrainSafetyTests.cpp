@@ -47,8 +47,7 @@ TEST (GrainSafety, GrainsNeverReadInputThatHasNotArrived)
                            Case { "unison, throat -100 % on 75 Hz", 75.0, 0, -1.0 } })
     {
         // The same vowel after silence instead of the marker gives the floor to compare with.
-        const auto render = [&] (bool withMarker)
-        {
+        const auto render = [&] (bool withMarker) {
             auto in = withMarker ? sine (rate, 14400, 11000.0, 0.5) : std::vector<float> (14400, 0.0f);
             const auto vowel = steadyVowel (rate, 43200, c.f0);
             in.insert (in.end(), vowel.begin(), vowel.end());
@@ -90,13 +89,11 @@ TEST (GrainSafety, RestartedVoicePlaysNoStaleGrain)
     p.interval[3] = 12; // dense grains, so the newest always reaches more than 1.2 periods ahead
     p.throat[3] = -1.0f;
     bool idleBeforeRestart = false;
-    const auto out = renderMono (engine, in, p, 480,
-                                 [&] (int start, EngineParams& q)
-                                 {
-                                     q.voiceOn[3] = start < 24000 || start >= 48000;
-                                     if (start == 48000 - 480)
-                                         idleBeforeRestart = engine.getVoice (3).isIdle();
-                                 });
+    const auto out = renderMono (engine, in, p, 480, [&] (int start, EngineParams& q) {
+        q.voiceOn[3] = start < 24000 || start >= 48000;
+        if (start == 48000 - 480)
+            idleBeforeRestart = engine.getVoice (3).isIdle();
+    });
     ASSERT_TRUE (idleBeforeRestart);
     EXPECT_GT (rms (out, 12000, 24000), 0.02);
     EXPECT_EQ (peakAbs (out, 48000, 72000), 0.0);
@@ -110,8 +107,7 @@ TEST (GrainSafety, HighSampleRatesBehaveAsNinetySixKilohertz)
     {
         double onsetMs, pitch, levelDb;
     };
-    const auto run = [] (double rate)
-    {
+    const auto run = [] (double rate) {
         const int n = (int) (rate * 1.2);
         const auto in = silenceThen ((int) (rate * 0.2), steadyVowel (rate, n - (int) (rate * 0.2), 72.0));
         HarmonyEngine engine;
@@ -142,8 +138,9 @@ TEST (GrainSafety, HighSampleRatesBehaveAsNinetySixKilohertz)
     };
 
     HarmonyEngine probe;
-    for (const auto& [rate, ring] : { std::pair { 44100.0, 16384 }, std::pair { 48000.0, 16384 }, std::pair { 96000.0, 32768 },
-                                      std::pair { 192000.0, 65536 }, std::pair { 384000.0, 131072 } })
+    for (const auto& [rate, ring] :
+         { std::pair { 44100.0, 16384 }, std::pair { 48000.0, 16384 }, std::pair { 96000.0, 32768 },
+           std::pair { 192000.0, 65536 }, std::pair { 384000.0, 131072 } })
     {
         probe.prepare (rate);
         EXPECT_EQ (probe.getRingSize(), ring) << rate;

@@ -1,28 +1,7 @@
+#include "AllocationCounter.h"
 #include "HarmonySignals.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (counting.load())
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 using namespace wender;
 using namespace wender::htest;
@@ -53,15 +32,17 @@ TEST (HarmonyEngineAllocation, ProcessAllocatesNothingInAnyMode)
             p.heldCount = 4;
 
             std::vector<float> left (in), right (in);
-            allocations = 0;
-            counting = true;
-            for (int start = 0; start < (int) in.size(); start += 512)
+            std::size_t allocations = 0;
             {
-                float* ch[2] { left.data() + start, right.data() + start };
-                engine.process (ch, 2, std::min (512, (int) in.size() - start), p);
+                allocation_counter::Scope scope;
+                for (int start = 0; start < (int) in.size(); start += 512)
+                {
+                    float* ch[2] { left.data() + start, right.data() + start };
+                    engine.process (ch, 2, std::min (512, (int) in.size() - start), p);
+                }
+                allocations = scope.allocations();
             }
-            counting = false;
-            EXPECT_EQ (allocations.load(), 0) << "mode " << mode << " voicing " << voicing;
+            EXPECT_EQ (allocations, 0u) << "mode " << mode << " voicing " << voicing;
             EXPECT_GT (rms (left, 24000, 48000), 0.01) << "the voices sing in mode " << mode;
         }
     }

@@ -78,7 +78,8 @@ inline std::vector<float> sungVowel (double rate, int numSamples, const std::fun
 
 inline std::vector<float> steadyVowel (double rate, int numSamples, double f0, double amplitude = 0.3)
 {
-    return sungVowel (rate, numSamples, [f0] (int) { return f0; }, amplitude);
+    return sungVowel (
+        rate, numSamples, [f0] (int) { return f0; }, amplitude);
 }
 
 inline std::vector<float> sine (double rate, int numSamples, double f, double amplitude = 0.3)
@@ -181,8 +182,7 @@ inline EngineParams plainParams (int mode = 1)
 
 /** Runs a mono signal through the engine in blocks; returns channel 0. onBlock may change params. */
 inline std::vector<float> renderMono (HarmonyEngine& engine, const std::vector<float>& in, EngineParams params,
-                                      int blockSize = 512,
-                                      const std::function<void (int, EngineParams&)>& onBlock = {})
+                                      int blockSize = 512, const std::function<void (int, EngineParams&)>& onBlock = {})
 {
     std::vector<float> buf (in);
     for (int start = 0; start < (int) buf.size(); start += blockSize)

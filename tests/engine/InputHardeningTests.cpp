@@ -70,7 +70,8 @@ TEST (InputHardening, AbsurdlyLoudBurstsLeaveTheOutputFiniteAndItRecovers)
                 ASSERT_TRUE (std::isfinite (ch[i]) && std::abs (ch[i]) <= 1.0f) << amplitude << " at " << i;
 
         const int tail = 12000;
-        EXPECT_NEAR (toDb (rms (out[0].data() + 96000 - tail, tail)), toDb (rms (expected[0].data() + 96000 - tail, tail)), 0.5)
+        EXPECT_NEAR (toDb (rms (out[0].data() + 96000 - tail, tail)),
+                     toDb (rms (expected[0].data() + 96000 - tail, tail)), 0.5)
             << amplitude;
     }
 }

@@ -73,7 +73,8 @@ std::vector<float> singTune()
             const double flow = glottalFlow (phase);
             const double src = flow - prevFlow;
             prevFlow = flow;
-            out[n * noteLength + (size_t) i] = (float) (0.5 * (r1.process (src) + 0.6 * r2.process (src) + 0.3 * r3.process (src)));
+            out[n * noteLength + (size_t) i] =
+                (float) (0.5 * (r1.process (src) + 0.6 * r2.process (src) + 0.3 * r3.process (src)));
         }
     }
     return out;
@@ -112,8 +113,9 @@ TEST (VoiceLevel, EachNoteOfASungTuneKeepsItsBalanceWhateverTheStartOffset)
         for (size_t n = 0; n < std::size (tune); ++n)
         {
             const auto [lo, hi] = std::minmax_element (byNote[n].begin(), byNote[n].end());
-            EXPECT_LE (*hi - *lo, 0.5) << "interval " << interval << ", note " << n << " (" << tune[n].f0 << " Hz): "
-                                       << byNote[n][0] << " " << byNote[n][1] << " " << byNote[n][2] << " " << byNote[n][3] << " dB";
+            EXPECT_LE (*hi - *lo, 0.5) << "interval " << interval << ", note " << n << " (" << tune[n].f0
+                                       << " Hz): " << byNote[n][0] << " " << byNote[n][1] << " " << byNote[n][2] << " "
+                                       << byNote[n][3] << " dB";
         }
     }
 }

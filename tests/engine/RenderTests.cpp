@@ -15,7 +15,8 @@ namespace
 constexpr double rate = 48000.0;
 
 /** Smallest error (dB relative to the input) of out against the input delayed by lags in [from, to). */
-double bestDelayedError (const std::vector<float>& in, const std::vector<float>& out, int from, int to, int start, int end)
+double bestDelayedError (const std::vector<float>& in, const std::vector<float>& out, int from, int to, int start,
+                         int end)
 {
     double best = 1e9;
     for (int lag = from; lag < to; ++lag)
@@ -116,13 +117,11 @@ TEST (VoiceRendering, SwitchedOffVoiceFadesAndIdles)
     auto p = plainParams();
     p.voiceOn[0] = true;
     bool idleWhileOn = false;
-    const auto out = renderMono (engine, in, p, 480,
-                                 [&] (int start, EngineParams& q)
-                                 {
-                                     q.voiceOn[0] = start < 36000;
-                                     if (start > 2000 && start <= 36000 && engine.getVoice (0).isIdle())
-                                         idleWhileOn = true;
-                                 });
+    const auto out = renderMono (engine, in, p, 480, [&] (int start, EngineParams& q) {
+        q.voiceOn[0] = start < 36000;
+        if (start > 2000 && start <= 36000 && engine.getVoice (0).isIdle())
+            idleWhileOn = true;
+    });
     EXPECT_FALSE (idleWhileOn);
     const double on = rms (out, 30000, 36000);
     // The 15 ms gain smoother: -29 dB after 50 ms, gone after 200 ms.
@@ -151,13 +150,11 @@ TEST (VoiceRendering, UnvoicedLeadFadesVoicesAfterTwentyFiveMs)
     const int L = engine.getLatencySamples();
     int unvoicedFrom = -1;
     std::vector<double> fade (in.size(), 0.0);
-    const auto out = renderMono (engine, in, p, 32,
-                                 [&] (int start, EngineParams&)
-                                 {
-                                     fade[(size_t) start] = engine.getVoice (0).getFade();
-                                     if (unvoicedFrom < 0 && start > 48000 && engine.getTracker().lookup (start - L).pitch == 0.0)
-                                         unvoicedFrom = start;
-                                 });
+    const auto out = renderMono (engine, in, p, 32, [&] (int start, EngineParams&) {
+        fade[(size_t) start] = engine.getVoice (0).getFade();
+        if (unvoicedFrom < 0 && start > 48000 && engine.getTracker().lookup (start - L).pitch == 0.0)
+            unvoicedFrom = start;
+    });
     ASSERT_GT (unvoicedFrom, 48000);
     const int u = (int) std::ceil (0.025 * rate / 32.0) * 32; // 25 ms of unvoiced blocks
     EXPECT_NEAR (fade[(size_t) (unvoicedFrom + u - 32)], 1.0, 1e-9);
@@ -207,7 +204,8 @@ TEST (VoiceRendering, EachModeSingsItsTargetNote)
         const auto out = renderMono (engine, in, p);
 
         const double target = 440.0 * std::pow (2.0, (c.expectedNote - 69.0) / 12.0);
-        EXPECT_NEAR (cents (medianPitch (out, rate, 24000, 72000, target / 1.5, target * 1.5), target), 0.0, 5.0) << c.name;
+        EXPECT_NEAR (cents (medianPitch (out, rate, 24000, 72000, target / 1.5, target * 1.5), target), 0.0, 5.0)
+            << c.name;
     }
 }
 
@@ -229,8 +227,7 @@ TEST (VoiceRendering, ThroatMovesTheFormantsNotThePitch)
         }
     }
     // Strongest harmonic between 300 Hz and 3 kHz.
-    const auto strongestHarmonic = [&] (const std::vector<float>& x)
-    {
+    const auto strongestHarmonic = [&] (const std::vector<float>& x) {
         double best = 0.0, bestF = 0.0;
         for (int h = 2; h * f0 < 3000.0; ++h)
         {

@@ -42,7 +42,7 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
         auto engine = std::make_unique<Engine>();
         engine->prepare (rate, 2);
         ASSERT_TRUE (engine->isRunning()) << rate;
-        EXPECT_EQ (engine->getLatencySamples(), Engine::latencyFor (rate)) << rate;
+        EXPECT_EQ (engine->getLatencySamples(), expectedLatency (rate)) << rate;
 
         const int length = (int) (1.4 * rate);
         const auto out = render (*engine, stereo (htest::steadyVowel (rate, length, f0)), fifthAbove(), 512);
@@ -52,8 +52,8 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
 
         // The last half second; 1.4 * rate rounds down at some rates, so it is measured from the end.
         const int from = (int) (0.9 * rate);
-        const double measured = htest::medianPitch (out[0], rate, from, length, target / 1.3, target * 1.3,
-                                                    (int) (0.02 * rate));
+        const double measured =
+            htest::medianPitch (out[0], rate, from, length, target / 1.3, target * 1.3, (int) (0.02 * rate));
         EXPECT_NEAR (htest::cents (measured, target), 0.0, 5.0) << rate;
         EXPECT_GT (rms (out[0].data() + from, length - from), 0.03) << rate;
     }
@@ -62,8 +62,8 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
 TEST (SampleRates, OutsideTheRangeTheInputPassesUnchangedWithoutLatency)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    for (double rate : { -48000.0, 0.0, 1000.0, 4000.0, 6000.0, 8000.0, 16000.0, 22049.0, 384001.0, 768000.0,
-                         inf, std::numeric_limits<double>::quiet_NaN() })
+    for (double rate : { -48000.0, 0.0, 1000.0, 4000.0, 6000.0, 8000.0, 16000.0, 22049.0, 384001.0, 768000.0, inf,
+                         std::numeric_limits<double>::quiet_NaN() })
     {
         auto engine = std::make_unique<Engine>();
         engine->prepare (rate, 2);
@@ -84,7 +84,8 @@ TEST (SampleRates, OutsideTheRangeTheInputPassesUnchangedWithoutLatency)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 3000; ++i)
                 {
-                    const float expected = std::isfinite (in[(size_t) ch][(size_t) i]) ? in[(size_t) ch][(size_t) i] : 0.0f;
+                    const float expected =
+                        std::isfinite (in[(size_t) ch][(size_t) i]) ? in[(size_t) ch][(size_t) i] : 0.0f;
                     ASSERT_EQ (out[(size_t) ch][(size_t) i], expected) << rate << " channel " << ch << " sample " << i;
                 }
         }
@@ -142,7 +143,7 @@ TEST (LongBlocks, MidiInABlockLongerThanAPartKeepsItsTiming)
 
     // Bypassed, the long block is the input delayed by the latency all the same.
     const auto bypassed = run (30000, true);
-    const int latency = Engine::latencyFor (48000.0);
+    const int latency = 1465;
     for (int i = 960; i < 30000; ++i)
         ASSERT_EQ (bypassed[0][(size_t) i], i < latency ? 0.0f : in[(size_t) (i - latency)]) << i;
 }

@@ -85,7 +85,9 @@ TEST (SimdPath, EveryPathRendersTheBaselineBitForBit)
         int mode;
         int voices;
     };
-    const Case cases[] { { "default preset", -1, 2 }, { "four voices, Fixed", 1, 4 }, { "four voices, Chord without keys", 2, 4 } };
+    const Case cases[] { { "default preset", -1, 2 },
+                         { "four voices, Fixed", 1, 4 },
+                         { "four voices, Chord without keys", 2, 4 } };
     for (const auto& c : cases)
     {
         auto raw = test::defaultRaw (true, true, true);

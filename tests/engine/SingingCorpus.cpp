@@ -176,7 +176,8 @@ Take synthesise (const NoteSpec& spec, double rate)
         voicedEnergy += voiced[(size_t) i] * voiced[(size_t) i];
         noiseEnergy += noise[(size_t) i] * noise[(size_t) i];
     }
-    const double noiseGain = noiseEnergy > 0.0 ? std::sqrt (voicedEnergy / noiseEnergy) * std::pow (10.0, spec.breathDb / 20.0) : 0.0;
+    const double noiseGain =
+        noiseEnergy > 0.0 ? std::sqrt (voicedEnergy / noiseEnergy) * std::pow (10.0, spec.breathDb / 20.0) : 0.0;
     double peak = 1e-12;
     for (int i = onset; i < end; ++i)
     {
@@ -247,8 +248,7 @@ TrackerScore scoreTracker (const Take& take, double rate)
     const int L = rig->latency;
     const int n = (int) take.audio.size();
     const int lockHold = (int) std::lround (0.02 * rate);
-    const auto noteAt = [&] (std::int64_t t, bool fromOnset) -> int
-    {
+    const auto noteAt = [&] (std::int64_t t, bool fromOnset) -> int {
         for (size_t k = 0; k < take.notes.size(); ++k)
             if (t >= (fromOnset ? take.notes[k].onset : take.notes[k].countFrom) && t < take.notes[k].countTo)
                 return (int) k;
@@ -326,7 +326,7 @@ TrackerScore scoreTracker (const Take& take, double rate)
             else if (lockStart[(size_t) k] < 0)
                 lockStart[(size_t) k] = t;
             if (lockStart[(size_t) k] >= 0 && t - lockStart[(size_t) k] >= lockHold)
-                lock[(size_t) k] = 1000.0 * (lockStart[(size_t) k] - take.notes[(size_t) k].onset) / rate;
+                lock[(size_t) k] = 1000.0 * (double) (lockStart[(size_t) k] - take.notes[(size_t) k].onset) / rate;
         }
 
         // Within 20 cents of a range limit either answer is right: the tracker's own estimate
@@ -365,7 +365,7 @@ double medianIntervalCents (const std::vector<float>& voice, const Take& take, d
     std::vector<double> errors;
     int frames = 0;
     const int hop = (int) std::lround (0.005 * rate);
-    for (int s = span.countFrom + latency; ; s += hop)
+    for (int s = span.countFrom + latency;; s += hop)
     {
         // The window covers the input moment s - latency onwards; the truth is averaged over the
         // stretch the estimator compares (window plus one period).
@@ -399,7 +399,8 @@ std::string describe (const NoteSpec& spec)
         std::snprintf (h2, sizeof (h2), "H2 natural");
     else
         std::snprintf (h2, sizeof (h2), "H2 %+.0f dB", spec.h2Db);
-    std::snprintf (text, sizeof (text), "%.1f Hz %s %s vib %.0f c%s%s", spec.f0, vowelName (spec.vowel), h2, spec.vibratoCents, spec.jitter > 0.0 ? " rough" : "",
+    std::snprintf (text, sizeof (text), "%.1f Hz %s %s vib %.0f c%s%s", spec.f0, vowelName (spec.vowel), h2,
+                   spec.vibratoCents, spec.jitter > 0.0 ? " rough" : "",
                    spec.stepRatio != 1.0 ? (spec.stepRatio > 1.0 ? " step up" : " step down") : "");
     return text;
 }

@@ -26,16 +26,16 @@ const char* vowelName (int vowel);
 /** One sung note, or a legato pair of notes when stepRatio is not 1. */
 struct NoteSpec
 {
-    double f0 = 220.0;          // Hz, the centre of the (first) note
-    double stepRatio = 1.0;     // legato: the second note's f0 over the first's
+    double f0 = 220.0;      // Hz, the centre of the (first) note
+    double stepRatio = 1.0; // legato: the second note's f0 over the first's
     int vowel = ah;
-    double h2Db = 0.0;          // level of the second harmonic over the first, dB; NaN: as the formants leave it
-    double vibratoCents = 0.0;  // depth, +- cents
+    double h2Db = 0.0;         // level of the second harmonic over the first, dB; NaN: as the formants leave it
+    double vibratoCents = 0.0; // depth, +- cents
     double vibratoHz = 5.5;
-    double jitter = 0.0;        // standard deviation of each period's length, relative
-    double shimmerDb = 0.0;     // standard deviation of each period's level, dB
-    double breathDb = -200.0;   // aspiration noise RMS over the voiced signal's RMS, dB
-    double seconds = 0.4;       // length of each note's sustain
+    double jitter = 0.0;      // standard deviation of each period's length, relative
+    double shimmerDb = 0.0;   // standard deviation of each period's level, dB
+    double breathDb = -200.0; // aspiration noise RMS over the voiced signal's RMS, dB
+    double seconds = 0.4;     // length of each note's sustain
     double peak = 0.3;
     std::uint32_t seed = 1;
 };
@@ -51,7 +51,7 @@ struct NoteSpan
 struct Take
 {
     std::vector<float> audio;
-    std::vector<float> f0;  // the sung pitch contour (vibrato and legato, not the per-period jitter), 0 while silent
+    std::vector<float> f0; // the sung pitch contour (vibrato and legato, not the per-period jitter), 0 while silent
     std::vector<NoteSpan> notes;
 };
 
@@ -90,8 +90,8 @@ TrackerScore scoreTracker (const Take& take, double sampleRate);
 
 /** Median over a sustained note of a rendered voice's pitch (measured from the output) minus the
     lead's true pitch at the same moment of the input, in cents; NaN when too few frames were pitched. */
-double medianIntervalCents (const std::vector<float>& voice, const Take& take, double sampleRate, int latency,
-                            int note, double expectedSemitones);
+double medianIntervalCents (const std::vector<float>& voice, const Take& take, double sampleRate, int latency, int note,
+                            double expectedSemitones);
 
 std::string describe (const NoteSpec& spec);
 } // namespace wender::corpus

@@ -9,7 +9,8 @@
 
 namespace wender::test
 {
-inline std::vector<float> sine (double frequency, double sampleRate, int length, double amplitude = 0.5, double phase = 0.0)
+inline std::vector<float> sine (double frequency, double sampleRate, int length, double amplitude = 0.5,
+                                double phase = 0.0)
 {
     std::vector<float> s ((size_t) length);
     for (int i = 0; i < length; ++i)
@@ -29,8 +30,8 @@ inline std::vector<float> whiteNoise (int length, double amplitude, std::uint32_
 
 /** A flat pulse train (period in samples) through two-pole formant resonators in cascade,
     normalised to the given peak. */
-inline std::vector<float> vowel (const std::vector<double>& formants, const std::vector<double>& bandwidths,
-                                 int period, double sampleRate, int length, double peak = 0.5)
+inline std::vector<float> vowel (const std::vector<double>& formants, const std::vector<double>& bandwidths, int period,
+                                 double sampleRate, int length, double peak = 0.5)
 {
     std::vector<double> s ((size_t) length, 0.0);
     for (int i = 0; i < length; i += period)

@@ -92,16 +92,16 @@ TEST (PitchTracker, OctaveDropOnAWeakFrameIsHeldOff)
 {
     // 200 Hz grows a 100 Hz subharmonic over 0.2 s. With noise no dip reaches the clean-periodicity
     // threshold, so the drop to 100 Hz is refused for eight detections; without noise it is taken at once.
-    const auto detections = [] (double noiseLevel)
-    {
+    const auto detections = [] (double noiseLevel) {
         std::mt19937 rng (7);
         std::normal_distribution<double> noise (0.0, 1.0);
         std::vector<float> x (48000);
         for (int i = 0; i < 48000; ++i)
         {
             const double sub = std::clamp ((i - 24000) / 9600.0, 0.0, 1.0);
-            x[(size_t) i] = (float) (0.3 * std::sin (2.0 * pi * 200.0 * i / 48000.0)
-                                     + 0.3 * sub * std::sin (2.0 * pi * 100.0 * i / 48000.0) + noiseLevel * noise (rng));
+            x[(size_t) i] =
+                (float) (0.3 * std::sin (2.0 * pi * 200.0 * i / 48000.0)
+                         + 0.3 * sub * std::sin (2.0 * pi * 100.0 * i / 48000.0) + noiseLevel * noise (rng));
         }
         TrackerRig rig (48000.0);
         return rig.feed (x);
@@ -115,11 +115,13 @@ TEST (PitchTracker, OctaveDropOnAWeakFrameIsHeldOff)
     for (const auto& c : { Case { 0.25, 8 }, Case { 0.0, 0 } })
     {
         const auto results = detections (c.noise);
-        const auto firstLow = std::find_if (results.begin(), results.end(), [] (const PitchResult& r)
-                                            { return r.voiced && std::abs (r.pitch - 100.0) < 5.0; });
+        const auto firstLow = std::find_if (results.begin(), results.end(), [] (const PitchResult& r) {
+            return r.voiced && std::abs (r.pitch - 100.0) < 5.0;
+        });
         ASSERT_NE (firstLow, results.end());
-        const auto lastHigh = std::find_if (std::make_reverse_iterator (firstLow), results.rend(), [] (const PitchResult& r)
-                                            { return r.voiced && std::abs (r.pitch - 200.0) < 10.0; });
+        const auto lastHigh =
+            std::find_if (std::make_reverse_iterator (firstLow), results.rend(),
+                          [] (const PitchResult& r) { return r.voiced && std::abs (r.pitch - 200.0) < 10.0; });
         ASSERT_NE (lastHigh, results.rend());
         if (c.noise > 0.0)
         {
@@ -183,7 +185,8 @@ TEST (PitchTracker, LookupBridgesShortGapsOnly)
                                sine (48000.0, 24000, 200.0));
         TrackerRig rig (48000.0);
         const auto results = rig.feed (x);
-        const auto unvoiced = std::count_if (results.begin(), results.end(), [] (const PitchResult& r) { return ! r.voiced; });
+        const auto unvoiced =
+            std::count_if (results.begin(), results.end(), [] (const PitchResult& r) { return ! r.voiced; });
         ASSERT_GT (unvoiced, 4) << "the detector itself must see the gap";
 
         const auto mid = rig.tracker.lookup (24000 + gap / 2);
@@ -207,7 +210,7 @@ TEST (PitchMarks, NoCorrelationPeakStepsAtTheExpectedPeriod)
     const PitchResult voiced200 { 200.0, 0.95, 0.1, true };
     for (std::int64_t pos = 0; pos < 24000; ++pos)
     {
-        mono[pos] = (float) std::sin (2.0 * pi * pos / 40000.0);
+        mono[pos] = (float) std::sin (2.0 * pi * (double) pos / 40000.0);
         marks.process (mono, voiced200, pos);
     }
     ASSERT_GT (marks.count(), 50);

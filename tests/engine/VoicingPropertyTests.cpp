@@ -53,8 +53,7 @@ void checkPlacement (const VoicePlan& plan, const VoiceSlot* slots, int m, int s
         const int k = plan.order[i];
         const int note = slots[k].note;
         const int d = std::abs (note - m);
-        const auto where = [&]
-        {
+        const auto where = [&] {
             return testing::Message() << "m " << m << " voice " << k << " role " << plan.role[k] << " interval "
                                       << plan.interval[k] << " note " << note << " source " << source;
         };
@@ -87,7 +86,8 @@ void checkPlacement (const VoicePlan& plan, const VoiceSlot* slots, int m, int s
                 continue;
             // The last attempt and the walk may put two voices on one note, never cross them.
             const bool mayShare = source == 3 || fallback;
-            EXPECT_TRUE (mayShare ? note >= below : note > below) << where() << " above voice " << other << " on " << below;
+            EXPECT_TRUE (mayShare ? note >= below : note > below)
+                << where() << " above voice " << other << " on " << below;
         }
     }
 }

@@ -61,7 +61,8 @@ struct Voicer
     bool move (int m, int pm)
     {
         plan.build (chord, m, on, interval);
-        if (attempt == 0 && ! VoiceLeader::needsSearch (plan, chord, m, slots) && VoiceLeader::repair (plan, chord, m, slots))
+        if (attempt == 0 && ! VoiceLeader::needsSearch (plan, chord, m, slots)
+            && VoiceLeader::repair (plan, chord, m, slots))
             return false;
         place (m, pm);
         return true;
@@ -91,15 +92,10 @@ TEST (Voicing, UnisonAndOctaveDoublers)
         int role, note; // note -1: any chord tone on the voice's side
     };
     const Case cases[] = {
-        { 64, 0, false, voiceUnison, 64 },
-        { 64, 7, false, voiceOctave, 76 },
-        { 64, -7, false, voiceOctave, 52 },
-        { 64, -14, false, voiceOctave, 40 },
-        { 64, 3, true, voiceOctave, 76 },
-        { 64, -6, true, voiceOctave, 40 },
+        { 64, 0, false, voiceUnison, 64 },   { 64, 7, false, voiceOctave, 76 },    { 64, -7, false, voiceOctave, 52 },
+        { 64, -14, false, voiceOctave, 40 }, { 64, 3, true, voiceOctave, 76 },     { 64, -6, true, voiceOctave, 40 },
         { 62, -14, false, voiceBass, -1 }, // 38 is below note 40: the lowest voice far down is the bass instead
-        { 50, -7, false, voiceBass, -1 },
-        { 51, -3, true, voiceChordTone, -1 },
+        { 50, -7, false, voiceBass, -1 },    { 51, -3, true, voiceChordTone, -1 },
     };
     for (const auto& c : cases)
     {
@@ -171,7 +167,8 @@ TEST (Voicing, TheFallbackGivesEveryVoiceANote)
     int fallbacks = 0;
     for (int degree : { 0, 1, 2, 3, 4, 5 })
         for (int m = 40; m <= 56; ++m)
-            for (const auto& intervals : { std::vector<int> { -1, -2, -3, -9 }, std::vector<int> { 2, -2, -4, -5 }, std::vector<int> { -1, -3, -7, -12 } })
+            for (const auto& intervals : { std::vector<int> { -1, -2, -3, -9 }, std::vector<int> { 2, -2, -4, -5 },
+                                           std::vector<int> { -1, -3, -7, -12 } })
             {
                 Voicer v (candidateChord (degree), {});
                 for (int k = 0; k < 4; ++k)

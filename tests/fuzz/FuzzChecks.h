@@ -53,10 +53,10 @@ inline std::vector<juce::MemoryBlock> stateSeeds()
     const auto text = goodXml->toString (juce::XmlElement::TextFormat().singleLine());
 
     seeds.push_back ({});
-    seeds.push_back (juce::MemoryBlock (good.getData(), 8));                        // header only
-    seeds.push_back (juce::MemoryBlock (good.getData(), good.getSize() / 2));       // truncated
+    seeds.push_back (juce::MemoryBlock (good.getData(), 8));                  // header only
+    seeds.push_back (juce::MemoryBlock (good.getData(), good.getSize() / 2)); // truncated
     {
-        juce::MemoryBlock flipped (good);                                            // bit flips
+        juce::MemoryBlock flipped (good); // bit flips
         for (size_t i = 0; i < flipped.getSize(); i += 97)
             static_cast<char*> (flipped.getData())[i] ^= (char) (1 << (i % 8));
         seeds.push_back (flipped);
@@ -67,7 +67,7 @@ inline std::vector<juce::MemoryBlock> stateSeeds()
         seeds.push_back (magic);
     }
     {
-        juce::MemoryBlock longer (good);                                             // length field past the end
+        juce::MemoryBlock longer (good); // length field past the end
         static_cast<std::uint8_t*> (longer.getData())[7] = 0x7f;
         seeds.push_back (longer);
     }
@@ -120,7 +120,8 @@ inline std::vector<juce::MemoryBlock> stateSeeds()
     {
         juce::String huge ("<WenderFX program=\"1\">");
         for (int i = 0; i < 3000; ++i)
-            huge << "<PARAM id=\"v" << (i % 6) << "_level\" value=\"" << (random.nextFloat() * 200.0f - 100.0f) << "\"/>";
+            huge << "<PARAM id=\"v" << (i % 6) << "_level\" value=\"" << (random.nextFloat() * 200.0f - 100.0f)
+                 << "\"/>";
         huge << "<EXTRA text=\"" << juce::String::repeatedString ("x", 30000) << "\"/></WenderFX>";
         seeds.push_back (envelope (huge));
     }
@@ -178,11 +179,11 @@ inline juce::String checkState (const void* data, int size)
             }
         if (saved == nullptr || ! saved->hasAttribute ("value"))
         {
-            const float expected = saved == nullptr && id == "harm_voicing"
-                                       ? 0.0f
-                                       : r->convertFrom0to1 (r->getDefaultValue());
+            const float expected =
+                saved == nullptr && id == "harm_voicing" ? 0.0f : r->convertFrom0to1 (r->getDefaultValue());
             if (std::abs (r->convertFrom0to1 (r->getValue()) - expected) > slack)
-                return id + " missing from the blob but not at its default: " + juce::String (r->convertFrom0to1 (r->getValue()));
+                return id + " missing from the blob but not at its default: "
+                       + juce::String (r->convertFrom0to1 (r->getValue()));
         }
     }
 
@@ -343,7 +344,8 @@ inline juce::String checkProcess (const std::uint8_t* bytes, size_t size)
                 float x = 0.0f;
                 switch (kind % 4)
                 {
-                    case 0: break;
+                    case 0:
+                        break;
                     case 1:
                     {
                         const double t = (double) (totalSamples + (std::uint64_t) n) / rate;
@@ -352,8 +354,12 @@ inline juce::String checkProcess (const std::uint8_t* bytes, size_t size)
                         x *= amplitude * 0.4f;
                         break;
                     }
-                    case 2: x = amplitude * (noise.nextFloat() * 2.0f - 1.0f); break;
-                    default: x = n < 64 ? in.f32() : buffer.getSample (ch, n % 64); break;
+                    case 2:
+                        x = amplitude * (noise.nextFloat() * 2.0f - 1.0f);
+                        break;
+                    default:
+                        x = n < 64 ? in.f32() : buffer.getSample (ch, n % 64);
+                        break;
                 }
                 buffer.setSample (ch, n, x);
                 if (ch < p.getTotalNumInputChannels())

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         folder.createDirectory();
         int i = 0;
         for (const auto& seed : fuzz_checks::processSeeds())
-            folder.getChildFile ("seed-" + juce::String (i++).paddedLeft ('0', 3)).replaceWithData (seed.data(), seed.size());
+            folder.getChildFile ("seed-" + juce::String (i++).paddedLeft ('0', 3))
+                .replaceWithData (seed.data(), seed.size());
     }
     return 0;
 }
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     if ((++inputs & 0x3f) == 0)
     {
         const auto& c = fuzz_checks::processCounts();
-        std::fprintf (stderr, "wender: %llu inputs, %llu blocks, %llu samples, %llu MIDI messages, %llu parameter changes, %llu layouts\n",
+        std::fprintf (stderr,
+                      "wender: %llu inputs, %llu blocks, %llu samples, %llu MIDI messages, %llu parameter changes, "
+                      "%llu layouts\n",
                       (unsigned long long) inputs, (unsigned long long) c.blocks, (unsigned long long) c.samples,
                       (unsigned long long) c.midiMessages, (unsigned long long) c.parameterChanges,
                       (unsigned long long) c.layouts);

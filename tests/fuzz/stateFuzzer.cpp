@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         folder.createDirectory();
         int i = 0;
         for (const auto& seed : fuzz_checks::stateSeeds())
-            folder.getChildFile ("seed-" + juce::String (i++).paddedLeft ('0', 3)).replaceWithData (seed.getData(), seed.getSize());
+            folder.getChildFile ("seed-" + juce::String (i++).paddedLeft ('0', 3))
+                .replaceWithData (seed.getData(), seed.getSize());
     }
     return 0;
 }

@@ -16,10 +16,7 @@ struct Format
 void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
 
 /** Lets the plug-in's asynchronous notifications (latency, parameter edits) reach the host side. */
-void pump()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-}
+void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); }
 
 /** Runs a few blocks: an LV2 host exchanges parameter values with the plug-in only while it processes. */
 void settle (juce::AudioPluginInstance& p)
@@ -62,7 +59,8 @@ protected:
 
         // LV2 hosts find plug-ins by URI in the folders they scan, not by file.
         if (! isVst3())
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (bundle).getParentDirectory().getFullPathName()), true, false);
+            format->searchPathsForPlugins (
+                juce::FileSearchPath (juce::File (bundle).getParentDirectory().getFullPathName()), true, false);
         format->findAllTypesForFile (types, isVst3() ? bundle : juce::String (lv2Uri));
         ASSERT_EQ (types.size(), 1);
     }
@@ -92,10 +90,26 @@ protected:
 
 const juce::StringArray expectedNames()
 {
-    juce::StringArray names { "Gate Threshold", "Gate Release", "Gate Range", "Gate On", "Enhance Vowel",
-                              "Enhance Consonant", "Enhance Enunciate", "Enhance On", "Harmony On",
-                              "Harmony Mode", "Key", "Scale", "Lead Level", "Harmony Level", "Humanize",
-                              "Vibrato", "Vibrato Rate", "Glide", "Width", "Output" };
+    juce::StringArray names { "Gate Threshold",
+                              "Gate Release",
+                              "Gate Range",
+                              "Gate On",
+                              "Enhance Vowel",
+                              "Enhance Consonant",
+                              "Enhance Enunciate",
+                              "Enhance On",
+                              "Harmony On",
+                              "Harmony Mode",
+                              "Key",
+                              "Scale",
+                              "Lead Level",
+                              "Harmony Level",
+                              "Humanize",
+                              "Vibrato",
+                              "Vibrato Rate",
+                              "Glide",
+                              "Width",
+                              "Output" };
     for (int v = 1; v <= 4; ++v)
         for (auto caption : { "On", "Interval", "Level", "Pan", "Throat", "Detune" })
             names.add ("Voice " + juce::String (v) + " " + caption);
@@ -172,7 +186,8 @@ TEST_P (HostedPlugin, Lv2BundleDeclaresParametersInHostOrder)
 
     // LV2 hosts read the order from the bundle's description.
     const auto ttl = juce::File (bundle).getChildFile ("dsp.ttl").loadFileAsString();
-    const auto writable = ttl.fromFirstOccurrenceOf ("patch:writable", false, false).upToFirstOccurrenceOf (";", false, false);
+    const auto writable =
+        ttl.fromFirstOccurrenceOf ("patch:writable", false, false).upToFirstOccurrenceOf (";", false, false);
     juce::StringArray ids;
     for (auto token : juce::StringArray::fromTokens (writable, ",", ""))
         ids.add (token.trim().fromFirstOccurrenceOf ("plug:", false, false));
@@ -217,9 +232,8 @@ TEST_P (HostedPlugin, ValueTexts)
         const char* text;
     };
     const Case cases[] = {
-        { 0, 0.167f, "-50.0 dB" }, { 1, 1.0f, "1.00 s" }, { 2, 1.0f, "-60.0 dB" },
-        { 6, 0.4f, "40%" },        { 12, 60.0f / 66.0f, "0.0 dB" }, { 17, 0.5f, "80 ms" },
-        { 9, 1.0f, "MIDI" },       { 44, 1.0f / 3.0f, "Triads" },
+        { 0, 0.167f, "-50.0 dB" },       { 1, 1.0f, "1.00 s" }, { 2, 1.0f, "-60.0 dB" }, { 6, 0.4f, "40%" },
+        { 12, 60.0f / 66.0f, "0.0 dB" }, { 17, 0.5f, "80 ms" }, { 9, 1.0f, "MIDI" },     { 44, 1.0f / 3.0f, "Triads" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (list[c.index]->getText (c.normalised, 100), juce::String (c.text)) << c.index;
@@ -230,11 +244,12 @@ TEST_P (HostedPlugin, ProgramsListedAndApplied)
     auto p = create();
     ASSERT_NE (p, nullptr);
     ASSERT_EQ (p->getNumPrograms(), 24);
-    const juce::StringArray names { "Thirds and fifths", "Third above", "Third below", "Sixth below", "Minor thirds",
-                                    "Blues", "Gospel stack", "Choir", "Power fifths", "Octaves", "MIDI keys",
-                                    "MIDI chord", "Double track", "Deep throat", "Small choir", "Robot unison",
-                                    "Talkbox lead", "Bypass", "Close harmony", "Lead on top", "R&B stack",
-                                    "Neo-soul 9ths", "Sixties stack", "Stadium doubles" };
+    const juce::StringArray names { "Thirds and fifths", "Third above",   "Third below",   "Sixth below",
+                                    "Minor thirds",      "Blues",         "Gospel stack",  "Choir",
+                                    "Power fifths",      "Octaves",       "MIDI keys",     "MIDI chord",
+                                    "Double track",      "Deep throat",   "Small choir",   "Robot unison",
+                                    "Talkbox lead",      "Bypass",        "Close harmony", "Lead on top",
+                                    "R&B stack",         "Neo-soul 9ths", "Sixties stack", "Stadium doubles" };
     for (int i = 0; i < 24; ++i)
     {
         if (isVst3())
@@ -424,7 +439,9 @@ TEST_P (HostedPlugin, AudioPassesThroughDelayedByTheReportedLatency)
         buffer.clear();
         for (int n = 0; n < blockSize; ++n)
         {
-            const auto x = 0.05f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * (block * blockSize + n) / rate);
+            const auto x =
+                0.05f
+                * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * (block * blockSize + n) / rate);
             in.push_back (x);
             for (int ch = 0; ch < juce::jmin (2, p->getTotalNumInputChannels()); ++ch)
                 buffer.setSample (ch, n, x);
@@ -477,15 +494,17 @@ TEST_P (HostedPlugin, AMonoTrackComesOutCentredWithTheVoicesSpread)
             for (int n = 0; n < blockSize; ++n)
             {
                 const double t = (block * blockSize + n) / rate;
-                buffer.setSample (0, n, (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)
-                                                 + 0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t)));
+                buffer.setSample (0, n,
+                                  (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)
+                                           + 0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t)));
             }
             p->processBlock (buffer, midi);
             if (block >= 10)
                 for (int n = 0; n < blockSize; ++n)
                 {
                     level = std::max (level, (double) std::abs (buffer.getSample (0, n)));
-                    sideDifference = std::max (sideDifference, (double) std::abs (buffer.getSample (0, n) - buffer.getSample (1, n)));
+                    sideDifference = std::max (sideDifference,
+                                               (double) std::abs (buffer.getSample (0, n) - buffer.getSample (1, n)));
                 }
         }
         p->releaseResources();
@@ -524,7 +543,8 @@ TEST_P (HostedPlugin, EditorOpensAtItsSizeWhilePlayingAndClosesCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
-                          ::testing::Values (Format { "VST3", WENDER_VST3_BUNDLE }, Format { "LV2", WENDER_LV2_BUNDLE }),
+                          ::testing::Values (Format { "VST3", WENDER_VST3_BUNDLE },
+                                             Format { "LV2", WENDER_LV2_BUNDLE }),
                           [] (const ::testing::TestParamInfo<Format>& test) { return std::string (test.param.name); });
 
 int main (int argc, char** argv)

@@ -53,7 +53,8 @@ TEST (Vst3Factory, EffectClassCarriesTheProductIdentity)
 
     const Steinberg::TUID factory2Iid = INLINE_UID (0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
     IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ (module.factory->queryInterface (factory2Iid, reinterpret_cast<void**> (&factory2)), Steinberg::kResultOk);
+    ASSERT_EQ (module.factory->queryInterface (factory2Iid, reinterpret_cast<void**> (&factory2)),
+               Steinberg::kResultOk);
 
     int effects = 0;
     for (Steinberg::int32 i = 0; i < factory2->countClasses(); ++i)

@@ -16,7 +16,8 @@ constexpr double rate = 48000.0;
 std::vector<float> singer (int length, double amplitude)
 {
     return wender::htest::sungVowel (
-        rate, length, [] (int i) { return 220.0 * std::pow (2.0, (1.0 / 36.0) * std::sin (2.0 * M_PI * 5.5 * i / rate)); },
+        rate, length,
+        [] (int i) { return 220.0 * std::pow (2.0, (1.0 / 36.0) * std::sin (2.0 * M_PI * 5.5 * i / rate)); },
         amplitude);
 }
 
@@ -101,7 +102,8 @@ TEST (Bypass, OutputIsTheInputDelayedByTheLatencyUntouched)
                 buffer.copyFrom (1, 0, right.data() + start, n);
             p.processBlockBypassed (buffer, midi);
             for (int ch = 0; ch < numOut; ++ch)
-                got[(size_t) ch].insert (got[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
+                got[(size_t) ch].insert (got[(size_t) ch].end(), buffer.getReadPointer (ch),
+                                         buffer.getReadPointer (ch) + n);
             start += n;
         }
 
@@ -129,7 +131,10 @@ TEST (Bypass, MidiIsReadWhileBypassed)
         std::vector<int> held;
     };
     const std::vector<Step> steps = {
-        { "held while playing", false, { M::noteOn (1, 60, (juce::uint8) 100), M::noteOn (1, 64, (juce::uint8) 100) }, { 60, 64 } },
+        { "held while playing",
+          false,
+          { M::noteOn (1, 60, (juce::uint8) 100), M::noteOn (1, 64, (juce::uint8) 100) },
+          { 60, 64 } },
         { "released during bypass", true, { M::noteOff (1, 60) }, { 64 } },
         { "pressed during bypass", true, { M::noteOn (1, 67, (juce::uint8) 90) }, { 64, 67 } },
         { "back in: the voices sing what is held now", false, {}, { 64, 67 } },

@@ -9,7 +9,8 @@ namespace
 {
 juce::Array<juce::File> savedInputs (const char* target)
 {
-    auto files = juce::File (WENDER_FUZZ_CORPUS_DIR).getChildFile (target).findChildFiles (juce::File::findFiles, false);
+    auto files =
+        juce::File (WENDER_FUZZ_CORPUS_DIR).getChildFile (target).findChildFiles (juce::File::findFiles, false);
     files.removeIf ([] (const juce::File& f) { return f.getFileName().startsWithChar ('.'); });
     files.sort();
     return files;
@@ -21,13 +22,15 @@ TEST (FuzzCorpus, StateSeedsAndSavedFailuresHoldEveryProperty)
     const auto seeds = fuzz_checks::stateSeeds();
     EXPECT_GE (seeds.size(), 24u + 40u);
     for (size_t i = 0; i < seeds.size(); ++i)
-        EXPECT_EQ (fuzz_checks::checkState (seeds[i].getData(), (int) seeds[i].getSize()), juce::String()) << "seed " << i;
+        EXPECT_EQ (fuzz_checks::checkState (seeds[i].getData(), (int) seeds[i].getSize()), juce::String())
+            << "seed " << i;
 
     for (const auto& file : savedInputs ("state"))
     {
         juce::MemoryBlock blob;
         ASSERT_TRUE (file.loadFileAsData (blob));
-        EXPECT_EQ (fuzz_checks::checkState (blob.getData(), (int) blob.getSize()), juce::String()) << file.getFileName();
+        EXPECT_EQ (fuzz_checks::checkState (blob.getData(), (int) blob.getSize()), juce::String())
+            << file.getFileName();
     }
 }
 

@@ -72,7 +72,8 @@ Rendered renderTone (WenderProcessor& p, int inputChannels, bool silentRight, in
     {
         buffer.clear();
         for (int n = 0; n < block; ++n)
-            buffer.setSample (0, n, sine (start + n, 220.0, 48000.0, 0.2f) + 0.05f * sine (start + n, 440.0, 48000.0, 1.0f));
+            buffer.setSample (0, n,
+                              sine (start + n, 220.0, 48000.0, 0.2f) + 0.05f * sine (start + n, 440.0, 48000.0, 1.0f));
         if (inputChannels == 2 && ! silentRight)
             buffer.copyFrom (1, 0, buffer, 0, 0, block);
         p.processBlock (buffer, midi);
@@ -239,7 +240,8 @@ TEST (Audio, ProcessingAndBypassAllocateNothing)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int n = 0; n < 512; ++n)
-                    buffer.setSample (ch, n, sine (block * 512 + n, 220.0, 48000.0, 0.3f) + 0.01f * (random.nextFloat() - 0.5f));
+                    buffer.setSample (
+                        ch, n, sine (block * 512 + n, 220.0, 48000.0, 0.3f) + 0.01f * (random.nextFloat() - 0.5f));
             midi.clear();
             if (block % 10 == 1)
             {

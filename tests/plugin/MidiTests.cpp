@@ -24,20 +24,36 @@ TEST (Midi, HostEventsUpdateTheHeldNotes)
         std::vector<int> expected;
     };
     const std::vector<Step> steps = {
-        { "note-ons on several channels", { M::noteOn (1, 60, (juce::uint8) 90), M::noteOn (16, 64, (juce::uint8) 1), M::noteOn (3, 67, (juce::uint8) 127) }, { 60, 64, 67 } },
+        { "note-ons on several channels",
+          { M::noteOn (1, 60, (juce::uint8) 90), M::noteOn (16, 64, (juce::uint8) 1),
+            M::noteOn (3, 67, (juce::uint8) 127) },
+          { 60, 64, 67 } },
         { "note-off", { M::noteOff (16, 64) }, { 60, 67 } },
         { "velocity 0 releases", { M::noteOn (1, 67, (juce::uint8) 0) }, { 60 } },
-        { "other events are ignored", { M::controllerEvent (1, 1, 127), M::pitchWheel (1, 100), M::programChange (1, 3) }, { 60 } },
+        { "other events are ignored",
+          { M::controllerEvent (1, 1, 127), M::pitchWheel (1, 100), M::programChange (1, 3) },
+          { 60 } },
         { "all sound off on channel 9", { M::noteOn (1, 72, (juce::uint8) 100), M::controllerEvent (9, 120, 0) }, {} },
         { "all notes off on channel 12", { M::noteOn (1, 48, (juce::uint8) 100), M::allNotesOff (12) }, {} },
-        { "a release in the same block as its press", { M::noteOn (2, 50, (juce::uint8) 100), M::noteOff (2, 50) }, {} },
-        { "a chord held through the pedal", { M::noteOn (1, 60, (juce::uint8) 90), M::noteOn (1, 64, (juce::uint8) 90), M::controllerEvent (1, 64, 127), M::noteOff (1, 60), M::noteOff (1, 64) }, { 60, 64 } },
+        { "a release in the same block as its press",
+          { M::noteOn (2, 50, (juce::uint8) 100), M::noteOff (2, 50) },
+          {} },
+        { "a chord held through the pedal",
+          { M::noteOn (1, 60, (juce::uint8) 90), M::noteOn (1, 64, (juce::uint8) 90), M::controllerEvent (1, 64, 127),
+            M::noteOff (1, 60), M::noteOff (1, 64) },
+          { 60, 64 } },
         { "a key pressed again under the pedal", { M::noteOn (1, 64, (juce::uint8) 90) }, { 60, 64 } },
         { "the pedal lifts: only the key still down stays", { M::controllerEvent (1, 64, 0) }, { 64 } },
         { "pedal on another channel, key released", { M::controllerEvent (5, 64, 64), M::noteOff (1, 64) }, { 64 } },
-        { "all notes off under the pedal", { M::noteOn (1, 67, (juce::uint8) 90), M::controllerEvent (3, 123, 0) }, {} },
-        { "reset all controllers lifts the pedal", { M::noteOn (1, 48, (juce::uint8) 90), M::noteOff (1, 48), M::controllerEvent (1, 121, 0) }, {} },
-        { "pedal value 63 is up", { M::noteOn (1, 50, (juce::uint8) 90), M::controllerEvent (1, 64, 63), M::noteOff (1, 50) }, {} },
+        { "all notes off under the pedal",
+          { M::noteOn (1, 67, (juce::uint8) 90), M::controllerEvent (3, 123, 0) },
+          {} },
+        { "reset all controllers lifts the pedal",
+          { M::noteOn (1, 48, (juce::uint8) 90), M::noteOff (1, 48), M::controllerEvent (1, 121, 0) },
+          {} },
+        { "pedal value 63 is up",
+          { M::noteOn (1, 50, (juce::uint8) 90), M::controllerEvent (1, 64, 63), M::noteOff (1, 50) },
+          {} },
     };
 
     WenderProcessor p;
@@ -79,12 +95,9 @@ TEST (Midi, NoteTakesEffectInTheControlBlockThatHoldsItsSample)
         int expected; // first sample of its control block, counted from the block's start
     };
     const Case cases[] = {
-        { 48128, 300, 288 },
-        { 48128, 0, 0 },
-        { 48128, 31, 0 },
-        { 48128, 1023, 992 },
-        { 48138, 300, 278 }, // the block starts 10 samples into a control block
-        { 48138, 5, 0 },     // its control block began in the previous block: applies at once
+        { 48128, 300, 288 },  { 48128, 0, 0 },     { 48128, 31, 0 },
+        { 48128, 1023, 992 }, { 48138, 300, 278 }, // the block starts 10 samples into a control block
+        { 48138, 5, 0 },                           // its control block began in the previous block: applies at once
     };
     for (const auto& c : cases)
     {
@@ -101,7 +114,9 @@ TEST (Midi, NoteTakesEffectInTheControlBlockThatHoldsItsSample)
         const auto tone = [&done] (juce::AudioBuffer<float>& b) {
             for (int n = 0; n < b.getNumSamples(); ++n, ++done)
                 for (int ch = 0; ch < 2; ++ch)
-                    b.setSample (ch, n, 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * done / 48000.0));
+                    b.setSample (
+                        ch, n,
+                        0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * done / 48000.0));
         };
         while (done < c.preRoll)
         {

@@ -1,7 +1,9 @@
+#include "TestHelpers.h"
 #include "WenderProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -23,14 +25,30 @@ juce::String textAt (WenderProcessor& p, const juce::String& id, float value)
 TEST (Parameters, HostOrderIdsAndNames)
 {
     WenderProcessor p;
-    juce::StringArray expectedIds { "gate_thresh", "gate_release", "gate_range", "gate_on", "enhance_vowel",
-                                    "enhance_cons", "enhance_enunciate", "enhance_on", "harm_on", "harm_mode",
-                                    "harm_key", "harm_scale", "harm_lead", "harm_voices", "harm_humanize",
-                                    "harm_vibrato", "harm_vibrato_rate", "harm_glide", "harm_width", "output" };
-    juce::StringArray expectedNames { "Gate Threshold", "Gate Release", "Gate Range", "Gate On", "Enhance Vowel",
-                                      "Enhance Consonant", "Enhance Enunciate", "Enhance On", "Harmony On",
-                                      "Harmony Mode", "Key", "Scale", "Lead Level", "Harmony Level", "Humanize",
-                                      "Vibrato", "Vibrato Rate", "Glide", "Width", "Output" };
+    juce::StringArray expectedIds { "gate_thresh",  "gate_release",      "gate_range", "gate_on",     "enhance_vowel",
+                                    "enhance_cons", "enhance_enunciate", "enhance_on", "harm_on",     "harm_mode",
+                                    "harm_key",     "harm_scale",        "harm_lead",  "harm_voices", "harm_humanize",
+                                    "harm_vibrato", "harm_vibrato_rate", "harm_glide", "harm_width",  "output" };
+    juce::StringArray expectedNames { "Gate Threshold",
+                                      "Gate Release",
+                                      "Gate Range",
+                                      "Gate On",
+                                      "Enhance Vowel",
+                                      "Enhance Consonant",
+                                      "Enhance Enunciate",
+                                      "Enhance On",
+                                      "Harmony On",
+                                      "Harmony Mode",
+                                      "Key",
+                                      "Scale",
+                                      "Lead Level",
+                                      "Harmony Level",
+                                      "Humanize",
+                                      "Vibrato",
+                                      "Vibrato Rate",
+                                      "Glide",
+                                      "Width",
+                                      "Output" };
     const char* suffixes[] = { "on", "interval", "level", "pan", "throat", "detune" };
     const char* captions[] = { "On", "Interval", "Level", "Pan", "Throat", "Detune" };
     for (int v = 1; v <= 4; ++v)
@@ -57,6 +75,115 @@ TEST (Parameters, HostOrderIdsAndNames)
     EXPECT_EQ (p.apvts.getParameter ("v1on"), nullptr);
 }
 
+// The host order is written twice, in ParamIndex and in the layout. Each parameter, set alone in its
+// own units through the processor, must sit at its own host index and arrive in its own field of the
+// engine's snapshot while every other field keeps its default.
+TEST (Parameters, EachArrivesInItsOwnEngineField)
+{
+    using namespace wender;
+    using Field = std::function<float (const EngineParams&)>;
+    struct Row
+    {
+        int index;
+        juce::String id;
+        float value;    // in the parameter's own units
+        Field field;    // empty: the engine reads it raw, not from the snapshot
+        float expected; // the field's value once it arrives
+    };
+
+    std::vector<Row> rows {
+        { pGateThresh, "gate_thresh", 0.9f, {}, 0.0f },
+        { pGateRelease, "gate_release", 0.9f, {}, 0.0f },
+        { pGateRange, "gate_range", 0.9f, {}, 0.0f },
+        { pGateOn, "gate_on", 0.0f, {}, 0.0f },
+        { pEnhanceVowel, "enhance_vowel", 0.9f, {}, 0.0f },
+        { pEnhanceCons, "enhance_cons", 0.9f, {}, 0.0f },
+        { pEnhanceEnunciate, "enhance_enunciate", 0.9f, {}, 0.0f },
+        { pEnhanceOn, "enhance_on", 0.0f, {}, 0.0f },
+        { pHarmOn, "harm_on", 0.0f, {}, 0.0f },
+        { pHarmMode, "harm_mode", 2.0f, [] (const EngineParams& e) { return (float) e.mode; }, (float) chordMode },
+        { pHarmKey, "harm_key", 5.0f, [] (const EngineParams& e) { return (float) e.key; }, 5.0f },
+        { pHarmScale, "harm_scale", 7.0f, [] (const EngineParams& e) { return (float) e.scale; }, 7.0f },
+        { pHarmLead, "harm_lead", -7.0f, [] (const EngineParams& e) { return e.leadDb; }, -7.0f },
+        { pHarmVoices, "harm_voices", -11.0f, [] (const EngineParams& e) { return e.voicesDb; }, -11.0f },
+        { pHarmHumanize, "harm_humanize", 63.0f, [] (const EngineParams& e) { return e.humanize; }, 0.63f },
+        { pHarmVibrato, "harm_vibrato", 41.0f, [] (const EngineParams& e) { return e.vibrato; }, 0.41f },
+        { pHarmVibratoRate, "harm_vibrato_rate", 7.25f, [] (const EngineParams& e) { return e.vibratoRateHz; }, 7.25f },
+        { pHarmGlide, "harm_glide", 123.0f, [] (const EngineParams& e) { return e.glideMs; }, 123.0f },
+        { pHarmWidth, "harm_width", 37.0f, [] (const EngineParams& e) { return e.width; }, 0.37f },
+        { pOutput, "output", -5.0f, {}, 0.0f },
+        { pHarmVoicing, "harm_voicing", 3.0f, [] (const EngineParams& e) { return (float) e.voicing; }, 3.0f },
+    };
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto id = [v] (const char* suffix) { return "v" + juce::String (v + 1) + "_" + suffix; };
+        const auto f = (float) v;
+        rows.push_back ({ voiceParamIndex (v, vpOn), id ("on"), v < 2 ? 0.0f : 1.0f,
+                          [v] (const EngineParams& e) { return e.voiceOn[v] ? 1.0f : 0.0f; }, v < 2 ? 0.0f : 1.0f });
+        rows.push_back ({ voiceParamIndex (v, vpInterval), id ("interval"), -9.0f - f,
+                          [v] (const EngineParams& e) { return (float) e.interval[v]; }, -9.0f - f });
+        rows.push_back ({ voiceParamIndex (v, vpLevel), id ("level"), -13.0f - f,
+                          [v] (const EngineParams& e) { return e.levelDb[v]; }, -13.0f - f });
+        rows.push_back ({ voiceParamIndex (v, vpPan), id ("pan"), 0.17f + 0.1f * f,
+                          [v] (const EngineParams& e) { return e.pan[v]; }, 0.17f + 0.1f * f });
+        rows.push_back ({ voiceParamIndex (v, vpThroat), id ("throat"), -33.0f + f,
+                          [v] (const EngineParams& e) { return e.throat[v]; }, (-33.0f + f) / 100.0f });
+        rows.push_back ({ voiceParamIndex (v, vpDetune), id ("detune"), 21.0f + f,
+                          [v] (const EngineParams& e) { return e.detuneCents[v]; }, 21.0f + f });
+    }
+
+    WenderProcessor p;
+    const auto& params = p.getParameters();
+    ASSERT_EQ ((int) rows.size(), numParams);
+    std::vector<bool> covered ((size_t) numParams, false);
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE (row.index >= 0 && row.index < numParams) << row.id;
+        EXPECT_FALSE (covered[(size_t) row.index]) << row.id;
+        covered[(size_t) row.index] = true;
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[row.index]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), row.id) << "host index " << row.index;
+    }
+
+    p.setRateAndBufferSizeDetails (48000.0, 64);
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    const auto snapshotWith = [&] (const Row* set) {
+        for (auto* q : params)
+            q->setValueNotifyingHost (q->getDefaultValue());
+        if (set != nullptr)
+            testing_helpers::set (p, set->id, set->value);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        return p.engine.getLastParams();
+    };
+
+    const auto defaults = snapshotWith (nullptr);
+    const EngineParams beforeFirstBlock;
+    for (const auto& row : rows)
+    {
+        if (! row.field)
+            continue;
+        const bool global = row.index < pVoiceFirst || row.index == pHarmVoicing;
+        if (global)
+        {
+            EXPECT_NEAR (row.field (beforeFirstBlock), row.field (defaults), 1e-6f) << row.id << "'s default";
+        }
+        ASSERT_NE (row.field (defaults), row.expected) << row.id << ": pick a value away from the default";
+        const auto arrived = snapshotWith (&row);
+        for (const auto& other : rows)
+        {
+            if (other.field)
+            {
+                EXPECT_NEAR (other.field (arrived), &other == &row ? row.expected : other.field (defaults), 1e-5f)
+                    << other.id << " after setting " << row.id;
+            }
+        }
+    }
+}
+
 TEST (Parameters, RangesStepsAndDefaults)
 {
     struct Case
@@ -65,24 +192,42 @@ TEST (Parameters, RangesStepsAndDefaults)
         float min, max, step, defaultValue;
     };
     const Case cases[] = {
-        { "gate_thresh", 0, 1, 0.0001f, 0.167f },  { "gate_release", 0, 1, 0.0001f, 0.411f },
-        { "gate_range", 0, 1, 0.0001f, 0.2f },     { "enhance_vowel", 0, 1, 0.0001f, 0.667f },
-        { "enhance_cons", 0, 1, 0.0001f, 0.667f }, { "enhance_enunciate", 0, 1, 0.0001f, 0.4f },
-        { "harm_lead", -60, 6, 0.01f, 0 },         { "harm_voices", -60, 6, 0.01f, -3 },
-        { "harm_humanize", 0, 100, 0.01f, 25 },    { "harm_vibrato", 0, 100, 0.01f, 0 },
-        { "harm_vibrato_rate", 2, 9, 0.01f, 5.5f }, { "harm_glide", 0, 400, 0.01f, 40 },
-        { "harm_width", 0, 100, 0.01f, 80 },       { "output", -24, 12, 0.01f, 0 },
-        { "v1_interval", -14, 14, 1, 2 },          { "v2_interval", -14, 14, 1, 4 },
-        { "v3_interval", -14, 14, 1, -3 },         { "v4_interval", -14, 14, 1, 7 },
-        { "v1_level", -60, 6, 0.01f, 0 },          { "v1_pan", -1, 1, 0.01f, -0.45f },
-        { "v2_pan", -1, 1, 0.01f, 0.45f },         { "v3_pan", -1, 1, 0.01f, -0.8f },
-        { "v4_pan", -1, 1, 0.01f, 0.8f },          { "v1_throat", -100, 100, 0.01f, 0 },
-        { "v1_detune", -50, 50, 0.01f, -6 },       { "v2_detune", -50, 50, 0.01f, 5 },
-        { "v3_detune", -50, 50, 0.01f, -9 },       { "v4_detune", -50, 50, 0.01f, 8 },
-        { "harm_mode", 0, 3, 1, 0 },               { "harm_key", 0, 11, 1, 0 },
-        { "harm_scale", 0, 8, 1, 0 },              { "harm_voicing", 0, 3, 1, 1 },
-        { "gate_on", 0, 1, 1, 1 },                 { "v1_on", 0, 1, 1, 1 },
-        { "v2_on", 0, 1, 1, 1 },                   { "v3_on", 0, 1, 1, 0 },
+        { "gate_thresh", 0, 1, 0.0001f, 0.167f },
+        { "gate_release", 0, 1, 0.0001f, 0.411f },
+        { "gate_range", 0, 1, 0.0001f, 0.2f },
+        { "enhance_vowel", 0, 1, 0.0001f, 0.667f },
+        { "enhance_cons", 0, 1, 0.0001f, 0.667f },
+        { "enhance_enunciate", 0, 1, 0.0001f, 0.4f },
+        { "harm_lead", -60, 6, 0.01f, 0 },
+        { "harm_voices", -60, 6, 0.01f, -3 },
+        { "harm_humanize", 0, 100, 0.01f, 25 },
+        { "harm_vibrato", 0, 100, 0.01f, 0 },
+        { "harm_vibrato_rate", 2, 9, 0.01f, 5.5f },
+        { "harm_glide", 0, 400, 0.01f, 40 },
+        { "harm_width", 0, 100, 0.01f, 80 },
+        { "output", -24, 12, 0.01f, 0 },
+        { "v1_interval", -14, 14, 1, 2 },
+        { "v2_interval", -14, 14, 1, 4 },
+        { "v3_interval", -14, 14, 1, -3 },
+        { "v4_interval", -14, 14, 1, 7 },
+        { "v1_level", -60, 6, 0.01f, 0 },
+        { "v1_pan", -1, 1, 0.01f, -0.45f },
+        { "v2_pan", -1, 1, 0.01f, 0.45f },
+        { "v3_pan", -1, 1, 0.01f, -0.8f },
+        { "v4_pan", -1, 1, 0.01f, 0.8f },
+        { "v1_throat", -100, 100, 0.01f, 0 },
+        { "v1_detune", -50, 50, 0.01f, -6 },
+        { "v2_detune", -50, 50, 0.01f, 5 },
+        { "v3_detune", -50, 50, 0.01f, -9 },
+        { "v4_detune", -50, 50, 0.01f, 8 },
+        { "harm_mode", 0, 3, 1, 0 },
+        { "harm_key", 0, 11, 1, 0 },
+        { "harm_scale", 0, 8, 1, 0 },
+        { "harm_voicing", 0, 3, 1, 1 },
+        { "gate_on", 0, 1, 1, 1 },
+        { "v1_on", 0, 1, 1, 1 },
+        { "v2_on", 0, 1, 1, 1 },
+        { "v3_on", 0, 1, 1, 0 },
         { "v4_on", 0, 1, 1, 0 },
     };
     WenderProcessor p;
@@ -119,25 +264,42 @@ TEST (Parameters, ValueTexts)
         const char* text;
     };
     const Case cases[] = {
-        { "gate_thresh", 0.167f, "-50.0 dB" },    { "gate_thresh", 1.0f, "+0.0 dB" },
-        { "gate_release", 0.411f, "100 ms" },      { "gate_release", 0.0f, "20 ms" },
-        { "gate_release", 1.0f, "1.00 s" },        { "gate_range", 0.2f, "-12.0 dB" },
-        { "gate_range", 0.0f, "+0.0 dB" },         { "gate_range", 1.0f, "-60.0 dB" },
-        { "enhance_vowel", 0.667f, "+0.0 dB" },    { "enhance_cons", 0.667f, "+0.0 dB" },
-        { "enhance_vowel", 0.0f, "-24.0 dB" },     { "enhance_enunciate", 0.4f, "40%" },
-        { "enhance_enunciate", 0.7f, "70%" },      { "harm_lead", 0.0f, "0.0 dB" },
-        { "harm_lead", 0.04f, "0.0 dB" },          { "harm_lead", -0.04f, "0.0 dB" },
-        { "harm_glide", 40.0f, "40 ms" },          { "harm_vibrato_rate", 5.5f, "5.5 Hz" },
-        { "harm_voices", -3.0f, "-3.0 dB" },       { "v1_detune", -6.0f, "-6.0 ct" },
-        { "harm_humanize", 25.0f, "25 %" },        { "v1_pan", 0.3f, "0.3 " },
-        { "v1_pan", 0.0f, "0.0 " },                { "output", -24.0f, "-24 dB" },
-        { "harm_mode", 3.0f, "MIDI" },             { "harm_key", 3.0f, "Eb" },
-        { "harm_scale", 5.0f, "Major pentatonic" }, { "harm_voicing", 1.0f, "Triads" },
+        { "gate_thresh", 0.167f, "-50.0 dB" },
+        { "gate_thresh", 1.0f, "+0.0 dB" },
+        { "gate_release", 0.411f, "100 ms" },
+        { "gate_release", 0.0f, "20 ms" },
+        { "gate_release", 1.0f, "1.00 s" },
+        { "gate_range", 0.2f, "-12.0 dB" },
+        { "gate_range", 0.0f, "+0.0 dB" },
+        { "gate_range", 1.0f, "-60.0 dB" },
+        { "enhance_vowel", 0.667f, "+0.0 dB" },
+        { "enhance_cons", 0.667f, "+0.0 dB" },
+        { "enhance_vowel", 0.0f, "-24.0 dB" },
+        { "enhance_enunciate", 0.4f, "40%" },
+        { "enhance_enunciate", 0.7f, "70%" },
+        { "harm_lead", 0.0f, "0.0 dB" },
+        { "harm_lead", 0.04f, "0.0 dB" },
+        { "harm_lead", -0.04f, "0.0 dB" },
+        { "harm_glide", 40.0f, "40 ms" },
+        { "harm_vibrato_rate", 5.5f, "5.5 Hz" },
+        { "harm_voices", -3.0f, "-3.0 dB" },
+        { "v1_detune", -6.0f, "-6.0 ct" },
+        { "harm_humanize", 25.0f, "25 %" },
+        { "v1_pan", 0.3f, "0.3 " },
+        { "v1_pan", 0.0f, "0.0 " },
+        { "output", -24.0f, "-24 dB" },
+        { "harm_mode", 3.0f, "MIDI" },
+        { "harm_key", 3.0f, "Eb" },
+        { "harm_scale", 5.0f, "Major pentatonic" },
+        { "harm_voicing", 1.0f, "Triads" },
         { "v3_interval", -3.0f, "-3" },
         // Whole numbers are rounded, never printed with every decimal.
-        { "harm_glide", 122.164f, "122 ms" },     { "harm_humanize", 37.25f, "37 %" },
-        { "harm_width", 99.5f, "100 %" },          { "output", -12.5f, "-13 dB" },
-        { "v2_throat", -37.49f, "-37 %" },         { "v4_detune", 10.0f, "10 ct" },
+        { "harm_glide", 122.164f, "122 ms" },
+        { "harm_humanize", 37.25f, "37 %" },
+        { "harm_width", 99.5f, "100 %" },
+        { "output", -12.5f, "-13 dB" },
+        { "v2_throat", -37.49f, "-37 %" },
+        { "v4_detune", 10.0f, "10 ct" },
         { "harm_glide", 9.96f, "10.0 ms" },
     };
     WenderProcessor p;
@@ -212,11 +374,16 @@ TEST (Parameters, SwitchesAndChoicesTakeAndReadBackTheirSteps)
         float raw;      // what the engine reads
     };
     const Case cases[] = {
-        { "gate_on", 0.79f, 1.0f, 1.0f },        { "enhance_on", 0.3f, 0.0f, 0.0f },
-        { "harm_on", 0.5f, 1.0f, 1.0f },          { "v1_on", 0.49f, 0.0f, 0.0f },
-        { "v3_on", 1.0f, 1.0f, 1.0f },            { "v4_on", 0.0001f, 0.0f, 0.0f },
-        { "harm_mode", 0.49f, 1.0f / 3.0f, 1.0f }, { "harm_voicing", 0.9f, 1.0f, 3.0f },
-        { "harm_key", 0.5f, 6.0f / 11.0f, 6.0f },  { "harm_scale", 0.07f, 1.0f / 8.0f, 1.0f },
+        { "gate_on", 0.79f, 1.0f, 1.0f },
+        { "enhance_on", 0.3f, 0.0f, 0.0f },
+        { "harm_on", 0.5f, 1.0f, 1.0f },
+        { "v1_on", 0.49f, 0.0f, 0.0f },
+        { "v3_on", 1.0f, 1.0f, 1.0f },
+        { "v4_on", 0.0001f, 0.0f, 0.0f },
+        { "harm_mode", 0.49f, 1.0f / 3.0f, 1.0f },
+        { "harm_voicing", 0.9f, 1.0f, 3.0f },
+        { "harm_key", 0.5f, 6.0f / 11.0f, 6.0f },
+        { "harm_scale", 0.07f, 1.0f / 8.0f, 1.0f },
     };
     WenderProcessor p;
     for (const auto& c : cases)

@@ -78,7 +78,8 @@ TEST (PresetStress, EveryPresetAtSeveralRatesWithChangingBlockSizes)
         for (int r = 0; r < 3; ++r)
         {
             const auto result = play (program, rates[r], program * 3 + r);
-            const auto name = juce::String (wender::factoryPresets[(size_t) program].name) + " at " + juce::String (rates[r]);
+            const auto name =
+                juce::String (wender::factoryPresets[(size_t) program].name) + " at " + juce::String (rates[r]);
             EXPECT_TRUE (result.finite) << name;
             EXPECT_LE (result.peak, 1.0f) << name;
             EXPECT_GT (result.tailEnergy, 1.0) << name << ": the lead should come through";

@@ -7,15 +7,16 @@ using namespace testing_helpers;
 
 TEST (Presets, NamesAndCategoriesInProgramOrder)
 {
-    const char* names[] = { "Thirds and fifths", "Third above", "Third below", "Sixth below", "Minor thirds",
-                            "Blues", "Gospel stack", "Choir", "Power fifths", "Octaves", "MIDI keys", "MIDI chord",
-                            "Double track", "Deep throat", "Small choir", "Robot unison", "Talkbox lead", "Bypass",
-                            "Close harmony", "Lead on top", "R&B stack", "Neo-soul 9ths", "Sixties stack",
-                            "Stadium doubles" };
-    const char* categories[] = { "Harmony", "Harmony", "Harmony", "Harmony", "Harmony", "Harmony", "Stacks", "Stacks",
-                                 "Stacks", "Stacks", "MIDI", "MIDI", "Character", "Character", "Character",
-                                 "Character", "Clean", "Clean", "Stacks", "Stacks", "Stacks", "Stacks", "Stacks",
-                                 "Character" };
+    const char* names[] = { "Thirds and fifths", "Third above",   "Third below",   "Sixth below",
+                            "Minor thirds",      "Blues",         "Gospel stack",  "Choir",
+                            "Power fifths",      "Octaves",       "MIDI keys",     "MIDI chord",
+                            "Double track",      "Deep throat",   "Small choir",   "Robot unison",
+                            "Talkbox lead",      "Bypass",        "Close harmony", "Lead on top",
+                            "R&B stack",         "Neo-soul 9ths", "Sixties stack", "Stadium doubles" };
+    const char* categories[] = { "Harmony",   "Harmony",   "Harmony",   "Harmony",   "Harmony", "Harmony",
+                                 "Stacks",    "Stacks",    "Stacks",    "Stacks",    "MIDI",    "MIDI",
+                                 "Character", "Character", "Character", "Character", "Clean",   "Clean",
+                                 "Stacks",    "Stacks",    "Stacks",    "Stacks",    "Stacks",  "Character" };
     WenderProcessor p;
     ASSERT_EQ (p.getNumPrograms(), 24);
     for (int i = 0; i < 24; ++i)
@@ -113,8 +114,8 @@ TEST (Presets, KeyReturnsToCWhenAPresetIsApplied)
 TEST (Presets, UnknownIdentifiersAreSkippedAndLaterPairsWin)
 {
     WenderProcessor p;
-    wender::applyPresetValues (p, p.apvts,
-                               { { "no_such_param", 3.0f }, { "harm_key", 4.0f }, { "v9_on", 1.0f }, { "harm_key", 7.0f } });
+    wender::applyPresetValues (
+        p, p.apvts, { { "no_such_param", 3.0f }, { "harm_key", 4.0f }, { "v9_on", 1.0f }, { "harm_key", 7.0f } });
     EXPECT_EQ (get (p, "harm_key"), 7.0f);
 }
 

@@ -1,3 +1,4 @@
+#include "EngineDriver.h"
 #include "HarmonySignals.h"
 #include "TestHelpers.h"
 
@@ -120,7 +121,7 @@ TEST (SampleRates, AnyRateIsSafeAndTheLatencyMatchesTheOutput)
         EXPECT_NO_THROW (p.prepareToPlay (rate, 512)) << rate;
 
         const int latency = p.getLatencySamples();
-        EXPECT_EQ (latency, supported ? wender::Engine::latencyFor (rate) : 0) << rate;
+        EXPECT_EQ (latency, supported ? wender::test::expectedLatency (rate) : 0) << rate;
 
         // A decaying tone burst.
         const int length = latency + 4096;

@@ -38,12 +38,15 @@ std::array<std::vector<float>, 2> renderSidechainOnly (Set mainIn, Set side, boo
         for (int ch = 0; ch < side.size(); ++ch)
             for (int n = 0; n < blockSize; ++n)
                 buffer.setSample (sideFirst + ch, n,
-                                  0.1f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * (block * blockSize + n) / rate));
+                                  0.1f
+                                      * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0
+                                                          * (block * blockSize + n) / rate));
         if (injectNan && block == 70)
             buffer.setSample (sideFirst, 5, std::numeric_limits<float>::quiet_NaN());
         p.processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)
-            out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+            out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch),
+                                     buffer.getReadPointer (ch) + blockSize);
     }
     return out;
 }

@@ -132,8 +132,11 @@ TEST (State, BadBlobsAreIgnored)
         const char* name;
         juce::MemoryBlock blob;
     };
-    const Case cases[] = { { "too short", tooShort }, { "wrong magic", wrongMagic }, { "bad xml", badXml },
-                           { "wrong root", blobFrom (*wrongRoot) }, { "empty", {} } };
+    const Case cases[] = { { "too short", tooShort },
+                           { "wrong magic", wrongMagic },
+                           { "bad xml", badXml },
+                           { "wrong root", blobFrom (*wrongRoot) },
+                           { "empty", {} } };
 
     for (const auto& c : cases)
     {
@@ -180,7 +183,10 @@ struct ToldValues : juce::AudioProcessorListener
 {
     explicit ToldValues (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
     ~ToldValues() override { processor.removeListener (this); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { last[index] = value; }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        last[index] = value;
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
     juce::AudioProcessor& processor;

@@ -21,9 +21,21 @@ struct PressedBadge
     {
         const juce::Point<float> centre (20.0f, 20.0f);
         const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 const_cast<wender::WenderBadge*> (&badge), const_cast<wender::WenderBadge*> (&badge),
-                 now, centre, now, 1, false };
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 centre,
+                 {},
+                 1.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 const_cast<wender::WenderBadge*> (&badge),
+                 const_cast<wender::WenderBadge*> (&badge),
+                 now,
+                 centre,
+                 now,
+                 1,
+                 false };
     }
 
     /** Presses, keeps the button down for the given time with the message loop running, releases. */
@@ -56,7 +68,11 @@ TEST_F (FinishSwitch, ClickOnADarkDesktopFixesLightAndWritesAtOnce)
 
 TEST_F (FinishSwitch, ClickTogglesTheFinishOnScreen)
 {
-    struct Case { bool systemDark; FinishMode before, after; };
+    struct Case
+    {
+        bool systemDark;
+        FinishMode before, after;
+    };
     const Case cases[] = {
         { false, FinishMode::followSystem, FinishMode::dark },
         { true, FinishMode::followSystem, FinishMode::light },
@@ -112,15 +128,16 @@ TEST_F (FinishSwitch, ShowsTheMarkInTheInkOfTheFinishOnScreen)
     const auto& colours = wender::paletteFor (false);
 
     // Opaque pixels close to a colour: the mark's ink drawn over the plate.
-    const auto count = [] (const juce::Image& image, juce::Colour colour)
-    {
+    const auto count = [] (const juce::Image& image, juce::Colour colour) {
         int n = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
             {
                 const auto p = image.getPixelAt (x, y);
                 n += (std::abs (p.getRed() - colour.getRed()) <= 3 && std::abs (p.getGreen() - colour.getGreen()) <= 3
-                      && std::abs (p.getBlue() - colour.getBlue()) <= 3 && p.getAlpha() == 255) ? 1 : 0;
+                      && std::abs (p.getBlue() - colour.getBlue()) <= 3 && p.getAlpha() == 255)
+                         ? 1
+                         : 0;
             }
         return n;
     };

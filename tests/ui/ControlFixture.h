@@ -36,19 +36,13 @@ protected:
 };
 
 /** The colour a component paints at a pixel of its snapshot at scale 1. */
-inline juce::Colour pixelAt (const juce::Image& image, float x, float y)
-{
-    return image.getPixelAt ((int) x, (int) y);
-}
+inline juce::Colour pixelAt (const juce::Image& image, float x, float y) { return image.getPixelAt ((int) x, (int) y); }
 
 /** True when two colours differ by at most the tolerance in every channel. */
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
-inline std::string describe (juce::Colour c)
-{
-    return c.toDisplayString (true).toStdString();
-}
+inline std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }

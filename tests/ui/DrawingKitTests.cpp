@@ -46,7 +46,8 @@ TEST (Grain, TextureIsFixedSizeSparseNoiseOfWhiteAndBlack)
             distinct.insert (p.getNativeARGB());
 
             // Premultiplied: white carries its alpha in every channel, black carries none.
-            if (p.getRed() == p.getAlpha() && p.getGreen() == p.getAlpha() && p.getBlue() == p.getAlpha() && p.getAlpha() > 0)
+            if (p.getRed() == p.getAlpha() && p.getGreen() == p.getAlpha() && p.getBlue() == p.getAlpha()
+                && p.getAlpha() > 0)
                 ++white;
             else if (p.getRed() == 0 && p.getGreen() == 0 && p.getBlue() == 0)
                 ++black;
@@ -68,7 +69,11 @@ TEST_F (DrawingKit, CaptionOpacityFollowsItsLevel)
     finish->setMode (wender::FinishMode::light);
     const auto ink = wender::paletteFor (false).ink();
 
-    struct Case { float level; juce::uint8 alpha; };
+    struct Case
+    {
+        float level;
+        juce::uint8 alpha;
+    };
     const Case cases[] = { { 0.78f, 0xff }, { 1.5f, 0xff }, { 0.28f, 0x80 }, { -0.22f, 0 }, { -1.0f, 0 } };
 
     for (const auto& c : cases)
@@ -101,8 +106,7 @@ TEST_F (DrawingKit, LitPressedPlateGlowsRedAndDarkensItsFill)
     juce::Path pill;
     pill.addRoundedRectangle (20.0f, 20.0f, 60.0f, 24.0f, 12.0f);
 
-    const auto render = [&] (bool lit, bool pressed)
-    {
+    const auto render = [&] (bool lit, bool pressed) {
         auto image = blank (100, 64);
         juce::Graphics g (image);
         wender::drawPlate (g, pill, lit, pressed);
@@ -116,7 +120,8 @@ TEST_F (DrawingKit, LitPressedPlateGlowsRedAndDarkensItsFill)
     const auto expected = p.red.overlaidWith (p.shade().withAlpha ((juce::uint8) 0x59));
     EXPECT_LE (distance (litPressed.getPixelAt (50, 34), expected), 2);
     // The unlit fill is translucent: its own drop shadow shows through it.
-    const auto unlitFill = p.shade().withAlpha ((juce::uint8) 0x73).overlaidWith (p.brown.withAlpha ((juce::uint8) 0x8c));
+    const auto unlitFill =
+        p.shade().withAlpha ((juce::uint8) 0x73).overlaidWith (p.brown.withAlpha ((juce::uint8) 0x8c));
     EXPECT_LE (distance (unlit.getPixelAt (50, 34), unlitFill), 3);
 
     // Four pixels above the plate only the glow reaches.

@@ -127,8 +127,8 @@ TEST_F (EditorTest, ResizingKeepsTheRatioAndScalesTheCanvas)
 
     // A drag beyond the limits is held to them at the ratio.
     juce::Rectangle<int> wanted (0, 0, 3000, 1000);
-    limits->checkBounds (wanted, e.getBounds(), juce::Desktop::getInstance().getDisplays().getTotalBounds (true),
-                         false, false, true, true);
+    limits->checkBounds (wanted, e.getBounds(), juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false,
+                         false, true, true);
     EXPECT_LE (wanted.getWidth(), 2400);
     EXPECT_NEAR ((double) wanted.getHeight() / wanted.getWidth(), 690.0 / 1200.0, 0.002);
 }

@@ -24,14 +24,16 @@ TEST_F (FinishSettings, NoFileFollowsTheSystemAndShowsMeters)
 
 TEST_F (FinishSettings, StoredValuesAreClampedIntoRange)
 {
-    struct Case { const char* stored; FinishMode mode; bool darkOnLightDesktop; };
+    struct Case
+    {
+        const char* stored;
+        FinishMode mode;
+        bool darkOnLightDesktop;
+    };
     const Case cases[] = {
-        { "7", FinishMode::dark, true },
-        { "2", FinishMode::dark, true },
-        { "1", FinishMode::light, false },
-        { "0", FinishMode::followSystem, false },
-        { "-3", FinishMode::followSystem, false },
-        { "dark", FinishMode::followSystem, false },
+        { "7", FinishMode::dark, true },           { "2", FinishMode::dark, true },
+        { "1", FinishMode::light, false },         { "0", FinishMode::followSystem, false },
+        { "-3", FinishMode::followSystem, false }, { "dark", FinishMode::followSystem, false },
     };
 
     for (const auto& c : cases)

@@ -42,7 +42,8 @@ TEST (Fonts, AsksForEachFaceOnceAtHeight12)
     FontSet set (std::ref (lookup));
 
     using Asked = std::vector<std::pair<juce::String, float>>;
-    EXPECT_EQ (lookup.asked, (Asked { { "Segoe UI/Semibold", 12.0f }, { "Segoe UI/Bold", 12.0f }, { "Consolas/Regular", 12.0f } }));
+    EXPECT_EQ (lookup.asked,
+               (Asked { { "Segoe UI/Semibold", 12.0f }, { "Segoe UI/Bold", 12.0f }, { "Consolas/Regular", 12.0f } }));
 }
 
 TEST (Fonts, MissingTypefacesFallBackToDefaults)

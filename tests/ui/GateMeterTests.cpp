@@ -22,7 +22,11 @@ struct MeterRig
     void press (float y) { meter.mouseDown (pointerAt (meter, { 60.0f, y })); }
     void drag (float y) { meter.mouseDrag (pointerAt (meter, { 60.0f, y })); }
     void release (float y) { meter.mouseUp (pointerAt (meter, { 60.0f, y })); }
-    void click (float y) { press (y); release (y); }
+    void click (float y)
+    {
+        press (y);
+        release (y);
+    }
 
     void doubleClick (float y)
     {
@@ -70,12 +74,17 @@ int lampHalo (const juce::Image& image)
 TEST (GateMeter, ClicksSetTheThresholdUnderThePointer)
 {
     // The scale runs from y = 64 (0 dB) to y = 64 + 251 (-60 dB) at the editor's size.
-    struct Case { float y; float value; const char* readout; };
+    struct Case
+    {
+        float y;
+        float value;
+        const char* readout;
+    };
     const Case cases[] = {
         { 64.0f, 1.0f, "0" },
         { 315.0f, 0.0f, "-60" },
-        { 20.0f, 1.0f, "0" },          // above the scale: clamps to 0 dB
-        { 350.0f, 0.0f, "-60" },       // below it: clamps to -60 dB
+        { 20.0f, 1.0f, "0" },    // above the scale: clamps to 0 dB
+        { 350.0f, 0.0f, "-60" }, // below it: clamps to -60 dB
         { 64.0f + 125.5f, 0.5f, "-30" },
         { 64.0f + 251.0f * 0.75f, 0.25f, "-45" },
     };
@@ -167,13 +176,20 @@ TEST (GateMeter, WithoutAScaleDragsChangeNothing)
 
 TEST (GateMeter, StatusWordAndLampFollowTheGateSwitchAndGain)
 {
-    struct Case { bool on; float gain; int ticks; const char* word; bool glows; };
+    struct Case
+    {
+        bool on;
+        float gain;
+        int ticks;
+        const char* word;
+        bool glows;
+    };
     const Case cases[] = {
         { true, 1.0f, 20, "OPEN", true },
-        { true, 0.6f, 1, "OPEN", true },          // openness 0.35 after one tick
-        { true, 0.5f, 20, "SHUT", false },        // 0.5 is not above 0.5
+        { true, 0.6f, 1, "OPEN", true },   // openness 0.35 after one tick
+        { true, 0.5f, 20, "SHUT", false }, // 0.5 is not above 0.5
         { true, 0.01f, 20, "SHUT", false },
-        { false, 1.0f, 20, "BYPASSED", false },   // openness heads for 1 while bypassed, yet the lamp is dark
+        { false, 1.0f, 20, "BYPASSED", false }, // openness heads for 1 while bypassed, yet the lamp is dark
         { false, 0.01f, 20, "BYPASSED", false },
     };
 
@@ -202,8 +218,7 @@ TEST (GateMeter, StatusWordAndLampFollowTheGateSwitchAndGain)
 
 TEST (GateMeter, LampGlowsOnlyAbove002)
 {
-    const auto lampAt = [] (float o)
-    {
+    const auto lampAt = [] (float o) {
         juce::Image image (juce::Image::ARGB, 40, 36, true);
         juce::Graphics g (image);
         g.fillAll (wender::palette().well());
@@ -346,8 +361,7 @@ TEST (GateMeter, PeakHoldFallsSlowlyAndSilenceDrawsNoMark)
     EXPECT_NE (rig.render().getPixelAt (x, y), silent.getPixelAt (x, y));
 
     // Nothing held, or held below the scale: no mark.
-    const auto marks = [&m] (float hold)
-    {
+    const auto marks = [&m] (float hold) {
         juce::Image image (juce::Image::ARGB, 132, 357, true);
         juce::Graphics g (image);
         wender::ui::gatemeter::drawHoldMark (g, m, hold);
@@ -396,8 +410,7 @@ TEST (GateMeter, RepaintingOnlyWhatMovedGivesTheWholePicture)
     {
         MeterRig rig;
         juce::Image screen (juce::Image::ARGB, juce::roundToInt (132 * scale), juce::roundToInt (357 * scale), true);
-        const auto paint = [&] (juce::Image& image, const juce::RectangleList<int>* area)
-        {
+        const auto paint = [&] (juce::Image& image, const juce::RectangleList<int>* area) {
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
             if (area != nullptr)

@@ -2,15 +2,9 @@
 
 #include <ostream>
 
-HostView::HostView (juce::AudioProcessor& p) : processor (p)
-{
-    processor.addListener (this);
-}
+HostView::HostView (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
 
-HostView::~HostView()
-{
-    processor.removeListener (this);
-}
+HostView::~HostView() { processor.removeListener (this); }
 
 void HostView::record (Kind kind, int index, float value)
 {
@@ -48,8 +42,8 @@ int HostView::count (Kind kind, const juce::String& id) const
     return n;
 }
 
-int HostView::begins (const juce::String& id) const  { return count (Kind::begin, id); }
-int HostView::ends (const juce::String& id) const    { return count (Kind::end, id); }
+int HostView::begins (const juce::String& id) const { return count (Kind::begin, id); }
+int HostView::ends (const juce::String& id) const { return count (Kind::end, id); }
 int HostView::changes (const juce::String& id) const { return count (Kind::change, id); }
 
 float HostView::lastValue (const juce::String& id) const
@@ -78,10 +72,14 @@ bool HostView::isOneGesture (const juce::String& id) const
         if (e.id != id)
             continue;
 
-        if (stage == 0 && e.kind == Kind::begin)           stage = 1;
-        else if (stage >= 1 && stage <= 2 && e.kind == Kind::change) stage = 2;
-        else if (stage == 2 && e.kind == Kind::end)        stage = 3;
-        else return false;
+        if (stage == 0 && e.kind == Kind::begin)
+            stage = 1;
+        else if (stage >= 1 && stage <= 2 && e.kind == Kind::change)
+            stage = 2;
+        else if (stage == 2 && e.kind == Kind::end)
+            stage = 3;
+        else
+            return false;
     }
     return stage == 3;
 }
@@ -139,7 +137,11 @@ std::ostream& operator<< (std::ostream& os, const HostView& view)
 {
     os << "host saw:";
     for (const auto& e : view.events)
-        os << ' ' << (e.kind == HostView::Kind::begin ? "begin " : e.kind == HostView::Kind::end ? "end " : "set ")
-           << (e.id + (e.kind == HostView::Kind::change ? "=" + juce::String (e.value, 4) : juce::String())).toStdString();
+        os << ' '
+           << (e.kind == HostView::Kind::begin ? "begin "
+               : e.kind == HostView::Kind::end ? "end "
+                                               : "set ")
+           << (e.id + (e.kind == HostView::Kind::change ? "=" + juce::String (e.value, 4) : juce::String()))
+                  .toStdString();
     return os;
 }

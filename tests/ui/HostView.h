@@ -10,7 +10,12 @@
 class HostView : private juce::AudioProcessorListener
 {
 public:
-    enum class Kind { begin, change, end };
+    enum class Kind
+    {
+        begin,
+        change,
+        end
+    };
 
     struct Event
     {
@@ -53,7 +58,11 @@ public:
         another, an end without a begin, or a gesture left open. */
     bool wellFormed (const juce::String& id) const;
 
-    void clear() { events.clear(); programNotices = 0; }
+    void clear()
+    {
+        events.clear();
+        programNotices = 0;
+    }
 
     /** How many times the processor told the host its program changed. */
     int programNotices = 0;

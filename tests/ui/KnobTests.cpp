@@ -19,10 +19,7 @@ std::unique_ptr<StackedKnob> makeKnob (WenderProcessor& p, const juce::String& i
     return knob;
 }
 
-juce::Point<float> centreOf (const wender::WenderKnob& knob)
-{
-    return knob.getLocalBounds().getCentre().toFloat();
-}
+juce::Point<float> centreOf (const wender::WenderKnob& knob) { return knob.getLocalBounds().getCentre().toFloat(); }
 } // namespace
 
 using Knob = ControlFixture;
@@ -52,7 +49,15 @@ TEST_F (Knob, DragIsOneGestureAndTheTextFollows)
 
 TEST_F (Knob, DoubleClickAndAltClickRestoreTheDefault)
 {
-    struct Case { const char* id; const char* label; float away; float defaultValue; const char* text; int steps; };
+    struct Case
+    {
+        const char* id;
+        const char* label;
+        float away;
+        float defaultValue;
+        const char* text;
+        int steps;
+    };
     const Case cases[] = {
         { "harm_humanize", "Humanize", 90.0f, 25.0f, "25 %", 0 },
         { "output", "Output", -18.0f, 0.0f, "0.0 dB", 0 },
@@ -157,20 +162,17 @@ TEST_F (Knob, NeedleIsExactWhileHeld)
 TEST_F (Knob, HeldCaptionAboveShowsTheValueInMonospace)
 {
     auto unit = makeKnob (processor, "harm_glide", "Glide", true);
-    const auto strip = [&unit]
-    {
+    const auto strip = [&unit] {
         auto shot = unit->createComponentSnapshot (unit->getLocalBounds());
         return shot.getClippedImage ({ 0, 0, unit->getWidth(), 12 });
     };
-    const auto reference = [&unit] (const std::function<void (juce::Graphics&)>& draw)
-    {
+    const auto reference = [&unit] (const std::function<void (juce::Graphics&)>& draw) {
         juce::Image image (juce::Image::ARGB, unit->getWidth(), 12, true);
         juce::Graphics g (image);
         draw (g);
         return image;
     };
-    const auto differing = [] (const juce::Image& a, const juce::Image& b)
-    {
+    const auto differing = [] (const juce::Image& a, const juce::Image& b) {
         int count = 0;
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
@@ -180,13 +182,11 @@ TEST_F (Knob, HeldCaptionAboveShowsTheValueInMonospace)
     const juce::Rectangle<float> area (0.0f, 0.0f, (float) unit->getWidth(), 12.0f);
     const auto ink = wender::palette().ink();
 
-    const auto caption = reference ([&] (juce::Graphics& g)
-    {
+    const auto caption = reference ([&] (juce::Graphics& g) {
         wender::drawEmbossedText (g, "GLIDE", wender::captionFont (8.0f), area, ink.withAlpha ((juce::uint8) 0xf2),
                                   juce::Justification::centred);
     });
-    const auto value = reference ([&] (juce::Graphics& g)
-    {
+    const auto value = reference ([&] (juce::Graphics& g) {
         g.setColour (ink);
         g.setFont (wender::monoFont (9.0f));
         g.drawText ("40 ms", area, juce::Justification::centred, false);

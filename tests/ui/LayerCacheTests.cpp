@@ -13,7 +13,7 @@ struct CacheRig
     {
         juce::Graphics g (target);
         g.addTransform (juce::AffineTransform::scale (scale));
-        g.setColour (juce::Colours::black.withAlpha (0.2f));   // the layer ignores the caller's opacity
+        g.setColour (juce::Colours::black.withAlpha (0.2f)); // the layer ignores the caller's opacity
         cache.draw (g, area, key, [] (juce::Graphics& lg) { lg.fillAll (juce::Colours::red); });
     }
 
@@ -24,15 +24,21 @@ struct CacheRig
 
 TEST (LayerCache, RendersAgainOnlyWhenKeySizeOrScaleChanges)
 {
-    struct Step { juce::Rectangle<int> area; int key; float scale; int renders; };
+    struct Step
+    {
+        juce::Rectangle<int> area;
+        int key;
+        float scale;
+        int renders;
+    };
     const juce::Rectangle<int> base (10, 20, 100, 50);
     const Step steps[] = {
         { base, 0, 1.0f, 1 },
-        { base, 0, 1.0f, 1 },                       // nothing changed
-        { base, 1, 1.0f, 2 },                       // key, e.g. the finish
+        { base, 0, 1.0f, 1 }, // nothing changed
+        { base, 1, 1.0f, 2 }, // key, e.g. the finish
         { base, 1, 1.0f, 2 },
-        { base.withWidth (101), 1, 1.0f, 3 },       // size
-        { base.withWidth (101).translated (1, 0), 1, 1.0f, 4 },   // place
+        { base.withWidth (101), 1, 1.0f, 3 },                      // size
+        { base.withWidth (101).translated (1, 0), 1, 1.0f, 4 },    // place
         { base.withWidth (101).translated (1, 0), 1, 1.0005f, 4 }, // scale within tolerance
         { base.withWidth (101).translated (1, 0), 1, 1.002f, 5 },  // scale beyond it
         { base.withWidth (101).translated (1, 0), 1, 2.0f, 6 },
@@ -68,8 +74,9 @@ TEST (LayerCache, DrawsTheLayerAtItsArea)
         CacheRig rig;
         rig.draw ({ 30, 40, 20, 10 }, 0, scale);
 
-        const auto at = [&] (int x, int y) { return rig.target.getPixelAt (juce::roundToInt ((float) x * scale),
-                                                                           juce::roundToInt ((float) y * scale)); };
+        const auto at = [&] (int x, int y) {
+            return rig.target.getPixelAt (juce::roundToInt ((float) x * scale), juce::roundToInt ((float) y * scale));
+        };
         EXPECT_EQ (at (31, 41), juce::Colours::red) << "scale " << scale;
         EXPECT_EQ (at (48, 48), juce::Colours::red) << "scale " << scale;
         EXPECT_EQ (at (28, 41).getAlpha(), 0) << "scale " << scale;

@@ -14,7 +14,9 @@ int opaqueNear (const juce::Image& image, juce::Colour colour)
         {
             const auto p = image.getPixelAt (x, y);
             n += (p.getAlpha() == 255 && std::abs (p.getRed() - colour.getRed()) <= 2
-                  && std::abs (p.getGreen() - colour.getGreen()) <= 2 && std::abs (p.getBlue() - colour.getBlue()) <= 2) ? 1 : 0;
+                  && std::abs (p.getGreen() - colour.getGreen()) <= 2 && std::abs (p.getBlue() - colour.getBlue()) <= 2)
+                     ? 1
+                     : 0;
         }
     return n;
 }
@@ -25,7 +27,12 @@ TEST (Logos, FourImagesAtTheirSizesInTheFinishesInks)
     const auto logos = wender::Logos::shared();
     const auto& colours = wender::paletteFor (false);
 
-    struct Case { const juce::Image& image; int w, h; juce::Colour ink, absent; };
+    struct Case
+    {
+        const juce::Image& image;
+        int w, h;
+        juce::Colour ink, absent;
+    };
     const Case cases[] = {
         { logos->logo (false), 672, 288, colours.brown, colours.cream },
         { logos->logo (true), 672, 288, colours.cream, colours.brown },

@@ -30,11 +30,13 @@ TEST_F (LookAndFeelTest, ChevronPointsByNameAndDropsWhilePressed)
 {
     wender::ui::LookAndFeel laf;
 
-    struct Shape { double middleX, endsX, y; };
+    struct Shape
+    {
+        double middleX, endsX, y;
+    };
 
     // Where the arrow paints: x at its middle row, x at its end rows, and its height.
-    const auto shapeOf = [&] (const juce::String& name, bool down)
-    {
+    const auto shapeOf = [&] (const juce::String& name, bool down) {
         juce::TextButton button;
         button.setName (name);
         button.setBounds (0, 0, 34, 30);
@@ -51,9 +53,18 @@ TEST_F (LookAndFeelTest, ChevronPointsByNameAndDropsWhilePressed)
             {
                 const auto a = (double) image.getPixelAt (x, y).getFloatAlpha();
                 const auto dy = std::abs (y + 0.5 - cy);
-                if (dy < 1.0) { mx += a * x; mw += a; }
-                if (dy > 2.5) { ex += a * x; ew += a; }
-                sy += a * y; sw += a;
+                if (dy < 1.0)
+                {
+                    mx += a * x;
+                    mw += a;
+                }
+                if (dy > 2.5)
+                {
+                    ex += a * x;
+                    ew += a;
+                }
+                sy += a * y;
+                sw += a;
             }
         return Shape { mx / mw, ex / ew, sy / sw };
     };
@@ -63,8 +74,8 @@ TEST_F (LookAndFeelTest, ChevronPointsByNameAndDropsWhilePressed)
     const auto other = shapeOf ("", false);
     const auto prevDown = shapeOf ("prev", true);
 
-    EXPECT_LT (prev.middleX + 2.0, prev.endsX);   // tip to the left
-    EXPECT_GT (next.middleX, next.endsX + 2.0);   // tip to the right
+    EXPECT_LT (prev.middleX + 2.0, prev.endsX); // tip to the left
+    EXPECT_GT (next.middleX, next.endsX + 2.0); // tip to the right
     EXPECT_NEAR (other.middleX, next.middleX, 1e-6);
     EXPECT_NEAR (prevDown.y - prev.y, 1.0, 0.05);
     EXPECT_NEAR (prevDown.middleX, prev.middleX, 1e-6);

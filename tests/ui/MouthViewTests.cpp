@@ -40,8 +40,10 @@ std::vector<bool> litOnScreen (const juce::Image& image, juce::Rectangle<float> 
     {
         const auto centre = juce::Point<float> (column.getCentreX(), column.getBottom() - ((float) i + 0.5f) * step);
         int brightest = 0;
-        for (int dy = -2; dy <= 2; ++dy)   // past any scan line
-            brightest = std::max (brightest, (int) image.getPixelAt (juce::roundToInt (centre.x), juce::roundToInt (centre.y) + dy).getRed());
+        for (int dy = -2; dy <= 2; ++dy) // past any scan line
+            brightest = std::max (
+                brightest,
+                (int) image.getPixelAt (juce::roundToInt (centre.x), juce::roundToInt (centre.y) + dy).getRed());
         lit.push_back (brightest > 110);
     }
     return lit;
@@ -75,12 +77,16 @@ TEST (MouthView, WithNoSignalReadsDashesNoSignalAndSingIntoIt)
 
 TEST (MouthView, SingingEachVowelNamesItAndLightsItsTarget)
 {
-    struct Case { int vowel; const char* name; const char* symbol; const char* description; };
+    struct Case
+    {
+        int vowel;
+        const char* name;
+        const char* symbol;
+        const char* description;
+    };
     const Case cases[] = {
-        { 0, "AH", "/\xc9\x91/", "OPEN BACK" },
-        { 1, "EH", "/\xc9\x9b/", "OPEN-MID FRONT" },
-        { 2, "EE", "/i/", "CLOSE FRONT" },
-        { 3, "OH", "/o/", "CLOSE-MID BACK, ROUNDED" },
+        { 0, "AH", "/\xc9\x91/", "OPEN BACK" },    { 1, "EH", "/\xc9\x9b/", "OPEN-MID FRONT" },
+        { 2, "EE", "/i/", "CLOSE FRONT" },         { 3, "OH", "/o/", "CLOSE-MID BACK, ROUNDED" },
         { 4, "OO", "/u/", "CLOSE BACK, ROUNDED" },
     };
 
@@ -98,7 +104,8 @@ TEST (MouthView, SingingEachVowelNamesItAndLightsItsTarget)
 
         const auto chart = rig.view.chartState();
         for (int i = 0; i < wender::ui::numVowelTargets; ++i)
-            EXPECT_FLOAT_EQ (wender::ui::targetLevel (i, chart), i == c.vowel ? 1.0f : 0.45f) << c.name << " target " << i;
+            EXPECT_FLOAT_EQ (wender::ui::targetLevel (i, chart), i == c.vowel ? 1.0f : 0.45f)
+                << c.name << " target " << i;
 
         // The sung position has reached the vowel's target on the chart.
         const auto& t = wender::ui::vowelTarget (c.vowel);
@@ -120,7 +127,11 @@ TEST (MouthView, FormantsShowAsZeroPaddedHertz)
 
 TEST (MouthView, VowelIndexOutsideTheTableNamesTheNearestEnd)
 {
-    struct Case { float index; const char* name; };
+    struct Case
+    {
+        float index;
+        const char* name;
+    };
     for (const auto& c : { Case { -0.5f, "AH" }, Case { -0.13f, "AH" }, Case { 1.25f, "OO" }, Case { 7.0f, "OO" } })
     {
         MouthRig rig;
@@ -134,13 +145,14 @@ TEST (MouthView, VowelIndexOutsideTheTableNamesTheNearestEnd)
 
 TEST (MouthView, FormantsOutsideTheChartSitOnItsEdge)
 {
-    struct Case { double f1, f2, x, y; };
+    struct Case
+    {
+        double f1, f2, x, y;
+    };
     const Case cases[] = {
-        { 100.0, 5000.0, 0.0, 1.0 },   // closer and fronter than any vowel: the top-left corner
-        { 2000.0, 200.0, 1.0, 0.0 },   // the bottom, at the back
-        { 280.0, 850.0, 0.0, 0.0 },
-        { 760.0, 2250.0, 1.0, 1.0 },
-        { 520.0, 3000.0, 0.5, 1.0 },
+        { 100.0, 5000.0, 0.0, 1.0 }, // closer and fronter than any vowel: the top-left corner
+        { 2000.0, 200.0, 1.0, 0.0 }, // the bottom, at the back
+        { 280.0, 850.0, 0.0, 0.0 },  { 760.0, 2250.0, 1.0, 1.0 }, { 520.0, 3000.0, 0.5, 1.0 },
     };
 
     for (const auto& c : cases)
@@ -225,7 +237,8 @@ TEST (MouthView, NewestTrailDotLiesUnderTheCurrentPosition)
     const auto ah = wender::ui::chartPosition (730.0, 1090.0).toFloat();
     const auto ee = wender::ui::chartPosition (270.0, 2290.0).toFloat();
     const auto oldest = wender::ui::trailPoint (frame, trail.front());
-    EXPECT_LT (oldest.getDistanceFrom (frame.pointFor (ah.x, ah.y)), oldest.getDistanceFrom (frame.pointFor (ee.x, ee.y)));
+    EXPECT_LT (oldest.getDistanceFrom (frame.pointFor (ah.x, ah.y)),
+               oldest.getDistanceFrom (frame.pointFor (ee.x, ee.y)));
 }
 
 TEST (MouthView, SwitchedOffEnhancerReadsAsSilence)
@@ -296,8 +309,7 @@ TEST (MouthView, StopsRepaintingWithin4SecondsOfSilenceSaveForBlinks)
 
 TEST (MouthView, SeededViewsTickAlike)
 {
-    const auto run = [] (juce::int64 seed)
-    {
+    const auto run = [] (juce::int64 seed) {
         WenderProcessor processor;
         MouthView view (processor);
         view.seedRandom (seed);
@@ -336,8 +348,7 @@ TEST (MouthView, BackgroundRendersOnceUntilResized)
 TEST (MouthView, DescriptionTooWideForTheReadoutBreaksBetweenWords)
 {
     // Lit pixels in the band below the description's row, where a second line goes.
-    const auto secondLine = [] (int vowel)
-    {
+    const auto secondLine = [] (int vowel) {
         const auto layout = MouthView::Layout::of (290.0f, 429.0f);
         const auto inner = layout.readoutInner();
         juce::Image image (juce::Image::ARGB, 290, 429, true);
@@ -363,7 +374,11 @@ TEST (MouthView, DescriptionTooWideForTheReadoutBreaksBetweenWords)
 
 TEST (MouthView, HeadWithItsStillLinesCachedMatchesTheHeadDrawnDirectly)
 {
-    struct Case { float jaw, opening, glow; bool singing, eyeClosed; };
+    struct Case
+    {
+        float jaw, opening, glow;
+        bool singing, eyeClosed;
+    };
     const Case cases[] = {
         { 0.06f, 0.1f, 0.0f, false, false },
         { 0.94f, 0.2f, 1.0f, true, false },
@@ -387,9 +402,9 @@ TEST (MouthView, HeadWithItsStillLinesCachedMatchesTheHeadDrawnDirectly)
             pose.singing = c.singing;
             pose.eyeClosed = c.eyeClosed;
 
-            const auto draw = [&] (auto&& paint)
-            {
-                juce::Image image (juce::Image::ARGB, juce::roundToInt (290 * scale), juce::roundToInt (429 * scale), true);
+            const auto draw = [&] (auto&& paint) {
+                juce::Image image (juce::Image::ARGB, juce::roundToInt (290 * scale), juce::roundToInt (429 * scale),
+                                   true);
                 juce::Graphics g (image);
                 g.addTransform (juce::AffineTransform::scale (scale));
                 g.fillAll (juce::Colour (0xff140a05));
@@ -406,8 +421,9 @@ TEST (MouthView, HeadWithItsStillLinesCachedMatchesTheHeadDrawnDirectly)
                 for (int x = 0; x < direct.getWidth(); ++x)
                 {
                     const auto a = direct.getPixelAt (x, y), b = cached.getPixelAt (x, y);
-                    const auto d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                               std::abs (a.getBlue() - b.getBlue()) });
+                    const auto d =
+                        std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
                     largest = std::max (largest, d);
                     lit += a.getRed() > 60 ? 1 : 0;
                 }
@@ -438,7 +454,8 @@ TEST (MouthView, PaintsAtAnySize)
         rig.view.paint (g);
 
         const auto l = MouthView::Layout::of ((float) size.x, (float) size.y);
-        for (const auto& r : { l.screen, l.content, l.head, l.readoutBox(), l.readoutInner(), l.meter (0), l.meter (1) })
+        for (const auto& r :
+             { l.screen, l.content, l.head, l.readoutBox(), l.readoutInner(), l.meter (0), l.meter (1) })
         {
             EXPECT_GE (r.getWidth(), 0.0f) << size.toString();
             EXPECT_GE (r.getHeight(), 0.0f) << size.toString();

@@ -1,7 +1,7 @@
 #include "PointerEvents.h"
 #include "SettingsFixture.h"
 
-#include "../plugin/AllocationCounter.h"
+#include "AllocationCounter.h"
 
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
@@ -70,8 +70,21 @@ void setParameter (WenderProcessor& p, const juce::String& id, float value)
 juce::MouseEvent movedRelease (juce::Component& c, juce::Point<float> at)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &c, &c, now, at - juce::Point<float> (20.0f, 0.0f), now, 1, true };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             at,
+             {},
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &c,
+             &c,
+             now,
+             at - juce::Point<float> (20.0f, 0.0f),
+             now,
+             1,
+             true };
 }
 
 /** A browser at the editor's canvas size over a processor that plays preset 5 with two
@@ -133,20 +146,35 @@ struct BrowserRig
     HostDisplay host { processor };
 };
 
-class PresetBrowserTest : public SettingsFixture {};
+class PresetBrowserTest : public SettingsFixture
+{};
 } // namespace
 
 TEST_F (PresetBrowserTest, AuditionSequences)
 {
-    enum Op { tryTile, escape, enter, load, done, now, clickAgain, next };
-    struct Action { Op op; int preset = -1; };
+    enum Op
+    {
+        tryTile,
+        escape,
+        enter,
+        load,
+        done,
+        now,
+        clickAgain,
+        next
+    };
+    struct Action
+    {
+        Op op;
+        int preset = -1;
+    };
 
     // ends: "before" = the state from before the trials, else the preset whose sound plays.
     struct Case
     {
         const char* name;
         std::vector<Action> actions;
-        int sound;      // -1: the state before the trials
+        int sound; // -1: the state before the trials
         bool visible;
         int loaded;
         int trying;
@@ -154,7 +182,13 @@ TEST_F (PresetBrowserTest, AuditionSequences)
     };
 
     const Case cases[] = {
-        { "three trials then Escape", { { tryTile, 3 }, { tryTile, 7 }, { tryTile, 12 }, { escape } }, -1, false, 5, -1, 4 },
+        { "three trials then Escape",
+          { { tryTile, 3 }, { tryTile, 7 }, { tryTile, 12 }, { escape } },
+          -1,
+          false,
+          5,
+          -1,
+          4 },
         { "trial then the same tile again", { { tryTile, 7 }, { clickAgain, 7 } }, 7, false, 7, -1, 1 },
         { "trial then LOAD", { { tryTile, 20 }, { load } }, 20, false, 20, -1, 1 },
         { "Return with nothing tried", { { enter } }, -1, true, 5, -1, 0 },
@@ -181,13 +215,28 @@ TEST_F (PresetBrowserTest, AuditionSequences)
             switch (a.op)
             {
                 case tryTile:
-                case clickAgain: rig.clickTile (a.preset); break;
-                case escape:     EXPECT_TRUE (rig.key (juce::KeyPress::escapeKey)); break;
-                case enter:      EXPECT_TRUE (rig.key (juce::KeyPress::returnKey)); break;
-                case load:       rig.paint(); rig.click (rig.browser.getLoadArea().getCentre()); break;
-                case done:       rig.click (rig.browser.getDoneArea().getCentre()); break;
-                case now:        rig.click (rig.browser.getNowArea().getCentre()); break;
-                case next:       rig.click (rig.browser.getNextArea().getCentre()); break;
+                case clickAgain:
+                    rig.clickTile (a.preset);
+                    break;
+                case escape:
+                    EXPECT_TRUE (rig.key (juce::KeyPress::escapeKey));
+                    break;
+                case enter:
+                    EXPECT_TRUE (rig.key (juce::KeyPress::returnKey));
+                    break;
+                case load:
+                    rig.paint();
+                    rig.click (rig.browser.getLoadArea().getCentre());
+                    break;
+                case done:
+                    rig.click (rig.browser.getDoneArea().getCentre());
+                    break;
+                case now:
+                    rig.click (rig.browser.getNowArea().getCentre());
+                    break;
+                case next:
+                    rig.click (rig.browser.getNextArea().getCentre());
+                    break;
             }
             EXPECT_LE (rig.host.calls - calls, 1) << "one notification per change at most";
         }
@@ -227,10 +276,10 @@ TEST_F (PresetBrowserTest, SteppingFollowsTableOrderWithinTheFilter)
     struct Case
     {
         const char* name;
-        int program;            // loaded when the browser opens
-        const char* category;   // nullptr: all, grouped
+        int program;          // loaded when the browser opens
+        const char* category; // nullptr: all, grouped
         const char* search;
-        std::vector<int> keys;  // pressed in turn
+        std::vector<int> keys; // pressed in turn
         int trying;
     };
 
@@ -284,8 +333,8 @@ TEST_F (PresetBrowserTest, FilterAndOrder)
     ASSERT_EQ (rig.browser.getGroupHeaders().size(), 5u);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (rig.browser.getGroupHeaders()[(size_t) i].category, expected[i]);
-    EXPECT_EQ (rig.tilePresets(),
-               (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 19, 20, 21, 22, 10, 11, 12, 13, 14, 15, 23, 16, 17 }));
+    EXPECT_EQ (rig.tilePresets(), (std::vector<int> { 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  18, 19,
+                                                      20, 21, 22, 10, 11, 12, 13, 14, 15, 23, 16, 17 }));
     EXPECT_FLOAT_EQ (rig.browser.getGroupHeaders()[1].y, 30.0f + 118.0f * 2.0f + 6.0f);
 
     rig.search ("stack");
@@ -305,7 +354,8 @@ TEST_F (PresetBrowserTest, FilterAndOrder)
 
     rig.search ("zzz");
     EXPECT_TRUE (rig.browser.getTiles().empty());
-    EXPECT_EQ (rig.browser.noMatchLine(), juce::String (juce::CharPointer_UTF8 ("No preset matches \xe2\x80\x9czzz\xe2\x80\x9d.")));
+    EXPECT_EQ (rig.browser.noMatchLine(),
+               juce::String (juce::CharPointer_UTF8 ("No preset matches \xe2\x80\x9czzz\xe2\x80\x9d.")));
 
     // A category and a search together.
     rig.search ("");
@@ -364,8 +414,7 @@ TEST_F (PresetBrowserTest, ScrollingStaysWithinTheList)
     const auto lowest = b.getContentHeight() - b.getListArea().getHeight();
     ASSERT_GT (lowest, 0.0f);
 
-    auto wheel = [&] (float dy)
-    {
+    auto wheel = [&] (float dy) {
         juce::MouseWheelDetails w {};
         w.deltaY = dy;
         b.mouseWheelMove (pointerAt (b, { 40.0f, 400.0f }), w);
@@ -457,20 +506,24 @@ TEST_F (PresetBrowserTest, AHoverChangeRepaintsWhatChangedAndNoMore)
         top.deltaY = 100.0f;
         b.mouseWheelMove (pointerAt (b, {}), top);
 
-        auto full = [&]
-        {
+        auto full = [&] {
             juce::Image image (juce::Image::ARGB, 1200, 690, true);
             juce::Graphics g (image);
             b.paint (g);
             return image;
         };
 
-        struct Move { juce::Point<float> at; int tiles; int rows; };
+        struct Move
+        {
+            juce::Point<float> at;
+            int tiles;
+            int rows;
+        };
         const Move moves[] = {
             { b.tileOnScreen (b.getTiles()[1]).getCentre(), 1, 0 },
-            { b.tileOnScreen (b.getTiles()[7]).getCentre(), 2, 0 },   // onto the tile being tried
+            { b.tileOnScreen (b.getTiles()[7]).getCentre(), 2, 0 }, // onto the tile being tried
             { b.categoryRow (3).getCentre(), 1, 1 },
-            { b.categoryRow (-1).getCentre(), 0, 2 },                // onto the selected row
+            { b.categoryRow (-1).getCentre(), 0, 2 }, // onto the selected row
             { { 1100.0f, 600.0f }, 0, 1 },
         };
 
@@ -578,8 +631,7 @@ TEST_F (PresetBrowserTest, TryingAndCancellingWhileTheAudioThreadPlays)
     std::atomic<bool> finite { true };
     std::atomic<float> peak { 0.0f };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (256);
@@ -589,8 +641,10 @@ TEST_F (PresetBrowserTest, TryingAndCancellingWhileTheAudioThreadPlays)
             for (int i = 0; i < blockSize; ++i)
             {
                 // A sung-like tone: strong harmonics over a 220 Hz fundamental with vibrato.
-                phase += 2.0 * juce::MathConstants<double>::pi * 220.0 * (1.0 + 0.01 * std::sin (phase * 0.0005)) / 48000.0;
-                const auto s = (float) (0.3 * std::sin (phase) + 0.15 * std::sin (2.0 * phase) + 0.08 * std::sin (3.0 * phase));
+                phase +=
+                    2.0 * juce::MathConstants<double>::pi * 220.0 * (1.0 + 0.01 * std::sin (phase * 0.0005)) / 48000.0;
+                const auto s =
+                    (float) (0.3 * std::sin (phase) + 0.15 * std::sin (2.0 * phase) + 0.08 * std::sin (3.0 * phase));
                 buffer.setSample (0, i, s);
                 buffer.setSample (1, i, s);
             }

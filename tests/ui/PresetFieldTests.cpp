@@ -9,13 +9,14 @@ using wender::ui::PresetField;
 
 namespace
 {
-class PresetFieldTest : public SettingsFixture {};
+class PresetFieldTest : public SettingsFixture
+{};
 
 juce::MouseEvent release (juce::Component& c, juce::Point<float> at, bool moved)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &c, &c, now, moved ? at.translated (-12.0f, 3.0f) : at, now, 1, moved };
+    return { juce::Desktop::getInstance().getMainMouseSource(), at,  {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+             moved ? at.translated (-12.0f, 3.0f) : at,         now, 1,  moved };
 }
 
 /** Summed brightness of the pixels in a column band of the image. */

@@ -20,16 +20,14 @@ protected:
         settingsFile().deleteFile();
     }
 
-    static juce::File settingsFile()
-    {
-        return wender::Finish::settingsOptions().getDefaultFile();
-    }
+    static juce::File settingsFile() { return wender::Finish::settingsOptions().getDefaultFile(); }
 
     static void writeSettings (const juce::String& finish)
     {
         settingsFile().getParentDirectory().createDirectory();
         settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                                        "  <VALUE name=\"finish\" val=\"" + finish + "\"/>\n</PROPERTIES>\n");
+                                        "  <VALUE name=\"finish\" val=\""
+                                        + finish + "\"/>\n</PROPERTIES>\n");
     }
 
     /** The "finish" value on disk now, or an empty string when there is none. */

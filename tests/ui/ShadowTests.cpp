@@ -27,7 +27,11 @@ TEST (Shadow, MatchesJuceDropShadowAtEachScale)
     pill.addRoundedRectangle (10.5f, 12.5f, 50.0f, 20.0f, 8.0f);
     disc.addEllipse (30.25f, 20.0f, 26.0f, 26.0f);
 
-    struct Case { const juce::Path* path; juce::DropShadow shadow; };
+    struct Case
+    {
+        const juce::Path* path;
+        juce::DropShadow shadow;
+    };
     const Case cases[] = {
         { &pill, juce::DropShadow (juce::Colour (0x738a6742u), 3, { 0, 2 }) },
         { &pill, juce::DropShadow (juce::Colour (0x59e8542eu), 6, {}) },
@@ -50,8 +54,9 @@ TEST (Shadow, MatchesJuceDropShadowAtEachScale)
                     // Premultiplied, so faint pixels compare by what they add.
                     const auto a = theirs.getPixelAt (x, y).getPixelARGB(), b = ours.getPixelAt (x, y).getPixelARGB();
                     shaded += a.getAlpha() > 0 ? 1 : 0;
-                    const auto diff = std::max ({ std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
-                                                  std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+                    const auto diff =
+                        std::max ({ std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                    std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
                     if (diff > worst)
                         where = { x, y };
                     worst = juce::jmax (worst, diff);
@@ -59,8 +64,8 @@ TEST (Shadow, MatchesJuceDropShadowAtEachScale)
 
             EXPECT_GT (shaded, 200) << "scale " << scale;
             EXPECT_LE (worst, 3) << "scale " << scale << ", radius " << c.shadow.radius << " at " << where.toString()
-                                 << ": " << theirs.getPixelAt (where.x, where.y).toDisplayString (true)
-                                 << " vs " << ours.getPixelAt (where.x, where.y).toDisplayString (true);
+                                 << ": " << theirs.getPixelAt (where.x, where.y).toDisplayString (true) << " vs "
+                                 << ours.getPixelAt (where.x, where.y).toDisplayString (true);
         }
     }
 }

@@ -61,8 +61,7 @@ TEST_F (SmallControls, ChipsFromKeptPlatesLookAsDrawnInPlace)
     Chips chips (processor.apvts, "harm_key", wender::keyNames, 9.0f, false);
     chips.setBounds (0, 0, 423, 26); // chips fall differently within a pixel
 
-    const auto drawnInPlace = [&chips] (float scale)
-    {
+    const auto drawnInPlace = [&chips] (float scale) {
         juce::Image image (juce::Image::ARGB, juce::roundToInt (423 * scale), juce::roundToInt (26 * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
@@ -74,7 +73,9 @@ TEST_F (SmallControls, ChipsFromKeptPlatesLookAsDrawnInPlace)
             juce::Path chip;
             chip.addRoundedRectangle (area, juce::jmin (8.0f, area.getHeight() / 2.0f));
             wender::drawPlate (g, chip, lit, false);
-            g.setColour (wender::palette().cream.withAlpha ((juce::uint8) (lit ? 0xff : chips.isEnabled() ? 0xbf : 0x66)));
+            g.setColour (wender::palette().cream.withAlpha ((juce::uint8) (lit                 ? 0xff
+                                                                           : chips.isEnabled() ? 0xbf
+                                                                                               : 0x66)));
             g.drawText (wender::keyNames[i], area, juce::Justification::centred, false);
         }
         return image;
@@ -82,7 +83,7 @@ TEST_F (SmallControls, ChipsFromKeptPlatesLookAsDrawnInPlace)
 
     for (const auto scale : { 1.0f, 2.0f })
         for (const auto& [key, enabled] : { std::pair (3.0f, true), std::pair (7.0f, true), std::pair (3.0f, true),
-                                           std::pair (0.0f, false), std::pair (7.0f, false) })
+                                            std::pair (0.0f, false), std::pair (7.0f, false) })
         {
             hostSets ("harm_key", key);
             chips.setEnabled (enabled);
@@ -96,8 +97,9 @@ TEST_F (SmallControls, ChipsFromKeptPlatesLookAsDrawnInPlace)
                 {
                     // Premultiplied, so faint pixels compare by what they add.
                     const auto a = shot.getPixelAt (x, y).getPixelARGB(), b = expected.getPixelAt (x, y).getPixelARGB();
-                    worst = std::max ({ worst, std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
-                                        std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+                    worst =
+                        std::max ({ worst, std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                    std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
                 }
             EXPECT_LE (worst, 3) << "scale " << scale << ", key " << key << (enabled ? "" : ", disabled");
         }
@@ -107,14 +109,14 @@ TEST_F (SmallControls, DisabledChipsKeepTheLitLabelBrightAndDimTheRest)
 {
     Chips chips (processor.apvts, "harm_key", wender::keyNames, 9.0f, false);
     chips.setBounds (0, 0, 12 * 24 - 4, 20);
-    const auto brightest = [&chips] (int chip)
-    {
+    const auto brightest = [&chips] (int chip) {
         const auto shot = chips.createComponentSnapshot (chips.getLocalBounds());
         const auto area = chips.chipBounds (chip).toNearestInt();
         float best = 0.0f;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                best = juce::jmax (best, shot.getPixelAt (x, y).getBrightness() * shot.getPixelAt (x, y).getFloatAlpha());
+                best =
+                    juce::jmax (best, shot.getPixelAt (x, y).getBrightness() * shot.getPixelAt (x, y).getFloatAlpha());
         return best;
     };
 
@@ -137,7 +139,11 @@ TEST_F (SmallControls, LampAndTabClicksToggleInOneGesture)
     lamp.setBounds (0, 0, 30, 26);
     tab.setBounds (0, 0, 90, 22);
 
-    struct Case { juce::Button& button; const char* id; };
+    struct Case
+    {
+        juce::Button& button;
+        const char* id;
+    };
     for (const auto& c : { Case { lamp, "v2_on" }, Case { tab, "gate_on" } })
     {
         c.button.setVisible (true);
@@ -174,23 +180,28 @@ TEST_F (SmallControls, TabIdealWidthFitsTheUpperCasedTitle)
 
 TEST_F (SmallControls, StepperStepsOnlyInsideItsRange)
 {
-    enum Action { plus, minus, middle, wheel };
-    struct Case { int start; Action action; float wheelDelta; int expected; };
+    enum Action
+    {
+        plus,
+        minus,
+        middle,
+        wheel
+    };
+    struct Case
+    {
+        int start;
+        Action action;
+        float wheelDelta;
+        int expected;
+    };
     const Case cases[] = {
-        { 14, plus, 0.0f, 14 },
-        { -14, minus, 0.0f, -14 },
-        { 0, middle, 0.0f, 0 },
-        { 3, plus, 0.0f, 4 },
-        { 3, minus, 0.0f, 2 },
-        { 0, wheel, 0.005f, 0 },
-        { 0, wheel, -0.005f, 0 },
-        { 0, wheel, 0.02f, 1 },
-        { 0, wheel, -0.02f, -1 },
-        { 14, wheel, 0.02f, 14 },
-        { -14, wheel, -0.02f, -14 },
+        { 14, plus, 0.0f, 14 },   { -14, minus, 0.0f, -14 }, { 0, middle, 0.0f, 0 },      { 3, plus, 0.0f, 4 },
+        { 3, minus, 0.0f, 2 },    { 0, wheel, 0.005f, 0 },   { 0, wheel, -0.005f, 0 },    { 0, wheel, 0.02f, 1 },
+        { 0, wheel, -0.02f, -1 }, { 14, wheel, 0.02f, 14 },  { -14, wheel, -0.02f, -14 },
     };
 
-    Stepper stepper (processor.apvts, "v1_interval", [] (int v) { return wender::intervalText (v, wender::scaleMode); });
+    Stepper stepper (processor.apvts, "v1_interval",
+                     [] (int v) { return wender::intervalText (v, wender::scaleMode); });
     stepper.setBounds (0, 0, 120, 24);
     SyntheticMouse mouse (stepper);
 
@@ -203,10 +214,18 @@ TEST_F (SmallControls, StepperStepsOnlyInsideItsRange)
 
         switch (c.action)
         {
-            case plus:   mouse.click ({ 110.0f, 12.0f }); break;
-            case minus:  mouse.click ({ 10.0f, 12.0f }); break;
-            case middle: mouse.click ({ 60.0f, 12.0f }); break;
-            case wheel:  mouse.wheel ({ 60.0f, 12.0f }, c.wheelDelta); break;
+            case plus:
+                mouse.click ({ 110.0f, 12.0f });
+                break;
+            case minus:
+                mouse.click ({ 10.0f, 12.0f });
+                break;
+            case middle:
+                mouse.click ({ 60.0f, 12.0f });
+                break;
+            case wheel:
+                mouse.wheel ({ 60.0f, 12.0f }, c.wheelDelta);
+                break;
         }
 
         EXPECT_EQ (stepper.getValue(), c.expected);
@@ -233,7 +252,8 @@ TEST_F (SmallControls, StepperStepsOnlyInsideItsRange)
 
 TEST_F (SmallControls, BarDragAndResetAreGestures)
 {
-    Bar bar (processor.apvts, "v1_level", wender::voiceColours[0], false, [] (double v) { return wender::levelText (v); });
+    Bar bar (processor.apvts, "v1_level", wender::voiceColours[0], false,
+             [] (double v) { return wender::levelText (v); });
     bar.setBounds (0, 0, 132, 22);
     auto& slider = bar.getSlider();
     EXPECT_EQ (slider.getBounds(), bar.getLocalBounds());
@@ -263,7 +283,15 @@ TEST_F (SmallControls, BarFillByPixel)
     const auto colour = wender::voiceColours[2];
     constexpr int w = 204, h = 24; // m = 200: pixel columns map to proportions by (x - 2) / 200
 
-    struct Case { const char* id; bool bipolar; float value; bool enabled; float probeX; juce::Colour expected; };
+    struct Case
+    {
+        const char* id;
+        bool bipolar;
+        float value;
+        bool enabled;
+        float probeX;
+        juce::Colour expected;
+    };
     const auto lit = well.overlaidWith (colour.withAlpha ((juce::uint8) 0xb2));
     const auto faint = well.overlaidWith (colours.cream.withAlpha ((juce::uint8) 0x1f));
     // The one-pixel mark spans 101.5 to 102.5, so each of its two columns is half covered.

@@ -52,10 +52,24 @@ public:
     }
 
 private:
-    juce::MouseEvent event (juce::Point<float> at, juce::ModifierKeys mods, juce::Time time = juce::Time::getCurrentTime()) const
+    juce::MouseEvent event (juce::Point<float> at, juce::ModifierKeys mods,
+                            juce::Time time = juce::Time::getCurrentTime()) const
     {
-        return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &target, &target, time, downAt, time, clicks, dragged };
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 at,
+                 mods,
+                 1.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 &target,
+                 &target,
+                 time,
+                 downAt,
+                 time,
+                 clicks,
+                 dragged };
     }
 
     juce::Component& target;

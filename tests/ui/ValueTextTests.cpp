@@ -6,7 +6,10 @@ using namespace wender;
 
 TEST (ValueTexts, EveryExampleEdgeAndRangeEnd)
 {
-    struct Case { juce::String shown, expected; };
+    struct Case
+    {
+        juce::String shown, expected;
+    };
     const Case cases[] = {
         // Chord mode counts chord tones.
         { intervalText (0, chordMode), "on the chord" },

@@ -82,17 +82,22 @@ juce::String id (int voice, const char* suffix) { return wender::ids::voice (voi
 
 TEST (VoiceStage, PlacesDropsByPanAndTheModesVerticalQuantity)
 {
-    struct Case { int mode; float pan, interval, level; float x, y; };
+    struct Case
+    {
+        int mode;
+        float pan, interval, level;
+        float x, y;
+    };
     const Case cases[] = {
         { 0, -1.0f, 7.0f, 0.0f, plotLeft, plotTop },
         { 0, 0.0f, -7.0f, 0.0f, plotLeft + 257.0f, plotTop + plotHeight },
         { 0, 1.0f, 0.0f, 0.0f, plotLeft + plotWidth, plotTop + 76.0f },
-        { 0, 0.5f, 13.0f, 0.0f, plotLeft + 385.5f, plotTop },                 // beyond the axis: on its edge
+        { 0, 0.5f, 13.0f, 0.0f, plotLeft + 385.5f, plotTop }, // beyond the axis: on its edge
         { 2, 0.0f, -14.0f, 0.0f, plotLeft + 257.0f, plotTop + plotHeight },
         { 1, 0.0f, 12.0f, 0.0f, plotLeft + 257.0f, plotTop },
         { 1, 0.0f, -12.0f, 0.0f, plotLeft + 257.0f, plotTop + plotHeight },
         { 1, 0.0f, 6.0f, 0.0f, plotLeft + 257.0f, plotTop + 38.0f },
-        { 3, 0.0f, 7.0f, 6.0f, plotLeft + 257.0f, plotTop },                  // MIDI: level, not interval
+        { 3, 0.0f, 7.0f, 6.0f, plotLeft + 257.0f, plotTop }, // MIDI: level, not interval
         { 3, 0.0f, 7.0f, -36.0f, plotLeft + 257.0f, plotTop + plotHeight },
         { 3, 0.0f, 7.0f, -60.0f, plotLeft + 257.0f, plotTop + plotHeight },
         { 3, 0.0f, -7.0f, -15.0f, plotLeft + 257.0f, plotTop + 76.0f },
@@ -114,7 +119,7 @@ TEST (VoiceStage, PlacesDropsByPanAndTheModesVerticalQuantity)
 TEST (VoiceStage, DropRadiusGrowsWithLevelFromElevenToEighteen)
 {
     const std::pair<float, float> cases[] = { { -60.0f, 11.0f }, { -40.0f, 11.0f }, { -36.0f, 11.0f },
-                                              { -15.0f, 14.5f }, { 0.0f, 17.0f }, { 6.0f, 18.0f } };
+                                              { -15.0f, 14.5f }, { 0.0f, 17.0f },   { 6.0f, 18.0f } };
     StageRig rig;
     for (const auto& [level, radius] : cases)
     {
@@ -133,7 +138,7 @@ TEST (VoiceStage, TheHigherVoiceWinsAnOverlapAndOffVoicesAreHit)
     }
     rig.set (id (4, "on"), 0.0f);
     const auto at = rig.stage.voicePosition (0);
-    EXPECT_EQ (rig.stage.voiceAt (at), 3);                                 // voice 4, although off
+    EXPECT_EQ (rig.stage.voiceAt (at), 3); // voice 4, although off
 
     rig.set (id (4, "interval"), -7.0f);
     rig.set (id (3, "interval"), -7.0f);
@@ -155,10 +160,10 @@ TEST (VoiceStage, ADragIsOneGesturePerParameterAndSnapsToCentre)
     const auto from = rig.stage.voicePosition (2);
     rig.press (from);
     EXPECT_GT (rig.value (id (3, "on")), 0.5f) << "grabbing an off voice switches it on";
-    rig.drag ({ plotLeft + 257.0f + 8.0f, plotTop + 20.0f });              // within 0.04 of centre
+    rig.drag ({ plotLeft + 257.0f + 8.0f, plotTop + 20.0f }); // within 0.04 of centre
     EXPECT_EQ (rig.value (id (3, "pan")), 0.0f);
-    EXPECT_EQ (rig.value (id (3, "interval")), 5.0f);                      // 7 - 14 * 20 / 152 = 5.16
-    rig.drag ({ plotLeft + 385.5f, plotTop + plotHeight + 30.0f });        // below the axis
+    EXPECT_EQ (rig.value (id (3, "interval")), 5.0f);               // 7 - 14 * 20 / 152 = 5.16
+    rig.drag ({ plotLeft + 385.5f, plotTop + plotHeight + 30.0f }); // below the axis
     rig.release ({ plotLeft + 385.5f, plotTop + plotHeight + 30.0f });
 
     EXPECT_NEAR (rig.value (id (3, "pan")), 0.5f, 1.0e-4f);
@@ -196,16 +201,16 @@ TEST (VoiceStage, AModeChangeMidDragLeavesNothingOpen)
 
     rig.press (rig.stage.voicePosition (1));
     rig.drag ({ plotLeft + 300.0f, plotTop + 40.0f });
-    rig.set (wender::ids::harmMode, 3.0f);                                 // the host switches to MIDI
+    rig.set (wender::ids::harmMode, 3.0f); // the host switches to MIDI
     rig.drag ({ plotLeft + 300.0f, plotTop + 140.0f });
-    rig.wheel ({ plotLeft + 300.0f, plotTop + 140.0f }, 1.0f);             // no nested level gesture
+    rig.wheel ({ plotLeft + 300.0f, plotTop + 140.0f }, 1.0f); // no nested level gesture
     rig.release ({ plotLeft + 300.0f, plotTop + 140.0f });
 
     for (const auto* suffix : { "on", "interval", "level", "pan" })
         EXPECT_TRUE (host.wellFormed (id (2, suffix))) << suffix << "\n" << host;
     EXPECT_EQ (host.begins (id (2, "level")), 0) << host;
     EXPECT_TRUE (host.isOneGesture (id (2, "interval"))) << host;
-    EXPECT_EQ (rig.value (id (2, "interval")), -6.0f);                     // the drag kept its quantity
+    EXPECT_EQ (rig.value (id (2, "interval")), -6.0f); // the drag kept its quantity
     EXPECT_EQ (rig.value (id (2, "level")), 0.0f);
 }
 
@@ -214,7 +219,7 @@ TEST (VoiceStage, WithNoPlotAreaADragWritesNothing)
     StageRig rig;
     const auto at = rig.stage.voicePosition (0);
     rig.press (at);
-    rig.stage.setSize (634, 80);                                           // no height left for the plot
+    rig.stage.setSize (634, 80); // no height left for the plot
     rig.drag ({ 300.0f, 20.0f });
     rig.release ({ 300.0f, 20.0f });
     EXPECT_NEAR (rig.value (id (1, "pan")), -0.45f, 1.0e-4f);
@@ -224,9 +229,12 @@ TEST (VoiceStage, WithNoPlotAreaADragWritesNothing)
 
 TEST (VoiceStage, TheWheelStepsLevelOneDecibelPerEvent)
 {
-    struct Case { float from, deltaY, to; };
+    struct Case
+    {
+        float from, deltaY, to;
+    };
     const Case cases[] = {
-        { 0.0f, 0.05f, 1.0f }, { 0.0f, 5.0f, 1.0f }, { 0.0f, -0.3f, -1.0f }, { 6.0f, 1.0f, 6.0f },
+        { 0.0f, 0.05f, 1.0f },     { 0.0f, 5.0f, 1.0f },     { 0.0f, -0.3f, -1.0f },    { 6.0f, 1.0f, 6.0f },
         { -59.5f, -1.0f, -60.0f }, { -3.0f, 0.009f, -3.0f }, { -3.0f, -0.009f, -3.0f }, { 5.5f, 1.0f, 6.0f },
     };
 
@@ -245,7 +253,7 @@ TEST (VoiceStage, TheWheelStepsLevelOneDecibelPerEvent)
 
     StageRig rig;
     HostView host (rig.processor);
-    rig.wheel ({ 20.0f, 220.0f }, 1.0f);                                   // over no voice
+    rig.wheel ({ 20.0f, 220.0f }, 1.0f); // over no voice
     EXPECT_TRUE (host.touched().isEmpty()) << host;
 }
 
@@ -302,7 +310,7 @@ TEST (VoiceStage, AnOnsetFlashesAndThrowsSevenDroplets)
     rig.sing (0, 0.2f);
     rig.stage.tick();
     const auto thrown = rig.stage.getDroplets().size();
-    EXPECT_TRUE (thrown == 7 || thrown == 8) << thrown;                    // plus at most one shed
+    EXPECT_TRUE (thrown == 7 || thrown == 8) << thrown; // plus at most one shed
     EXPECT_NEAR (rig.stage.getFlash (0), 0.94f, 1.0e-5f);
     EXPECT_GT (rig.stage.getGlow (0), 0.5f);
 
@@ -320,7 +328,7 @@ TEST (VoiceStage, NeverHoldsMoreThan140Droplets)
     for (int t = 0; t < 200; ++t)
     {
         for (int v = 0; v < 2; ++v)
-            rig.sing (v, t % 2 == 0 ? 0.3f : 0.05f);                       // an onset every other tick
+            rig.sing (v, t % 2 == 0 ? 0.3f : 0.05f); // an onset every other tick
         rig.stage.tick();
         most = std::max (most, rig.stage.getDroplets().size());
         rig.stage.spawnDroplets (t % 2, 20, 2.0f, 0.3f);
@@ -346,10 +354,10 @@ TEST (VoiceStage, WhenSilentItRepaintsOnceAfterTheLastDropletDiesThenStops)
     for (int t = 0; t < 400 && firstStill < 0; ++t)
     {
         const auto settled = rig.stage.getDroplets().empty() && rig.stage.getLeadGlow() <= 0.005f
-                          && rig.stage.getGlow (0) <= 0.005f && rig.stage.getGlow (1) <= 0.005f;
+                             && rig.stage.getGlow (0) <= 0.005f && rig.stage.getGlow (1) <= 0.005f;
         const auto repainted = rig.stage.tick();
         const auto settledNow = rig.stage.getDroplets().empty() && rig.stage.getLeadGlow() <= 0.005f
-                             && rig.stage.getGlow (0) <= 0.005f && rig.stage.getGlow (1) <= 0.005f;
+                                && rig.stage.getGlow (0) <= 0.005f && rig.stage.getGlow (1) <= 0.005f;
         juce::ignoreUnused (settled);
         if (! settledNow)
         {
@@ -373,8 +381,10 @@ TEST (VoiceStage, AnEditFromElsewhereRepaintsItOnce)
     ASSERT_GT (rig.ticksUntilStill(), 0);
 
     const std::pair<juce::String, float> edits[] = {
-        { id (2, "interval"), -3.0f }, { id (3, "on"), 1.0f }, { id (1, "level"), -12.0f }, { id (4, "pan"), 0.1f },
-        { wender::ids::harmKey, 5.0f }, { wender::ids::harmScale, 2.0f }, { wender::ids::harmVoicing, 0.0f },
+        { id (2, "interval"), -3.0f },      { id (3, "on"), 1.0f },
+        { id (1, "level"), -12.0f },        { id (4, "pan"), 0.1f },
+        { wender::ids::harmKey, 5.0f },     { wender::ids::harmScale, 2.0f },
+        { wender::ids::harmVoicing, 0.0f },
     };
     for (const auto& [which, value] : edits)
     {
@@ -383,14 +393,18 @@ TEST (VoiceStage, AnEditFromElsewhereRepaintsItOnce)
         EXPECT_FALSE (rig.stage.tick()) << which;
     }
 
-    rig.processor.engine.heldNotes[64].store (true);                        // a plate may name it
+    rig.processor.engine.heldNotes[64].store (true); // a plate may name it
     EXPECT_TRUE (rig.stage.tick());
     EXPECT_FALSE (rig.stage.tick());
 }
 
 TEST (VoiceStage, CaptionNamesTheModeKeyScaleAndVoicing)
 {
-    struct Case { int mode, key, scale, voicing; const char* caption; };
+    struct Case
+    {
+        int mode, key, scale, voicing;
+        const char* caption;
+    };
     const Case cases[] = {
         { 0, 0, 0, 1, "C MAJOR  \xc2\xb7  SCALE STEPS  \xc2\xb7  TRIADS" },
         { 0, 9, 1, 0, "A NATURAL MINOR  \xc2\xb7  SCALE STEPS" },

@@ -91,8 +91,8 @@ juce::PathStrokeType monoline (float weight)
 }
 
 /** Sets a run of glyphs on a baseline; widths are in cap heights. Returns the right edge. */
-float setWord (juce::Path& p, std::initializer_list<std::pair<Glyph, float>> glyphs,
-               float x, float top, float capHeight, float weight, float tracking)
+float setWord (juce::Path& p, std::initializer_list<std::pair<Glyph, float>> glyphs, float x, float top,
+               float capHeight, float weight, float tracking)
 {
     const auto half = 0.5f * weight;
 
@@ -126,7 +126,8 @@ struct Artwork
     /** Draws the artwork scaled uniformly and centred in the area. */
     void drawFitted (juce::Graphics& g, const Inks& inks, juce::Rectangle<float> area) const
     {
-        const auto fit = juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (bounds(), area);
+        const auto fit =
+            juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (bounds(), area);
         g.setColour (inks.ink);
         g.fillPath (ink, fit);
         g.setColour (inks.yellow);
@@ -182,8 +183,9 @@ juce::Image drawLogo (const Inks& inks)
 
     juce::Path rest;
     const auto start = wBox.getRight() + tracking;
-    const auto right = setWord (rest, { { glyphE, 0.56f }, { glyphN, 0.68f }, { glyphD, 0.7f }, { glyphE, 0.56f }, { glyphR, 0.64f } },
-                                start, 0.0f, capHeight, weight, tracking);
+    const auto right =
+        setWord (rest, { { glyphE, 0.56f }, { glyphN, 0.68f }, { glyphD, 0.7f }, { glyphE, 0.56f }, { glyphR, 0.64f } },
+                 start, 0.0f, capHeight, weight, tracking);
     art.addStroke (art.ink, rest, weight);
 
     // "THE" over the end of the name, in the accent red.
@@ -192,8 +194,8 @@ juce::Image drawLogo (const Inks& inks)
     const auto smallTracking = 8.0f;
     const auto theWidth = (0.62f + 0.62f + 0.5f) * smallCap + 2.0f * smallTracking;
     juce::Path the;
-    setWord (the, { { glyphT, 0.62f }, { glyphH, 0.62f }, { glyphE, 0.5f } },
-             right - theWidth, -smallCap - 14.0f, smallCap, smallWeight, smallTracking);
+    setWord (the, { { glyphT, 0.62f }, { glyphH, 0.62f }, { glyphE, 0.5f } }, right - theWidth, -smallCap - 14.0f,
+             smallCap, smallWeight, smallTracking);
     art.addStroke (art.red, the, smallWeight);
 
     // A yellow rule under the name, like the stripes beside it in the header.

@@ -16,7 +16,11 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     const wender::Palette colours;
-    const struct { const char* suffix; juce::Colour ink; } finishes[] = {
+    const struct
+    {
+        const char* suffix;
+        juce::Colour ink;
+    } finishes[] = {
         { "", colours.brown },
         { "Dark", colours.cream },
     };

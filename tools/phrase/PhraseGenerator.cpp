@@ -14,9 +14,9 @@ constexpr double pi = 3.14159265358979323846;
 
 struct Note
 {
-    int midi;       // 0 = rest
+    int midi; // 0 = rest
     double seconds;
-    int vowel;      // index into vowels
+    int vowel; // index into vowels
 };
 
 struct Vowel
@@ -57,7 +57,8 @@ struct Resonator
 
 void putU32 (std::FILE* f, std::uint32_t v)
 {
-    const unsigned char b[4] { (unsigned char) v, (unsigned char) (v >> 8), (unsigned char) (v >> 16), (unsigned char) (v >> 24) };
+    const unsigned char b[4] { (unsigned char) v, (unsigned char) (v >> 8), (unsigned char) (v >> 16),
+                               (unsigned char) (v >> 24) };
     std::fwrite (b, 1, 4, f);
 }
 

@@ -10,96 +10,93 @@ namespace wender
 {
 namespace
 {
-    juce::AudioChannelSet channelSet (int channels)
+juce::AudioChannelSet channelSet (int channels)
+{
+    return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+}
+
+/** What --list-params shows after the name: the choices, or the range with its unit. */
+juce::String valuesText (juce::RangedAudioParameter& p)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
+        return choice->choices.joinIntoString (" | ");
+    if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
+        return "off | on";
+    const auto& range = p.getNormalisableRange();
+    const auto label = p.getLabel();
+    const auto values = juce::String (range.start) + " .. " + juce::String (range.end);
+    if (label.isNotEmpty())
+        return values + " " + label;
+    // The gate and enhance controls are stored from 0 to 1: show what the ends mean.
+    if (range.start == 0.0f && range.end == 1.0f)
+        return values + " (" + p.getText (0.0f, 64) + " .. " + p.getText (1.0f, 64) + ")";
+    return values;
+}
+
+/** A --set value as the parameter's own value: a number, or a choice or switch named case-insensitively. */
+std::optional<float> settingValue (juce::RangedAudioParameter& p, const RenderOptions::Setting& s, juce::String& error)
+{
+    if (s.number)
+        return (float) *s.number;
+
+    juce::StringArray names;
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
+        names = choice->choices;
+    else if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
+        names = { "off", "on" };
+    else
     {
-        return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    }
-
-    /** What --list-params shows after the name: the choices, or the range with its unit. */
-    juce::String valuesText (juce::RangedAudioParameter& p)
-    {
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
-            return choice->choices.joinIntoString (" | ");
-        if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
-            return "off | on";
-        const auto& range = p.getNormalisableRange();
-        const auto label = p.getLabel();
-        const auto values = juce::String (range.start) + " .. " + juce::String (range.end);
-        if (label.isNotEmpty())
-            return values + " " + label;
-        // The gate and enhance controls are stored from 0 to 1: show what the ends mean.
-        if (range.start == 0.0f && range.end == 1.0f)
-            return values + " (" + p.getText (0.0f, 64) + " .. " + p.getText (1.0f, 64) + ")";
-        return values;
-    }
-
-    /** A --set value as the parameter's own value: a number, or a choice or switch named case-insensitively. */
-    std::optional<float> settingValue (juce::RangedAudioParameter& p, const RenderOptions::Setting& s, juce::String& error)
-    {
-        if (s.number)
-            return (float) *s.number;
-
-        juce::StringArray names;
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
-            names = choice->choices;
-        else if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
-            names = { "off", "on" };
-        else
-        {
-            error = "value for " + s.id + " is not a number: \"" + s.text + "\"";
-            return std::nullopt;
-        }
-
-        for (int i = 0; i < names.size(); ++i)
-            if (names[i].equalsIgnoreCase (s.text))
-                return (float) i;
-        error = "unknown value \"" + s.text + "\" for " + s.id + " (one of: " + names.joinIntoString (", ") + ")";
+        error = "value for " + s.id + " is not a number: \"" + s.text + "\"";
         return std::nullopt;
     }
 
-    bool sameFile (const juce::File& a, const juce::File& b)
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].equalsIgnoreCase (s.text))
+            return (float) i;
+    error = "unknown value \"" + s.text + "\" for " + s.id + " (one of: " + names.joinIntoString (", ") + ")";
+    return std::nullopt;
+}
+
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+    return a.exists() && b.exists() && a.getLinkedTarget() == b.getLinkedTarget();
+}
+
+/** A bar on stderr, redrawn only when the percentage changes. */
+class Progress
+{
+public:
+    Progress (juce::int64 totalSamples, bool shown) : total (totalSamples), visible (shown) {}
+
+    void update (juce::int64 done)
     {
-        if (a == b)
-            return true;
-        return a.exists() && b.exists() && a.getLinkedTarget() == b.getLinkedTarget();
+        if (! visible)
+            return;
+        const int percent = (int) (100 * done / juce::jmax ((juce::int64) 1, total));
+        if (percent == last)
+            return;
+        last = percent;
+        const int filled = percent * 40 / 100;
+        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (40 - filled), '.') << "] "
+                  << percent << "%" << std::flush;
     }
 
-    /** A bar on stderr, redrawn only when the percentage changes. */
-    class Progress
+    ~Progress()
     {
-    public:
-        Progress (juce::int64 totalSamples, bool shown) : total (totalSamples), visible (shown) {}
+        if (visible && last >= 0)
+            std::cerr << std::endl;
+    }
 
-        void update (juce::int64 done)
-        {
-            if (! visible)
-                return;
-            const int percent = (int) (100 * done / juce::jmax ((juce::int64) 1, total));
-            if (percent == last)
-                return;
-            last = percent;
-            const int filled = percent * 40 / 100;
-            std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (40 - filled), '.') << "] "
-                      << percent << "%" << std::flush;
-        }
-
-        ~Progress()
-        {
-            if (visible && last >= 0)
-                std::cerr << std::endl;
-        }
-
-    private:
-        juce::int64 total;
-        bool visible;
-        int last = -1;
-    };
+private:
+    juce::int64 total;
+    bool visible;
+    int last = -1;
+};
 } // namespace
 
-OfflineRenderer::OfflineRenderer (const RenderOptions& o) : options (o)
-{
-    formats.registerBasicFormats();
-}
+OfflineRenderer::OfflineRenderer (const RenderOptions& o) : options (o) { formats.registerBasicFormats(); }
 
 void OfflineRenderer::listPresets()
 {
@@ -124,7 +121,8 @@ std::unique_ptr<juce::AudioFormatReader> OfflineRenderer::openInput (juce::Strin
 {
     if (options.input == juce::File())
     {
-        auto stream = std::make_unique<juce::MemoryInputStream> (RenderData::demo_phrase_wav, (size_t) RenderData::demo_phrase_wavSize, false);
+        auto stream = std::make_unique<juce::MemoryInputStream> (RenderData::demo_phrase_wav,
+                                                                 (size_t) RenderData::demo_phrase_wavSize, false);
         return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
     }
     if (! options.input.existsAsFile())
@@ -164,7 +162,8 @@ bool OfflineRenderer::readMidi (double sampleRate, juce::String& error)
                 midiEvents.push_back ({ (juce::int64) std::llround (m.getTimeStamp() * sampleRate), m });
         }
     }
-    std::stable_sort (midiEvents.begin(), midiEvents.end(), [] (const TimedMessage& a, const TimedMessage& b) { return a.sample < b.sample; });
+    std::stable_sort (midiEvents.begin(), midiEvents.end(),
+                      [] (const TimedMessage& a, const TimedMessage& b) { return a.sample < b.sample; });
     return true;
 }
 
@@ -183,7 +182,8 @@ std::unique_ptr<juce::AudioFormatReader> OfflineRenderer::openSidechain (double 
     }
     if (side->sampleRate != rate)
     {
-        error = "sidechain sample rate " + juce::String (side->sampleRate) + " differs from the input's " + juce::String (rate);
+        error = "sidechain sample rate " + juce::String (side->sampleRate) + " differs from the input's "
+                + juce::String (rate);
         return nullptr;
     }
     return side;
@@ -289,7 +289,8 @@ bool OfflineRenderer::run (juce::String& error)
         return false;
     }
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) busWidth, 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), rate, (unsigned int) busWidth, 32, {}, 0));
     if (writer == nullptr)
     {
         error = "cannot write a WAV file to " + options.output.getFullPathName();
@@ -314,7 +315,8 @@ bool OfflineRenderer::run (juce::String& error)
         {
             inBuffer.setSize (channels, n, false, false, true);
             inBuffer.clear();
-            reader->read (&inBuffer, 0, (int) juce::jmin ((juce::int64) n, inputLength - start), start, true, channels > 1);
+            reader->read (&inBuffer, 0, (int) juce::jmin ((juce::int64) n, inputLength - start), start, true,
+                          channels > 1);
             for (int ch = 0; ch < busWidth; ++ch)
                 buffer.copyFrom (ch, 0, inBuffer, juce::jmin (ch, channels - 1), 0, n);
         }
@@ -322,14 +324,16 @@ bool OfflineRenderer::run (juce::String& error)
         {
             sideBuffer.setSize (sideChannels, n, false, false, true);
             sideBuffer.clear();
-            side->read (&sideBuffer, 0, (int) juce::jmin ((juce::int64) n, side->lengthInSamples - start), start, true, sideChannels > 1);
+            side->read (&sideBuffer, 0, (int) juce::jmin ((juce::int64) n, side->lengthInSamples - start), start, true,
+                        sideChannels > 1);
             for (int ch = 0; ch < sideChannels; ++ch)
                 buffer.copyFrom (busWidth + ch, 0, sideBuffer, ch, 0, n);
         }
 
         midi.clear();
         for (; nextEvent < midiEvents.size() && midiEvents[nextEvent].sample < start + n; ++nextEvent)
-            midi.addEvent (midiEvents[nextEvent].message, (int) juce::jmax ((juce::int64) 0, midiEvents[nextEvent].sample - start));
+            midi.addEvent (midiEvents[nextEvent].message,
+                           (int) juce::jmax ((juce::int64) 0, midiEvents[nextEvent].sample - start));
 
         processor.processBlock (buffer, midi);
 

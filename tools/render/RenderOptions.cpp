@@ -7,24 +7,24 @@ namespace wender
 {
 namespace
 {
-    juce::File fileFromArgument (const juce::String& arg)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (arg);
-    }
+juce::File fileFromArgument (const juce::String& arg)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+}
 
-    /** A finite number written in full, or nothing. */
-    std::optional<double> parseNumber (const juce::String& text)
-    {
-        const auto trimmed = text.trim();
-        if (trimmed.isEmpty())
-            return std::nullopt;
-        const auto utf8 = trimmed.toStdString();
-        char* end = nullptr;
-        const double v = std::strtod (utf8.c_str(), &end);
-        if (end == utf8.c_str() || *end != '\0' || ! std::isfinite (v))
-            return std::nullopt;
-        return v;
-    }
+/** A finite number written in full, or nothing. */
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    const double v = std::strtod (utf8.c_str(), &end);
+    if (end == utf8.c_str() || *end != '\0' || ! std::isfinite (v))
+        return std::nullopt;
+    return v;
+}
 } // namespace
 
 juce::String RenderOptions::usage()
@@ -50,8 +50,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        const auto needsValue = [&] () -> std::optional<juce::String>
-        {
+        const auto needsValue = [&]() -> std::optional<juce::String> {
             if (i + 1 >= args.size())
             {
                 error = a + " needs a value";

@@ -18,7 +18,7 @@ struct RenderOptions
         std::optional<double> number;
     };
 
-    juce::File input;  // empty: the demo phrase
+    juce::File input; // empty: the demo phrase
     juce::File output;
     juce::String preset; // name or index, empty for none
     std::vector<Setting> settings;

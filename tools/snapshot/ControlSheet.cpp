@@ -9,7 +9,14 @@ namespace wender::snapshot
 namespace
 {
 /** The knob sizes the editor uses, each on a parameter that carries one of that size. */
-struct KnobKind { const char* id; const char* label; float diameter; bool captionAbove; int width, height; };
+struct KnobKind
+{
+    const char* id;
+    const char* label;
+    float diameter;
+    bool captionAbove;
+    int width, height;
+};
 const KnobKind knobKinds[] = {
     { "output", "Out", 24.0f, true, 60, 45 },
     { "harm_humanize", "Humanize", 34.0f, false, 79, 75 },
@@ -25,8 +32,8 @@ void holdDown (juce::Component& c)
     const auto at = c.getLocalBounds().getCentre().toFloat();
     const auto now = juce::Time::getCurrentTime();
     c.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), at,
-                   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                   &c, &c, now, at, now, 1, false });
+                   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                   now, at, now, 1, false });
 }
 
 void set (WenderProcessor& p, const char* id, float value)
@@ -96,7 +103,13 @@ ControlSheet::ControlSheet()
 
     // Voice rows, one per mode: lamp, interval, level, pan, throat, detune. The fourth,
     // in MIDI mode, is disabled as a whole.
-    struct Row { int mode; bool on; int interval; float level, pan, throat, detune; };
+    struct Row
+    {
+        int mode;
+        bool on;
+        int interval;
+        float level, pan, throat, detune;
+    };
     const Row rows[] = {
         { scaleMode, true, 2, 0.0f, -0.35f, 40.0f, 7.0f },
         { fixedMode, false, -13, -12.0f, 1.0f, -25.0f, -12.0f },
@@ -154,7 +167,13 @@ ControlSheet::ControlSheet()
 
     // Section tabs: on and off, with and without a tag, one hovered and one pressed.
     auto& tabs = rig ({ { "gate_on", 1.0f }, { "enhance_on", 0.0f }, { "harm_on", 1.0f } });
-    struct Tab { const char* id; const char* title; const char* tag; juce::Button::ButtonState state; };
+    struct Tab
+    {
+        const char* id;
+        const char* title;
+        const char* tag;
+        juce::Button::ButtonState state;
+    };
     const Tab tabList[] = {
         { "gate_on", "Gate", "01", juce::Button::buttonNormal },
         { "enhance_on", "Enhance", "02", juce::Button::buttonNormal },
@@ -180,8 +199,8 @@ ControlSheet::ControlSheet()
         {
             const auto id = ids::voice (v + 1, "on");
             set (p, id.toRawUTF8(), state == 0 ? 1.0f : 0.0f);
-            auto& lamp = add<ui::Lamp> ({ 40 + 40 * state + 140 * v, 640, 34, 30 }, p.apvts, id, voiceColours[(size_t) v],
-                                        juce::String (v + 1));
+            auto& lamp = add<ui::Lamp> ({ 40 + 40 * state + 140 * v, 640, 34, 30 }, p.apvts, id,
+                                        voiceColours[(size_t) v], juce::String (v + 1));
             if (state == 2)
                 lamp.setState (juce::Button::buttonOver);
         }
@@ -199,15 +218,15 @@ void ControlSheet::paint (juce::Graphics& g)
     paintBackdrop (g, getLocalBounds().toFloat());
     drawPanel (g, { 16.0f, 16.0f, (float) width - 32.0f, (float) height - 32.0f });
 
-    const auto caption = [&g] (const char* text, float x, float y, float w = 200.0f)
-    {
+    const auto caption = [&g] (const char* text, float x, float y, float w = 200.0f) {
         drawCaption (g, text, { x, y, w, 12.0f }, 8.0f, 0.6f, juce::Justification::centredLeft);
     };
 
     caption ("Knobs", 40, 32);
     const char* sizes[] = { "24", "34", "40", "50" };
     for (int k = 0; k < 4; ++k)
-        drawCaption (g, sizes[k], { (float) knobColumns[k], 40.0f, 96.0f, 12.0f }, 7.0f, 0.45f, juce::Justification::centred);
+        drawCaption (g, sizes[k], { (float) knobColumns[k], 40.0f, 96.0f, 12.0f }, 7.0f, 0.45f,
+                     juce::Justification::centred);
     const char* rowNames[] = { "Min", "Default", "Max" };
     for (int r = 0; r < 3; ++r)
         caption (rowNames[r], 40, (float) knobRows[r] + 24, 60);

@@ -83,9 +83,6 @@ EditorSheet::EditorSheet (bool midi) : session (std::make_unique<Session>())
 
 EditorSheet::~EditorSheet() = default;
 
-void EditorSheet::resized()
-{
-    session->editor->setBounds (getLocalBounds());
-}
+void EditorSheet::resized() { session->editor->setBounds (getLocalBounds()); }
 
 } // namespace wender::snapshot

@@ -51,8 +51,21 @@ GateMeterSheet::GateMeterSheet()
     const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> at (60.0f, 64.0f + 251.0f * 0.4f);
     auto& meter = stations[4]->meter;
-    meter.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                       &meter, &meter, now, at, now, 1, false });
+    meter.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(),
+                       at,
+                       {},
+                       1.0f,
+                       0.0f,
+                       0.0f,
+                       0.0f,
+                       0.0f,
+                       &meter,
+                       &meter,
+                       now,
+                       at,
+                       now,
+                       1,
+                       false });
     meter.stepAnimation();
 }
 

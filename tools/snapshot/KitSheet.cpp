@@ -63,7 +63,8 @@ void paintScreenContent (juce::Graphics& g, juce::Rectangle<float> area)
     {
         const auto t = (float) i / 100.0f;
         const auto x = area.getX() + t * area.getWidth();
-        const auto y = area.getCentreY() + 34.0f * std::sin (t * 9.0f) * std::exp (-2.0f * t) - 10.0f * std::sin (t * 23.0f) * t;
+        const auto y =
+            area.getCentreY() + 34.0f * std::sin (t * 9.0f) * std::exp (-2.0f * t) - 10.0f * std::sin (t * 23.0f) * t;
         i == 0 ? trace.startNewSubPath (x, y) : trace.lineTo (x, y);
     }
 
@@ -73,7 +74,8 @@ void paintScreenContent (juce::Graphics& g, juce::Rectangle<float> area)
     g.strokePath (trace, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     g.setColour (p.red);
-    g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre ({ area.getX() + 0.62f * area.getWidth(), area.getY() + 40.0f }));
+    g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f)
+                       .withCentre ({ area.getX() + 0.62f * area.getWidth(), area.getY() + 40.0f }));
 
     g.setFont (monoFont (10.5f));
     g.setColour (p.cream.withAlpha ((juce::uint8) 0xb0));
@@ -116,11 +118,13 @@ void KitSheet::paintStatic (juce::Graphics& g)
 
     if (logo.isValid())
     {
-        const auto s = juce::jmin (logoArea.getWidth() / (float) logo.getWidth(), logoArea.getHeight() / (float) logo.getHeight());
+        const auto s =
+            juce::jmin (logoArea.getWidth() / (float) logo.getWidth(), logoArea.getHeight() / (float) logo.getHeight());
         const auto h = s * (float) logo.getHeight();
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (logo, juce::AffineTransform::scale (s).translated (logoArea.getX(), logoArea.getCentreY() - 0.5f * h));
+        g.drawImageTransformed (
+            logo, juce::AffineTransform::scale (s).translated (logoArea.getX(), logoArea.getCentreY() - 0.5f * h));
     }
 
     const auto x0 = logoArea.getRight() + 14.0f, x1 = header.getCentreX() - 130.0f;
@@ -128,23 +132,30 @@ void KitSheet::paintStatic (juce::Graphics& g)
 
     for (const auto& [colour, y] : stripes)
     {
-        g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0xe6), x0, y, colour.withAlpha ((juce::uint8) 0), x1, y, false));
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0xe6), x0, y,
+                                                 colour.withAlpha ((juce::uint8) 0), x1, y, false));
         g.fillRoundedRectangle ({ x0, y - 1.0f, x1 - x0, 2.0f }, 1.0f);
     }
 
     drawCaption (g, "Drawing kit", { 420, 22, 270, 14 }, 10.0f, 1.0f, juce::Justification::centredRight);
-    drawCaption (g, p.dark ? "Dark finish" : "Light finish", { 420, 38, 270, 12 }, 8.0f, 0.45f, juce::Justification::centredRight);
+    drawCaption (g, p.dark ? "Dark finish" : "Light finish", { 420, 38, 270, 12 }, 8.0f, 0.45f,
+                 juce::Justification::centredRight);
 
     // Left panel: plates, chips, captions, embossed text and the stock widgets.
     drawPanel (g, platesPanel);
     drawCaption (g, "Plates", { 36, 100, 200, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
 
-    const struct { bool lit, pressed; const char* text; } plates[] = {
+    const struct
+    {
+        bool lit, pressed;
+        const char* text;
+    } plates[] = {
         { false, false, "unlit" }, { true, false, "lit" }, { true, true, "lit down" }, { false, true, "down" }
     };
 
     for (int i = 0; i < 4; ++i)
-        plateWithText (g, pill ({ 36.0f + 80.0f * (float) i, 118.0f, 70.0f, 24.0f }), plates[i].lit, plates[i].pressed, plates[i].text);
+        plateWithText (g, pill ({ 36.0f + 80.0f * (float) i, 118.0f, 70.0f, 24.0f }), plates[i].lit, plates[i].pressed,
+                       plates[i].text);
 
     const char* modes[] = { "Scale", "Fixed", "Chord", "MIDI" };
     for (int i = 0; i < 4; ++i)
@@ -167,8 +178,10 @@ void KitSheet::paintStatic (juce::Graphics& g)
 
     drawCaption (g, "Embossed", { 200, 198, 150, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
     drawEmbossedText (g, "Wender", boldFont (28.0f), { 196, 214, 160, 34 }, p.ink(), juce::Justification::centredLeft);
-    drawEmbossedText (g, "-12.0 dB", monoFont (14.0f), { 200, 252, 150, 18 }, p.ink().withAlpha ((juce::uint8) 0xb0), juce::Justification::centredLeft);
-    drawEmbossedText (g, "Voice 2 on", labelFont (12.0f), { 200, 272, 150, 16 }, p.red, juce::Justification::centredLeft);
+    drawEmbossedText (g, "-12.0 dB", monoFont (14.0f), { 200, 252, 150, 18 }, p.ink().withAlpha ((juce::uint8) 0xb0),
+                      juce::Justification::centredLeft);
+    drawEmbossedText (g, "Voice 2 on", labelFont (12.0f), { 200, 272, 150, 16 }, p.red,
+                      juce::Justification::centredLeft);
 
     drawCaption (g, "Buttons and lists", { 36, 374, 200, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
 
@@ -185,7 +198,8 @@ void KitSheet::paintStatic (juce::Graphics& g)
     g.setColour (p.cream);
     g.drawText ("LAT 30.2 ms", readout.reduced (10.0f, 0.0f), juce::Justification::centredLeft, false);
     g.setColour (p.red);
-    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({ readout.getRight() - 16.0f, readout.getCentreY() }));
+    g.fillEllipse (
+        juce::Rectangle<float> (7.0f, 7.0f).withCentre ({ readout.getRight() - 16.0f, readout.getCentreY() }));
 
     {
         // The grain at ten times its panel strength, so it can be judged.

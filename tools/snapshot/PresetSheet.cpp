@@ -12,8 +12,21 @@ namespace
 juce::MouseEvent pointer (juce::Component& c, juce::Point<float> at)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &c, &c, now, at, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             at,
+             {},
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &c,
+             &c,
+             now,
+             at,
+             now,
+             1,
+             false };
 }
 
 /** A processor and its browser, opened, at the editor's canvas size. */
@@ -88,8 +101,9 @@ public:
         paintBackdrop (g, getLocalBounds().toFloat());
         const char* captions[] = { "At rest", "Hovered", "Clean preset", "Editor size", "Editor size, Character" };
         for (int i = 0; i < 5; ++i)
-            drawCaption (g, captions[i], fields[(size_t) i]->getBounds().toFloat().translated (0.0f, -18.0f).withHeight (12.0f),
-                         8.0f, 0.6f, juce::Justification::centredLeft);
+            drawCaption (g, captions[i],
+                         fields[(size_t) i]->getBounds().toFloat().translated (0.0f, -18.0f).withHeight (12.0f), 8.0f,
+                         0.6f, juce::Justification::centredLeft);
     }
 
 private:
@@ -101,29 +115,28 @@ private:
 
 Subject presetBrowserSubject (const juce::String& state)
 {
-    return { "presets-" + state, BrowserStation::width, BrowserStation::height, [state]
-             {
-                 // Octaves, in the middle of the grouped list, stands loaded in its own picture.
-                 auto s = std::make_unique<BrowserStation> (state == "loaded" ? 9 : 0);
-                 auto& b = s->browser;
+    return { "presets-" + state, BrowserStation::width, BrowserStation::height, [state] {
+                // Octaves, in the middle of the grouped list, stands loaded in its own picture.
+                auto s = std::make_unique<BrowserStation> (state == "loaded" ? 9 : 0);
+                auto& b = s->browser;
 
-                 if (state == "scrolled")
-                     s->scroll (-2.5f);
-                 else if (state == "midi")
-                     s->click (b.categoryRow (b.getCategories().indexOf ("MIDI")).getCentre());
-                 else if (state == "search")
-                     s->search ("stack");
-                 else if (state == "no-match")
-                     s->search ("zzz");
-                 else if (state == "trying")
-                     s->clickTile (7);
-                 else if (state == "hover-tile")
-                     b.mouseMove (pointer (b, b.tileOnScreen (b.getTiles()[2]).getCentre()));
-                 else if (state == "hover-category")
-                     b.mouseMove (pointer (b, b.categoryRow (1).getCentre()));
+                if (state == "scrolled")
+                    s->scroll (-2.5f);
+                else if (state == "midi")
+                    s->click (b.categoryRow (b.getCategories().indexOf ("MIDI")).getCentre());
+                else if (state == "search")
+                    s->search ("stack");
+                else if (state == "no-match")
+                    s->search ("zzz");
+                else if (state == "trying")
+                    s->clickTile (7);
+                else if (state == "hover-tile")
+                    b.mouseMove (pointer (b, b.tileOnScreen (b.getTiles()[2]).getCentre()));
+                else if (state == "hover-category")
+                    b.mouseMove (pointer (b, b.categoryRow (1).getCentre()));
 
-                 return std::unique_ptr<juce::Component> (std::move (s));
-             } };
+                return std::unique_ptr<juce::Component> (std::move (s));
+            } };
 }
 
 Subject presetFieldSubject()

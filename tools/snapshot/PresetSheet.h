@@ -2,7 +2,6 @@
 
 #include "Subject.h"
 
-
 namespace wender::snapshot
 {
 

@@ -115,8 +115,9 @@ int render (const Options& o)
                 const auto image = component->createComponentSnapshot (area, true, scale);
                 component->setLookAndFeel (nullptr);
 
-                const auto file = folder.getChildFile (subject.name + "-" + (mode == wender::FinishMode::dark ? "dark" : "light")
-                                                       + "@" + juce::String (scale) + "x.png");
+                const auto file =
+                    folder.getChildFile (subject.name + "-" + (mode == wender::FinishMode::dark ? "dark" : "light")
+                                         + "@" + juce::String (scale) + "x.png");
 
                 if (! writePng (image, file))
                 {

@@ -30,7 +30,8 @@ struct StageSheet::Station
             for (int v = 0; v < 4; ++v)
             {
                 const auto phrase = (t + 5 * v) % 16;
-                harmony.voiceLevel[v].store (phrase < 2 ? 0.01f : 0.06f + 0.025f * (float) v + 0.02f * std::sin (0.4f * (float) t));
+                harmony.voiceLevel[v].store (
+                    phrase < 2 ? 0.01f : 0.06f + 0.025f * (float) v + 0.02f * std::sin (0.4f * (float) t));
             }
             harmony.leadLevel.store (lead);
             stage.tick();
@@ -44,8 +45,8 @@ struct StageSheet::Station
 
 StageSheet::StageSheet()
 {
-    for (const auto* caption : { "Scale, four voices singing", "One off, one hovered, one dragged", "Fixed",
-                                 "Chord", "MIDI, two held notes", "At rest" })
+    for (const auto* caption : { "Scale, four voices singing", "One off, one hovered, one dragged", "Fixed", "Chord",
+                                 "MIDI, two held notes", "At rest" })
     {
         stations.push_back (std::make_unique<Station> (caption));
         stations.back()->stage.setSize (634, 240);

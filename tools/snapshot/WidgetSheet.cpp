@@ -45,7 +45,8 @@ void WidgetSheet::paint (juce::Graphics& g)
     drawCaption (g, "Arrows", { 40, 24, 100, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
     drawCaption (g, "Pressed", { 140, 24, 100, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
     drawCaption (g, "Scale box", { 40, 92, 120, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
-    drawCaption (g, "Open list", { (float) menuArea.getX(), 24, 120, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
+    drawCaption (g, "Open list", { (float) menuArea.getX(), 24, 120, 12 }, 8.0f, 0.6f,
+                 juce::Justification::centredLeft);
     drawCaption (g, "Tooltip", { 40, 184, 120, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
 
     auto& laf = getLookAndFeel();

@@ -1,6 +1,8 @@
 #include "analysis/Enhancer.h"
 
+#include "analysis/ControlRanges.h"
 #include "analysis/FrameAnalyser.h"
+#include "dsp/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,27 +11,25 @@ namespace wender
 {
 namespace
 {
-    double perUpdate (double seconds, double rate) { return 1.0 - std::exp (-1.0 / (seconds * rate)); }
-
-    /** -24..+12 dB from a raw 0..1 control, as a gain offset from unity. */
-    double boostFromRaw (float raw)
-    {
-        const double db = raw < 0.0f ? -24.0 : std::min ((double) raw, 1.0) * 36.0 - 24.0;
-        return std::pow (10.0, db / 20.0) - 1.0;
-    }
+/** A raw 0..1 control in decibels, as a gain offset from unity. */
+double boostFromRaw (const Range& range, float raw)
+{
+    const double db = range.at (raw < 0.0f ? 0.0 : std::min ((double) raw, 1.0));
+    return std::pow (10.0, db / 20.0) - 1.0;
+}
 } // namespace
 
 void Enhancer::prepare (double rate) noexcept
 {
     sampleRate = rate;
-    lowRise = perUpdate (0.003, rate);
-    lowFall = perUpdate (0.05, rate);
-    highRise = perUpdate (0.001, rate);
-    highFall = perUpdate (0.04, rate);
-    consonanceRise = perUpdate (0.002, rate);
-    consonanceFall = perUpdate (0.05, rate);
-    voicingRise = perUpdate (0.005, rate);
-    voicingFall = perUpdate (0.06, rate);
+    lowRise = onePoleCoefficient (0.003, rate);
+    lowFall = onePoleCoefficient (0.05, rate);
+    highRise = onePoleCoefficient (0.001, rate);
+    highFall = onePoleCoefficient (0.04, rate);
+    consonanceRise = onePoleCoefficient (0.002, rate);
+    consonanceFall = onePoleCoefficient (0.05, rate);
+    voicingRise = onePoleCoefficient (0.005, rate);
+    voicingFall = onePoleCoefficient (0.06, rate);
 
     const int rampSteps = (int) std::floor (0.03 * rate);
     vowelGain.reset (rampSteps);
@@ -68,9 +68,9 @@ void Enhancer::reset() noexcept
 
 void Enhancer::beginBlock (float vowel, float consonant, float enunciate) noexcept
 {
-    enunciation = std::clamp ((double) enunciate, 0.0, 1.0);
-    vowelBoost = boostFromRaw (vowel);
-    consonantBoost = boostFromRaw (consonant);
+    enunciation = ranges::enhanceEnunciate.at (std::clamp ((double) enunciate, 0.0, 1.0));
+    vowelBoost = boostFromRaw (ranges::enhanceVowel, vowel);
+    consonantBoost = boostFromRaw (ranges::enhanceConsonant, consonant);
 
     if (! crossoverReady)
     {
@@ -81,7 +81,8 @@ void Enhancer::beginBlock (float vowel, float consonant, float enunciate) noexce
 
 void Enhancer::update (const FrameAnalyser& analysis) noexcept
 {
-    const double noise = std::clamp ((highEnv / (highEnv + lowEnv + 1e-4) * 0.6 + 0.4) * analysis.consonantStrength, 0.0, 1.0);
+    const double noise =
+        std::clamp ((highEnv / (highEnv + lowEnv + 1e-4) * 0.6 + 0.4) * analysis.consonantStrength, 0.0, 1.0);
     follow (consonance, noise, consonanceRise, consonanceFall);
     follow (voicedness, analysis.voiced ? analysis.periodicity : 0.0, voicingRise, voicingFall);
 
@@ -115,7 +116,8 @@ void Enhancer::setBands (double e) noexcept
 
     double q[3];
     for (int i = 0; i < 3; ++i)
-        q[i] = std::clamp (qBase * std::sqrt (std::clamp (displayF[i] / std::max (displayB[i], 30.0) / 8.0, 0.4, 2.5)), 1.2, 9.0);
+        q[i] = std::clamp (qBase * std::sqrt (std::clamp (displayF[i] / std::max (displayB[i], 30.0) / 8.0, 0.4, 2.5)),
+                           1.2, 9.0);
 
     const double cut1 = cutDb * std::min (1.0, std::abs (std::log (mouthF[0] / displayF[0])) / 0.12);
     const double cut2 = cutDb * std::min (1.0, std::abs (std::log (mouthF[1] / displayF[1])) / 0.12);

@@ -7,24 +7,21 @@ namespace wender
 {
 namespace
 {
-    constexpr double neutral[FormantTracker::numFormants] = { 500.0, 1500.0, 2500.0 };
-    constexpr double neutralBandwidth[FormantTracker::numFormants] = { 80.0, 100.0, 140.0 };
+constexpr double neutral[FormantTracker::numFormants] = { 500.0, 1500.0, 2500.0 };
+constexpr double neutralBandwidth[FormantTracker::numFormants] = { 80.0, 100.0, 140.0 };
 
-    /** Penalty for leaving [low, high], the frequency's bandwidth and distance from neutral. */
-    double placement (const FormantCandidate& c, double low, double high, double centre)
-    {
-        double cost = 0.0;
-        if (c.frequency < low)
-            cost += 6.0 * std::log2 (low / c.frequency);
-        if (c.frequency > high)
-            cost += 6.0 * std::log2 (c.frequency / high);
-        return cost + c.bandwidth / 350.0 + 0.25 * std::abs (std::log (c.frequency / centre));
-    }
+/** Penalty for leaving [low, high], the frequency's bandwidth and distance from neutral. */
+double placement (const FormantCandidate& c, double low, double high, double centre)
+{
+    double cost = 0.0;
+    if (c.frequency < low)
+        cost += 6.0 * std::log2 (low / c.frequency);
+    if (c.frequency > high)
+        cost += 6.0 * std::log2 (c.frequency / high);
+    return cost + c.bandwidth / 350.0 + 0.25 * std::abs (std::log (c.frequency / centre));
+}
 
-    double median3 (const double* v)
-    {
-        return std::max (std::min (v[0], v[1]), std::min (std::max (v[0], v[1]), v[2]));
-    }
+double median3 (const double* v) { return std::max (std::min (v[0], v[1]), std::min (std::max (v[0], v[1]), v[2])); }
 } // namespace
 
 void FormantTracker::reset() noexcept

@@ -11,94 +11,91 @@ namespace wender
 {
 namespace
 {
-    /** Offset of a parabola's vertex through three points, in [-0.5, 0.5]. */
-    double parabolicOffset (double left, double centre, double right, double threshold)
-    {
-        const double denominator = left - 2.0 * centre + right;
-        if (std::abs (denominator) <= threshold)
-            return 0.0;
-        return std::clamp (0.5 * (left - right) / denominator, -0.5, 0.5);
-    }
+/** Offset of a parabola's vertex through three points, in [-0.5, 0.5]. */
+double parabolicOffset (double left, double centre, double right, double threshold)
+{
+    const double denominator = left - 2.0 * centre + right;
+    if (std::abs (denominator) <= threshold)
+        return 0.0;
+    return std::clamp (0.5 * (left - right) / denominator, -0.5, 0.5);
+}
 
-    /** Sums of x[n] x[n + lag + l] over n < count - l, for l = 0 .. L - 1. Each keeps four
+/** Sums of x[n] x[n + lag + l] over n < count - l, for l = 0 .. L - 1. Each keeps four
         partial sums by n mod 4 (the tail goes to the first), so its result does not depend
         on how many lags share the pass. */
-    template <int L>
-    void lagProducts (const double* x, int count, int lag, double* out) noexcept
+template <int L>
+void lagProducts (const double* x, int count, int lag, double* out) noexcept
+{
+    Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
+    for (int l = 0; l < L; ++l)
+        low[l] = high[l] = Double2::zero();
+    const int shared = (count - (L - 1)) / 4 * 4; // four-sample steps every lag takes
+    for (int n = 0; n < shared; n += 4)
     {
-        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
-        for (int l = 0; l < L; ++l)
-            low[l] = high[l] = Double2::zero();
-        const int shared = (count - (L - 1)) / 4 * 4; // four-sample steps every lag takes
-        for (int n = 0; n < shared; n += 4)
-        {
-            const auto a = Double2::load (x + n), b = Double2::load (x + n + 2);
-            for (int l = 0; l < L; ++l)
-            {
-                low[l] += a * Double2::load (x + n + lag + l);
-                high[l] += b * Double2::load (x + n + 2 + lag + l);
-            }
-        }
+        const auto a = Double2::load (x + n), b = Double2::load (x + n + 2);
         for (int l = 0; l < L; ++l)
         {
-            double part[4] { low[l].low(), low[l].high(), high[l].low(), high[l].high() };
-            const int own = count - l;
-            int n = shared;
-            for (; n + 4 <= own; n += 4)
-                for (int k = 0; k < 4; ++k)
-                    part[k] += x[n + k] * x[n + k + lag + l];
-            for (; n < own; ++n)
-                part[0] += x[n] * x[n + lag + l];
-            out[l] = (part[0] + part[1]) + (part[2] + part[3]);
+            low[l] += a * Double2::load (x + n + lag + l);
+            high[l] += b * Double2::load (x + n + 2 + lag + l);
         }
     }
+    for (int l = 0; l < L; ++l)
+    {
+        double part[4] { low[l].low(), low[l].high(), high[l].low(), high[l].high() };
+        const int own = count - l;
+        int n = shared;
+        for (; n + 4 <= own; n += 4)
+            for (int k = 0; k < 4; ++k)
+                part[k] += x[n + k] * x[n + k + lag + l];
+        for (; n < own; ++n)
+            part[0] += x[n] * x[n + lag + l];
+        out[l] = (part[0] + part[1]) + (part[2] + part[3]);
+    }
+}
 
 #if WENDER_HAS_AVX2_PATH
-    /** The same sums on the AVX2 path: the four partial sums are one register's lanes. */
-    template <int L>
-    WENDER_AVX2_KERNEL void lagProductsAvx2 (const double* x, int count, int lag, double* out) noexcept
+/** The same sums on the AVX2 path: the four partial sums are one register's lanes. */
+template <int L>
+WENDER_AVX2_KERNEL void lagProductsAvx2 (const double* x, int count, int lag, double* out) noexcept
+{
+    Double4 sum[(size_t) L];
+    for (int l = 0; l < L; ++l)
+        sum[l] = Double4::zero();
+    const int shared = (count - (L - 1)) / 4 * 4;
+    for (int n = 0; n < shared; n += 4)
     {
-        Double4 sum[L];
+        const auto a = Double4::load (x + n);
         for (int l = 0; l < L; ++l)
-            sum[l] = Double4::zero();
-        const int shared = (count - (L - 1)) / 4 * 4;
-        for (int n = 0; n < shared; n += 4)
-        {
-            const auto a = Double4::load (x + n);
-            for (int l = 0; l < L; ++l)
-                sum[l] = sum[l] + a * Double4::load (x + n + lag + l);
-        }
-        for (int l = 0; l < L; ++l)
-        {
-            double part[4];
-            sum[l].store (part);
-            const int own = count - l;
-            int n = shared;
-            for (; n + 4 <= own; n += 4)
-                for (int k = 0; k < 4; ++k)
-                    part[k] += x[n + k] * x[n + k + lag + l];
-            for (; n < own; ++n)
-                part[0] += x[n] * x[n + lag + l];
-            out[l] = (part[0] + part[1]) + (part[2] + part[3]);
-        }
+            sum[l] = sum[l] + a * Double4::load (x + n + lag + l);
     }
+    for (int l = 0; l < L; ++l)
+    {
+        double part[4];
+        sum[l].store (part);
+        const int own = count - l;
+        int n = shared;
+        for (; n + 4 <= own; n += 4)
+            for (int k = 0; k < 4; ++k)
+                part[k] += x[n + k] * x[n + k + lag + l];
+        for (; n < own; ++n)
+            part[0] += x[n] * x[n + lag + l];
+        out[l] = (part[0] + part[1]) + (part[2] + part[3]);
+    }
+}
 #endif
 
-    template <int L>
-    void lagProductsOnPath (const double* x, int count, int lag, double* out) noexcept
-    {
+template <int L>
+void lagProductsOnPath (const double* x, int count, int lag, double* out) noexcept
+{
 #if WENDER_HAS_AVX2_PATH
-        if (simd::avx2Active())
-            return lagProductsAvx2<L> (x, count, lag, out);
+    if (simd::avx2Active())
+        return lagProductsAvx2<L> (x, count, lag, out);
 #endif
-        lagProducts<L> (x, count, lag, out);
-    }
+    lagProducts<L> (x, count, lag, out);
+}
 } // namespace
 
-FrameAnalyser::FrameAnalyser()
-{
-    prepare (sampleRate);
-}
+FrameAnalyser::FrameAnalyser() { prepare (sampleRate); }
 
 void FrameAnalyser::prepare (double rate)
 {
@@ -149,10 +146,7 @@ void FrameAnalyser::reset() noexcept
     tracker.reset();
 }
 
-double FrameAnalyser::nacAt (int lag) const noexcept
-{
-    return lag < lagMin || lag > lagMax ? 0.0 : nac[lag];
-}
+double FrameAnalyser::nacAt (int lag) const noexcept { return lag < lagMin || lag > lagMax ? 0.0 : nac[lag]; }
 
 void FrameAnalyser::analyseFrame() noexcept
 {

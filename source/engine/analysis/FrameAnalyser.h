@@ -55,7 +55,7 @@ public:
     double f0 = 0.0;          // Hz, 0 when unvoiced
     double periodicity = 0.0; // 0..1
     bool voiced = false;
-    double rms = 0.0;         // after mean removal
+    double rms = 0.0; // after mean removal
     double consonantStrength = 0.0;
     int unvoicedFrames = 0;
 

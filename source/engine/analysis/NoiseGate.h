@@ -13,8 +13,8 @@ public:
     void reset() noexcept;
 
     /** threshold, release and range are the raw 0..1 control values. */
-    void process (float* const* channels, int numChannels, int numSamples,
-                  float threshold, float release, float range) noexcept;
+    void process (float* const* channels, int numChannels, int numSamples, float threshold, float release,
+                  float range) noexcept;
 
     bool isOpen() const noexcept { return open; }
 

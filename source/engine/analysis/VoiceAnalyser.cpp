@@ -10,42 +10,42 @@ namespace wender
 {
 namespace
 {
-    /** Both channels through the crossover and the equaliser side by side. */
-    template <typename Publish>
-    WENDER_LOOP_BODY void stereoLoop (FrameAnalyser& frames, Enhancer& enhancer, std::atomic<double>& frameLevel,
-                                      float* left, float* right, int numSamples, const Publish& publish) noexcept
+/** Both channels through the crossover and the equaliser side by side. */
+template <typename Publish>
+WENDER_LOOP_BODY void stereoLoop (FrameAnalyser& frames, Enhancer& enhancer, std::atomic<double>& frameLevel,
+                                  float* left, float* right, int numSamples, const Publish& publish) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double l = left[i], r = right[i];
-            double sum = 0.0;
-            sum += l;
-            sum += r;
-            if (frames.push ((float) (sum / 2)))
-                frameLevel.store (frames.rms, std::memory_order_relaxed);
+        const double l = left[i], r = right[i];
+        double sum = 0.0;
+        sum += l;
+        sum += r;
+        if (frames.push ((float) (sum / 2)))
+            frameLevel.store (frames.rms, std::memory_order_relaxed);
 
-            double in[2] { l, r };
-            enhancer.splitStereo (Double2::load (in));
-            if (enhancer.updateDue())
-            {
-                enhancer.update (frames);
-                publish();
-            }
-            double out[2];
-            enhancer.combineStereo().store (out);
-            left[i] = (float) out[0];
-            right[i] = (float) out[1];
+        double in[2] { l, r };
+        enhancer.splitStereo (Double2::load (in));
+        if (enhancer.updateDue())
+        {
+            enhancer.update (frames);
+            publish();
         }
+        double out[2];
+        enhancer.combineStereo().store (out);
+        left[i] = (float) out[0];
+        right[i] = (float) out[1];
     }
+}
 
 #if WENDER_HAS_AVX2_PATH
-    // The same loop in AVX encoding: no fused operations, so the same results.
-    template <typename Publish>
-    WENDER_AVX2_KERNEL void stereoLoopAvx2 (FrameAnalyser& frames, Enhancer& enhancer, std::atomic<double>& frameLevel,
-                                            float* left, float* right, int numSamples, const Publish& publish) noexcept
-    {
-        stereoLoop (frames, enhancer, frameLevel, left, right, numSamples, publish);
-    }
+// The same loop in AVX encoding: no fused operations, so the same results.
+template <typename Publish>
+WENDER_AVX2_KERNEL void stereoLoopAvx2 (FrameAnalyser& frames, Enhancer& enhancer, std::atomic<double>& frameLevel,
+                                        float* left, float* right, int numSamples, const Publish& publish) noexcept
+{
+    stereoLoop (frames, enhancer, frameLevel, left, right, numSamples, publish);
+}
 #endif
 } // namespace
 
@@ -65,7 +65,8 @@ void VoiceAnalyser::reset() noexcept
     formantF3.store (2500.0f);
 }
 
-void VoiceAnalyser::process (float* const* channels, int numChannels, int numSamples, const EnhanceSettings& settings) noexcept
+void VoiceAnalyser::process (float* const* channels, int numChannels, int numSamples,
+                             const EnhanceSettings& settings) noexcept
 {
     numChannels = std::min (numChannels, Enhancer::maxChannels);
     if (numChannels <= 0)

@@ -15,18 +15,14 @@ struct VowelReference
 inline constexpr int numVowels = 5;
 
 inline constexpr VowelReference vowelReferences[numVowels] = {
-    { "Ah", 730.0, 1090.0 },
-    { "Eh", 530.0, 1840.0 },
-    { "Ee", 270.0, 2290.0 },
-    { "Oh", 570.0, 840.0 },
-    { "Oo", 300.0, 870.0 },
+    { "Ah", 730.0, 1090.0 }, { "Eh", 530.0, 1840.0 }, { "Ee", 270.0, 2290.0 },
+    { "Oh", 570.0, 840.0 },  { "Oo", 300.0, 870.0 },
 };
 
 /** Nearest vowel class by squared log-frequency distance; the earlier class wins ties. */
 inline int nearestVowel (double f1, double f2) noexcept
 {
-    const auto distance = [f1, f2] (const VowelReference& v)
-    {
+    const auto distance = [f1, f2] (const VowelReference& v) {
         const double d1 = std::log (f1 / v.f1);
         const double d2 = std::log (f2 / v.f2);
         return d1 * d1 + d2 * d2;

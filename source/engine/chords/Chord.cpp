@@ -79,7 +79,14 @@ int buildChordCandidates (int key, int scale, ChordCandidate out[7]) noexcept
     {
         if (row.weights[i] < 0.0f)
             continue;
-        out[count++] = { mod12 (key + row.steps[i]), i, row.weights[i], above (i, 2), above (i, 4), above (i, 6), above (i, 5), above (i, 1) };
+        out[count++] = { mod12 (key + row.steps[i]),
+                         i,
+                         row.weights[i],
+                         above (i, 2),
+                         above (i, 4),
+                         above (i, 6),
+                         above (i, 5),
+                         above (i, 1) };
     }
     return count;
 }

@@ -7,10 +7,7 @@
 
 namespace wender
 {
-void ChordChooser::reset() noexcept
-{
-    clear();
-}
+void ChordChooser::reset() noexcept { clear(); }
 
 void ChordChooser::clear() noexcept
 {
@@ -20,7 +17,8 @@ void ChordChooser::clear() noexcept
     lateMarkSet = false;
 }
 
-double ChordChooser::score (const Candidates& c, int q, const MelodyTracker& tracker, std::int64_t block, bool newNoteForm) const noexcept
+double ChordChooser::score (const Candidates& c, int q, const MelodyTracker& tracker, std::int64_t block,
+                            bool newNoteForm) const noexcept
 {
     const auto& candidate = c.candidates[q];
     const auto& ch = c.chords[q];
@@ -37,11 +35,19 @@ double ChordChooser::score (const Candidates& c, int q, const MelodyTracker& tra
     const int p = mod12 (tracker.melodyNote());
     switch (ch.roleOf (p))
     {
-        case roleRoot: s += 5.0; break;
-        case roleThird: s += 6.0; break;
-        case roleFifth: s += 4.0; break;
+        case roleRoot:
+            s += 5.0;
+            break;
+        case roleThird:
+            s += 6.0;
+            break;
+        case roleFifth:
+            s += 4.0;
+            break;
         case roleSeventh:
-        case roleNinth: s += 3.0; break;
+        case roleNinth:
+            s += 3.0;
+            break;
         default:
             if (c.blues && p == mod12 (candidate.root + 3))
             {
@@ -67,11 +73,18 @@ double ChordChooser::score (const Candidates& c, int q, const MelodyTracker& tra
         const auto& cur = c.candidates[chord];
         switch (mod12 (candidate.root - cur.root))
         {
-            case 2: s += 1.0; break;
-            case 5: s += 1.5; break;
+            case 2:
+                s += 1.0;
+                break;
+            case 5:
+                s += 1.5;
+                break;
             case 8:
-            case 9: s += 0.5; break;
-            default: break;
+            case 9:
+                s += 0.5;
+                break;
+            default:
+                break;
         }
         if (cur.function == 4 && candidate.function == 3)
             s -= 0.5; // V back to IV is weak
@@ -81,7 +94,8 @@ double ChordChooser::score (const Candidates& c, int q, const MelodyTracker& tra
     return s;
 }
 
-int ChordChooser::best (const Candidates& c, const MelodyTracker& tracker, std::int64_t block, bool newNoteForm) const noexcept
+int ChordChooser::best (const Candidates& c, const MelodyTracker& tracker, std::int64_t block,
+                        bool newNoteForm) const noexcept
 {
     int bestIndex = -1;
     double bestScore = 0.0;
@@ -108,7 +122,8 @@ bool ChordChooser::changeTo (int index, MelodyTracker& tracker) noexcept
     return true;
 }
 
-bool ChordChooser::reevaluate (const Candidates& c, MelodyTracker& tracker, std::int64_t block, double threshold) noexcept
+bool ChordChooser::reevaluate (const Candidates& c, MelodyTracker& tracker, std::int64_t block,
+                               double threshold) noexcept
 {
     const int b = best (c, tracker, block, false);
     if (b < 0 || b == chord)
@@ -120,7 +135,8 @@ bool ChordChooser::reevaluate (const Candidates& c, MelodyTracker& tracker, std:
     return true;
 }
 
-bool ChordChooser::update (const Candidates& c, MelodyTracker& tracker, const MelodyTracker::Events& events, bool onset, std::int64_t block) noexcept
+bool ChordChooser::update (const Candidates& c, MelodyTracker& tracker, const MelodyTracker::Events& events, bool onset,
+                           std::int64_t block) noexcept
 {
     if (c.count <= 0 || ! tracker.hasMelody())
         return false;
@@ -162,7 +178,8 @@ bool ChordChooser::update (const Candidates& c, MelodyTracker& tracker, const Me
         return changed;
 
     bool ran = false;
-    if (scheduledBlock >= 0 && block >= scheduledBlock && ! tracker.changePending() && block - decisionBlock >= timing.minDecisionGap)
+    if (scheduledBlock >= 0 && block >= scheduledBlock && ! tracker.changePending()
+        && block - decisionBlock >= timing.minDecisionGap)
     {
         scheduledBlock = -1;
         ran = true;

@@ -25,10 +25,12 @@ public:
     void reset() noexcept;
 
     /** Runs this block's chord start, onset choice and re-evaluations; true when the chord changed. */
-    bool update (const Candidates& c, MelodyTracker& tracker, const MelodyTracker::Events& events, bool onset, std::int64_t block) noexcept;
+    bool update (const Candidates& c, MelodyTracker& tracker, const MelodyTracker::Events& events, bool onset,
+                 std::int64_t block) noexcept;
 
     /** Score of candidate q for the tracker's melody note; the new-note form favours staying and the tonic. */
-    double score (const Candidates& c, int q, const MelodyTracker& tracker, std::int64_t block, bool newNoteForm) const noexcept;
+    double score (const Candidates& c, int q, const MelodyTracker& tracker, std::int64_t block,
+                  bool newNoteForm) const noexcept;
 
     int current() const noexcept { return chord; } // candidate index, -1 for none
     void setCurrent (int index) noexcept { chord = index; }

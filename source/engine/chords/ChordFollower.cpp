@@ -9,12 +9,6 @@
 
 namespace wender
 {
-namespace
-{
-    constexpr int modeScale = 0;
-    constexpr int modeChord = 2;
-} // namespace
-
 void ChordFollower::prepare (double rate) noexcept
 {
     sampleRate = rate;
@@ -49,10 +43,10 @@ void ChordFollower::resetFollowing() noexcept
 
 bool ChordFollower::wantsChords (const EngineParams& p) noexcept
 {
-    if (p.voicing == voicingParallel || (p.mode != modeScale && p.mode != modeChord))
+    if (p.voicing == voicingParallel || (p.mode != scaleMode && p.mode != chordMode))
         return false;
     // Without a scale there is nothing to infer a chord from.
-    return std::clamp (p.scale, 0, numScales - 1) != scaleChromatic || (p.mode == modeChord && p.heldCount > 0);
+    return std::clamp (p.scale, 0, numScales - 1) != scaleChromatic || (p.mode == chordMode && p.heldCount > 0);
 }
 
 const Chord* ChordFollower::appliedChord() const noexcept
@@ -111,7 +105,7 @@ void ChordFollower::rebuildCandidates (const EngineParams& p) noexcept
 bool ChordFollower::updateHeldChord (const EngineParams& p) noexcept
 {
     int mask = 0, root = 0;
-    if (p.mode == modeChord && p.heldCount > 0)
+    if (p.mode == chordMode && p.heldCount > 0)
     {
         const int count = std::min (p.heldCount, 16);
         for (int i = 0; i < count; ++i)
@@ -127,20 +121,22 @@ bool ChordFollower::updateHeldChord (const EngineParams& p) noexcept
 
     const bool differs = pendingMask != appliedMask || pendingRoot != appliedRoot;
     const bool settled = block - pendingSince >= timing.heldDebounce;
-    const bool outsideChordMode = p.mode != modeChord && appliedMask != 0;
+    const bool outsideChordMode = p.mode != chordMode && appliedMask != 0;
     if (! outsideChordMode && ! (differs && settled))
         return false;
 
     appliedMask = outsideChordMode ? 0 : pendingMask;
     appliedRoot = outsideChordMode ? 0 : pendingRoot;
     if (appliedMask != 0)
-        heldChord = HeldChordIdentifier::build (appliedMask, appliedRoot, p.key, std::clamp (p.scale, 0, numScales - 1), p.voicing);
+        heldChord = HeldChordIdentifier::build (appliedMask, appliedRoot, p.key, std::clamp (p.scale, 0, numScales - 1),
+                                                p.voicing);
     else
         chooser.clear(); // back to inferring, from the melody as it is now
     return true;
 }
 
-void ChordFollower::placeVoices (const EngineParams& p, const Chord& chord, const MelodyTracker::Events& events, bool onset) noexcept
+void ChordFollower::placeVoices (const EngineParams& p, const Chord& chord, const MelodyTracker::Events& events,
+                                 bool onset) noexcept
 {
     const int m = tracker.melodyNote();
     plan.build (chord, m, p.voiceOn, p.interval);
@@ -163,7 +159,8 @@ void ChordFollower::placeVoices (const EngineParams& p, const Chord& chord, cons
     lastAttempt = search.run (request, slots);
 }
 
-void ChordFollower::processBlock (const EngineParams& p, const LeadObservation& lead, ChordFollowerResult& result) noexcept
+void ChordFollower::processBlock (const EngineParams& p, const LeadObservation& lead,
+                                  ChordFollowerResult& result) noexcept
 {
     result = ChordFollowerResult {};
     const int unpitchedBefore = unpitchedRun;
@@ -207,11 +204,13 @@ void ChordFollower::processBlock (const EngineParams& p, const LeadObservation& 
     }
 
     const bool inferred = appliedMask == 0 && numCandidates > 0;
-    const bool onset = events.tookFromArmed
-                       || (events.changed && (block < tracker.settlingDeadline() || (inferred && chooser.current() < 0)));
+    const bool onset =
+        events.tookFromArmed
+        || (events.changed && (block < tracker.settlingDeadline() || (inferred && chooser.current() < 0)));
     if (inferred)
     {
-        ChordChooser::Candidates c { candidates, candidateChords, numCandidates, std::clamp (p.scale, 0, numScales - 1) == scaleBlues };
+        ChordChooser::Candidates c { candidates, candidateChords, numCandidates,
+                                     std::clamp (p.scale, 0, numScales - 1) == scaleBlues };
         if (chooser.update (c, tracker, events, onset, block))
             contextChanged = true;
     }

@@ -16,9 +16,9 @@ namespace wender
 /** One control block's verdict of the chord-following engine. */
 struct ChordFollowerResult
 {
-    bool active = false;       // following a chord (voicing other than Parallel, Scale or Chord mode)
-    bool rearticulate = false; // the block's target-history re-articulation flag
-    int chordCode = -1;        // root * 4096 + interval mask, -1 without a chord
+    bool active = false;                         // following a chord (voicing other than Parallel, Scale or Chord mode)
+    bool rearticulate = false;                   // the block's target-history re-articulation flag
+    int chordCode = -1;                          // root * 4096 + interval mask, -1 without a chord
     int voiceNote[numVoices] { -1, -1, -1, -1 }; // MIDI note per voice, -1 keeps the parallel target
 };
 
@@ -38,7 +38,6 @@ public:
     const Chord* appliedChord() const noexcept;
     int melodyNote() const noexcept { return tracker.melodyNote(); }
     int lastSearchAttempt() const noexcept { return lastAttempt; }
-    const VoiceSlot& voiceSlot (int k) const noexcept { return slots[k]; }
 
 private:
     struct BuiltFrom
@@ -52,7 +51,8 @@ private:
     bool contextParamsChanged (const EngineParams& params) const noexcept;
     void rebuildCandidates (const EngineParams& params) noexcept;
     bool updateHeldChord (const EngineParams& params) noexcept;
-    void placeVoices (const EngineParams& params, const Chord& chord, const MelodyTracker::Events& events, bool onset) noexcept;
+    void placeVoices (const EngineParams& params, const Chord& chord, const MelodyTracker::Events& events,
+                      bool onset) noexcept;
 
     double sampleRate = 48000.0;
     FollowerTiming timing;
@@ -62,7 +62,7 @@ private:
 
     bool active = false;
     std::int64_t block = 0;
-    int unpitchedRun = 1 << 30; // blocks since the lead last had pitch, counted while inactive too
+    int unpitchedRun = 1 << 30;  // blocks since the lead last had pitch, counted while inactive too
     bool quietFirstNote = false; // the lead was already singing at activation: its first note is no new attack
 
     BuiltFrom built;

@@ -9,36 +9,36 @@ namespace wender
 {
 namespace
 {
-    int relativeMask (int mask, int root) noexcept
-    {
-        int rel = 0;
-        for (int pc = 0; pc < 12; ++pc)
-            if ((mask >> pc) & 1)
-                rel |= 1 << mod12 (pc - root);
-        return rel;
-    }
+int relativeMask (int mask, int root) noexcept
+{
+    int rel = 0;
+    for (int pc = 0; pc < 12; ++pc)
+        if ((mask >> pc) & 1)
+            rel |= 1 << mod12 (pc - root);
+    return rel;
+}
 
-    int countBits (int mask) noexcept
-    {
-        int n = 0;
-        for (; mask != 0; mask &= mask - 1)
-            ++n;
-        return n;
-    }
+int countBits (int mask) noexcept
+{
+    int n = 0;
+    for (; mask != 0; mask &= mask - 1)
+        ++n;
+    return n;
+}
 
-    int circularDistance (int a, int b) noexcept
-    {
-        const int d = mod12 (a - b);
-        return d < 12 - d ? d : 12 - d;
-    }
+int circularDistance (int a, int b) noexcept
+{
+    const int d = mod12 (a - b);
+    return d < 12 - d ? d : 12 - d;
+}
 
-    bool farFromAll (int pc, int mask) noexcept
-    {
-        for (int other = 0; other < 12; ++other)
-            if (((mask >> other) & 1) && circularDistance (pc, other) < 2)
-                return false;
-        return true;
-    }
+bool farFromAll (int pc, int mask) noexcept
+{
+    for (int other = 0; other < 12; ++other)
+        if (((mask >> other) & 1) && circularDistance (pc, other) < 2)
+            return false;
+    return true;
+}
 } // namespace
 
 HeldChordIdentifier::Identity HeldChordIdentifier::identify (int heldMask, int lowestPc) noexcept
@@ -124,8 +124,7 @@ Chord HeldChordIdentifier::build (int heldMask, int lowestPc, int key, int scale
         chord.addTone (pc, role);
     }
 
-    const auto hasRole = [&chord] (int role)
-    {
+    const auto hasRole = [&chord] (int role) {
         for (int i = 0; i < chord.numTones; ++i)
             if (chord.tones[i].role == role)
                 return true;
@@ -135,8 +134,7 @@ Chord HeldChordIdentifier::build (int heldMask, int lowestPc, int key, int scale
     // A missing role takes the first listed interval the key offers, if it keeps clear of the held notes.
     const int completion = completionMask (key, scale);
     int completedTargets = 0;
-    const auto complete = [&] (int role, std::initializer_list<int> intervals, bool isTarget)
-    {
+    const auto complete = [&] (int role, std::initializer_list<int> intervals, bool isTarget) {
         if (hasRole (role))
             return;
         for (int interval : intervals)

@@ -50,7 +50,8 @@ int MelodyTracker::requiredCount (int note) const noexcept
     return timing.stableStep;
 }
 
-MelodyTracker::Events MelodyTracker::process (const LeadObservation& lead, std::int64_t block, const VoiceNotes& voices) noexcept
+MelodyTracker::Events MelodyTracker::process (const LeadObservation& lead, std::int64_t block,
+                                              const VoiceNotes& voices) noexcept
 {
     Events events;
     voiceNotes = voices;
@@ -126,4 +127,3 @@ MelodyTracker::Events MelodyTracker::process (const LeadObservation& lead, std::
     return events;
 }
 } // namespace wender
-

@@ -7,11 +7,11 @@ namespace wender
 {
 namespace
 {
-    int floorDiv (int a, int b) noexcept
-    {
-        const int q = a / b;
-        return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-    }
+int floorDiv (int a, int b) noexcept
+{
+    const int q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
 } // namespace
 
 int stepInTargetSet (const Chord& chord, int m, int steps) noexcept

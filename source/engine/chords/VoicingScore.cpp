@@ -10,21 +10,22 @@ namespace wender
 {
 namespace
 {
-    int minimumGapAbove (int lo) noexcept
-    {
-        if (lo >= 52)
-            return 1;
-        if (lo >= 48)
-            return 3;
-        if (lo >= 46)
-            return 4;
-        if (lo >= 41)
-            return 5;
-        return 7;
-    }
+int minimumGapAbove (int lo) noexcept
+{
+    if (lo >= 52)
+        return 1;
+    if (lo >= 48)
+        return 3;
+    if (lo >= 46)
+        return 4;
+    if (lo >= 41)
+        return 5;
+    return 7;
+}
 } // namespace
 
-void VoicingScore::prepare (const Chord& c, const VoicePlan& p, int melody, int previousMelody, bool ninthsVoicing, const int* prev) noexcept
+void VoicingScore::prepare (const Chord& c, const VoicePlan& p, int melody, int previousMelody, bool ninthsVoicing,
+                            const int* prev) noexcept
 {
     chord = &c;
     plan = &p;

@@ -10,47 +10,47 @@ namespace wender
 {
 namespace
 {
-    bool clashesWith (int note, int m) noexcept
+bool clashesWith (int note, int m) noexcept
+{
+    const int d = std::abs (note - m);
+    return d == 1 || d == 13;
+}
+
+void sortAscending (int* values, int count) noexcept
+{
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && values[j] < values[j - 1]; --j)
+            std::swap (values[j], values[j - 1]);
+}
+
+/** Keeps the notes nearest to a target (ties to the lower note), then sorts them ascending. */
+struct NearestNotes
+{
+    int target;
+    int* out;
+    int count = 0;
+
+    void offer (int note) noexcept
     {
-        const int d = std::abs (note - m);
-        return d == 1 || d == 13;
+        const int d = std::abs (note - target);
+        int pos = count;
+        while (pos > 0 && std::abs (out[pos - 1] - target) > d)
+            --pos;
+        if (pos >= VoicingSearch::maxCandidates)
+            return;
+        const int last = std::min (count, VoicingSearch::maxCandidates - 1);
+        for (int i = last; i > pos; --i)
+            out[i] = out[i - 1];
+        out[pos] = note;
+        count = std::min (count + 1, VoicingSearch::maxCandidates);
     }
 
-    void sortAscending (int* values, int count) noexcept
+    int finish() noexcept
     {
-        for (int i = 1; i < count; ++i)
-            for (int j = i; j > 0 && values[j] < values[j - 1]; --j)
-                std::swap (values[j], values[j - 1]);
+        sortAscending (out, count);
+        return count;
     }
-
-    /** Keeps the notes nearest to a target (ties to the lower note), then sorts them ascending. */
-    struct NearestNotes
-    {
-        int target;
-        int* out;
-        int count = 0;
-
-        void offer (int note) noexcept
-        {
-            const int d = std::abs (note - target);
-            int pos = count;
-            while (pos > 0 && std::abs (out[pos - 1] - target) > d)
-                --pos;
-            if (pos >= VoicingSearch::maxCandidates)
-                return;
-            const int last = std::min (count, VoicingSearch::maxCandidates - 1);
-            for (int i = last; i > pos; --i)
-                out[i] = out[i - 1];
-            out[pos] = note;
-            count = std::min (count + 1, VoicingSearch::maxCandidates);
-        }
-
-        int finish() noexcept
-        {
-            sortAscending (out, count);
-            return count;
-        }
-    };
+};
 } // namespace
 
 int VoicingSearch::collectCandidates (const Request& r, int k, int attempt, int out[maxCandidates]) const noexcept
@@ -64,8 +64,7 @@ int VoicingSearch::collectCandidates (const Request& r, int k, int attempt, int 
 
     if (plan.role[k] == voiceBass)
     {
-        const auto eligible = [&] (int n)
-        {
+        const auto eligible = [&] (int n) {
             const int pc = mod12 (n);
             if (attempt <= 1)
                 return pc == chord.root || pc == chord.fifthPc;
@@ -82,8 +81,7 @@ int VoicingSearch::collectCandidates (const Request& r, int k, int attempt, int 
     }
 
     const int side = plan.side[k];
-    const auto collect = [&] (int lo, int hi)
-    {
+    const auto collect = [&] (int lo, int hi) {
         for (int n = lo; n <= hi; ++n)
         {
             if (! VoicePlan::onSide (n, m, side) || std::abs (n - m) == 1)
@@ -235,8 +233,7 @@ void VoicingSearch::fallback (const Request& r) noexcept
     int ceiling = m + 24;
     bool placed[numVoices] {};
 
-    const auto nearestIn = [&] (int lo, int hi, int t, auto&& eligible)
-    {
+    const auto nearestIn = [&] (int lo, int hi, int t, auto&& eligible) {
         int best = -1;
         for (int n = lo; n <= hi; ++n)
             if (eligible (n) && (best < 0 || std::abs (n - t) < std::abs (best - t)))
@@ -266,22 +263,23 @@ void VoicingSearch::fallback (const Request& r) noexcept
         const int t = plan.target[k];
         int note = -1;
         if (plan.role[k] == voiceBass)
-            note = nearestIn (lo, std::min (m - 7, hi), t, [&] (int n)
-                              { return (mod12 (n) == chord.root || mod12 (n) == chord.fifthPc) && ! clashesWith (n, m); });
+            note = nearestIn (lo, std::min (m - 7, hi), t, [&] (int n) {
+                return (mod12 (n) == chord.root || mod12 (n) == chord.fifthPc) && ! clashesWith (n, m);
+            });
         if (note < 0)
-            note = nearestIn (lo, hi, t, [&] (int n) { return chord.isToneOrRoot (mod12 (n)) && ! clashesWith (n, m); });
+            note =
+                nearestIn (lo, hi, t, [&] (int n) { return chord.isToneOrRoot (mod12 (n)) && ! clashesWith (n, m); });
         if (note < 0)
-            note = nearestIn (lo, hi, t, [&] (int n)
-                              {
-                                  for (int j = 0; j < plan.count; ++j)
-                                  {
-                                      const int v = plan.order[j];
-                                      const bool usable = plan.role[v] == voiceOctave || (placed[v] && plan.isSearched (v));
-                                      if (usable && bestNotes[v] == n)
-                                          return true;
-                                  }
-                                  return false;
-                              });
+            note = nearestIn (lo, hi, t, [&] (int n) {
+                for (int j = 0; j < plan.count; ++j)
+                {
+                    const int v = plan.order[j];
+                    const bool usable = plan.role[v] == voiceOctave || (placed[v] && plan.isSearched (v));
+                    if (usable && bestNotes[v] == n)
+                        return true;
+                }
+                return false;
+            });
         if (note < 0)
             note = m;
 

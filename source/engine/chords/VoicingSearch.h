@@ -18,7 +18,7 @@ public:
         const Chord* chord = nullptr;
         const VoicePlan* plan = nullptr;
         int m = 60;
-        int pm = -1;             // previous melody note, -1 for none
+        int pm = -1; // previous melody note, -1 for none
         bool ninths = false;
         bool noPrevious = false; // voices count as having no previous note
     };

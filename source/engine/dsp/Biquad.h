@@ -85,8 +85,7 @@ struct BiquadCoefficientPair
     BiquadCoefficientPair() = default;
     BiquadCoefficientPair (const BiquadCoefficients& c) noexcept
         : b0 { c.b0, c.b0 }, b1 { c.b1, c.b1 }, b2 { c.b2, c.b2 }, a1 { c.a1, c.a1 }, a2 { c.a2, c.a2 }
-    {
-    }
+    {}
 };
 
 /** The states of one section for two channels, side by side so that both channels can run

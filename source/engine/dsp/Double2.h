@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
-    #define WENDER_DOUBLE2_SSE2 1
+#include <emmintrin.h>
+#define WENDER_DOUBLE2_SSE2 1
 #endif
 
 namespace wender
@@ -49,7 +49,11 @@ struct Double2
     static Double2 broadcast (double x) noexcept { return { x, x }; }
     static Double2 pair (double low, double high) noexcept { return { low, high }; }
     static Double2 zero() noexcept { return { 0.0, 0.0 }; }
-    void store (double* p) const noexcept { p[0] = v0; p[1] = v1; }
+    void store (double* p) const noexcept
+    {
+        p[0] = v0;
+        p[1] = v1;
+    }
     double low() const noexcept { return v0; }
     double high() const noexcept { return v1; }
 

@@ -6,19 +6,19 @@
 // the same partial sums as its Double2 form gives the same results.
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-    #include <immintrin.h>
-    #define WENDER_HAS_AVX2_PATH 1
-    #define WENDER_AVX2 __attribute__ ((target ("avx2"), always_inline)) inline
-    #define WENDER_AVX2_KERNEL __attribute__ ((target ("avx2")))
+#include <immintrin.h>
+#define WENDER_HAS_AVX2_PATH 1
+#define WENDER_AVX2 __attribute__ ((target ("avx2"), always_inline)) inline
+#define WENDER_AVX2_KERNEL __attribute__ ((target ("avx2")))
 #else
-    #define WENDER_HAS_AVX2_PATH 0
+#define WENDER_HAS_AVX2_PATH 0
 #endif
 
 // A loop body written once and compiled into both a baseline and an AVX2 function.
 #if defined(__GNUC__) || defined(__clang__)
-    #define WENDER_LOOP_BODY __attribute__ ((always_inline)) inline
+#define WENDER_LOOP_BODY __attribute__ ((always_inline)) inline
 #else
-    #define WENDER_LOOP_BODY inline
+#define WENDER_LOOP_BODY inline
 #endif
 
 #if WENDER_HAS_AVX2_PATH

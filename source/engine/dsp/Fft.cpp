@@ -10,79 +10,75 @@ namespace wender
 {
 namespace
 {
-    void butterfly (double* xr, double* xi, int a, int b, double wr, double wi) noexcept
-    {
-        const double tr = xr[b] * wr - xi[b] * wi;
-        const double ti = xr[b] * wi + xi[b] * wr;
-        xr[b] = xr[a] - tr;
-        xi[b] = xi[a] - ti;
-        xr[a] += tr;
-        xi[a] += ti;
-    }
+void butterfly (double* xr, double* xi, int a, int b, double wr, double wi) noexcept
+{
+    const double tr = xr[b] * wr - xi[b] * wi;
+    const double ti = xr[b] * wi + xi[b] * wr;
+    xr[b] = xr[a] - tr;
+    xi[b] = xi[a] - ti;
+    xr[a] += tr;
+    xi[a] += ti;
+}
 
-    /** The stages of half-length first up to (not including) end, neighbouring butterflies side by side. */
-    void stages (int first, int end, int size, double* xr, double* xi, const double* cosines, const double* sines) noexcept
+/** The stages of half-length first up to (not including) end, neighbouring butterflies side by side. */
+void stages (int first, int end, int size, double* xr, double* xi, const double* cosines, const double* sines) noexcept
+{
+    for (int half = first; half < end; half *= 2)
     {
-        for (int half = first; half < end; half *= 2)
+        const double* wr = cosines + half;
+        const double* wi = sines + half;
+        for (int start = 0; start < size; start += 2 * half)
         {
-            const double* wr = cosines + half;
-            const double* wi = sines + half;
-            for (int start = 0; start < size; start += 2 * half)
+            for (int k = 0; k < half; k += 2)
             {
-                for (int k = 0; k < half; k += 2)
-                {
-                    const int a = start + k, b = a + half;
-                    const auto cr = Double2::load (wr + k), ci = Double2::load (wi + k);
-                    const auto br = Double2::load (xr + b), bi = Double2::load (xi + b);
-                    const auto ar = Double2::load (xr + a), ai = Double2::load (xi + a);
-                    const auto tr = br * cr - bi * ci;
-                    const auto ti = br * ci + bi * cr;
-                    (ar - tr).store (xr + b);
-                    (ai - ti).store (xi + b);
-                    (ar + tr).store (xr + a);
-                    (ai + ti).store (xi + a);
-                }
+                const int a = start + k, b = a + half;
+                const auto cr = Double2::load (wr + k), ci = Double2::load (wi + k);
+                const auto br = Double2::load (xr + b), bi = Double2::load (xi + b);
+                const auto ar = Double2::load (xr + a), ai = Double2::load (xi + a);
+                const auto tr = br * cr - bi * ci;
+                const auto ti = br * ci + bi * cr;
+                (ar - tr).store (xr + b);
+                (ai - ti).store (xi + b);
+                (ar + tr).store (xr + a);
+                (ai + ti).store (xi + a);
             }
         }
     }
+}
 
 #if WENDER_HAS_AVX2_PATH
-    /** The same stages on the AVX2 path, four butterflies at a time (each rounds as before). */
-    WENDER_AVX2_KERNEL void stagesAvx2 (int first, int size, double* xr, double* xi, const double* cosines,
-                                        const double* sines) noexcept
+/** The same stages on the AVX2 path, four butterflies at a time (each rounds as before). */
+WENDER_AVX2_KERNEL void stagesAvx2 (int first, int size, double* xr, double* xi, const double* cosines,
+                                    const double* sines) noexcept
+{
+    for (int half = first; half < size; half *= 2)
     {
-        for (int half = first; half < size; half *= 2)
+        const double* wr = cosines + half;
+        const double* wi = sines + half;
+        for (int start = 0; start < size; start += 2 * half)
         {
-            const double* wr = cosines + half;
-            const double* wi = sines + half;
-            for (int start = 0; start < size; start += 2 * half)
+            for (int k = 0; k < half; k += 4)
             {
-                for (int k = 0; k < half; k += 4)
-                {
-                    const int a = start + k, b = a + half;
-                    const auto cr = Double4::load (wr + k), ci = Double4::load (wi + k);
-                    const auto br = Double4::load (xr + b), bi = Double4::load (xi + b);
-                    const auto ar = Double4::load (xr + a), ai = Double4::load (xi + a);
-                    const auto tr = br * cr - bi * ci;
-                    const auto ti = br * ci + bi * cr;
-                    (ar - tr).store (xr + b);
-                    (ai - ti).store (xi + b);
-                    (ar + tr).store (xr + a);
-                    (ai + ti).store (xi + a);
-                }
+                const int a = start + k, b = a + half;
+                const auto cr = Double4::load (wr + k), ci = Double4::load (wi + k);
+                const auto br = Double4::load (xr + b), bi = Double4::load (xi + b);
+                const auto ar = Double4::load (xr + a), ai = Double4::load (xi + a);
+                const auto tr = br * cr - bi * ci;
+                const auto ti = br * ci + bi * cr;
+                (ar - tr).store (xr + b);
+                (ai - ti).store (xi + b);
+                (ar + tr).store (xr + a);
+                (ai + ti).store (xi + a);
             }
         }
     }
+}
 #endif
 } // namespace
 
 Fft::Fft (int order)
-    : size (1 << order),
-      cosines ((size_t) size),
-      sines ((size_t) size),
-      bitReversed ((size_t) size),
-      re ((size_t) size),
-      im ((size_t) size)
+    : size (1 << order), cosines ((size_t) size), sines ((size_t) size), bitReversed ((size_t) size),
+      re ((size_t) size), im ((size_t) size)
 {
     // Each stage's twiddles in a row of their own, the stage of half-length h at [h, 2h).
     for (int half = 1; half < size; half *= 2)

@@ -32,7 +32,8 @@ int LinearPrediction::levinsonDurbin (const double* r, int order, double* a) noe
     return order;
 }
 
-bool LinearPrediction::findRoots (const double* a, int order, std::complex<double>* roots, bool warm, int maxSweeps) noexcept
+bool LinearPrediction::findRoots (const double* a, int order, std::complex<double>* roots, bool warm,
+                                  int maxSweeps) noexcept
 {
     using C = std::complex<double>;
     if (! warm)
@@ -47,11 +48,11 @@ bool LinearPrediction::findRoots (const double* a, int order, std::complex<doubl
     }
 
     // Products written out: std::complex's operator* checks for infinities on every call.
-    const auto multiply = [] (C x, C y)
-    { return C (x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()); };
+    const auto multiply = [] (C x, C y) {
+        return C (x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real());
+    };
 
-    const auto evaluate = [a, order, multiply] (C z)
-    {
+    const auto evaluate = [a, order, multiply] (C z) {
         C p (1.0, 0.0);
         for (int i = 1; i <= order; ++i)
             p = multiply (p, z) + a[i];

@@ -55,7 +55,6 @@ public:
 
     float getCurrentValue() const noexcept { return current; }
     float getTargetValue() const noexcept { return target; }
-    bool isSmoothing() const noexcept { return countdown > 0; }
 
     /** Equality within float rounding, the test a ramp's owner uses before retargeting. */
     static bool approximatelyEqual (float a, float b) noexcept

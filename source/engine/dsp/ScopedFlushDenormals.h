@@ -1,7 +1,7 @@
 #pragma once
 
 #if defined(__SSE__)
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace wender

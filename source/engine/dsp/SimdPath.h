@@ -24,7 +24,7 @@ const char* simdPathName (SimdPath path) noexcept;
 
 namespace simd
 {
-    /** Read by the inner loops: true while the AVX2 path is in use. */
-    bool avx2Active() noexcept;
+/** Read by the inner loops: true while the AVX2 path is in use. */
+bool avx2Active() noexcept;
 } // namespace simd
 } // namespace wender

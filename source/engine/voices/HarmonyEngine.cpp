@@ -1,5 +1,7 @@
 #include "voices/HarmonyEngine.h"
 
+#include "dsp/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,21 +10,30 @@ namespace wender
 {
 namespace
 {
-    double dbToGain (double db) noexcept { return db <= -59.5 ? 0.0 : std::pow (10.0, db / 20.0); }
+double dbToGain (double db) noexcept { return db <= -59.5 ? 0.0 : std::pow (10.0, db / 20.0); }
 
-    double glideCoefficient (double ms, double sampleRate) noexcept
-    {
-        if (ms <= 0.5)
-            return 1.0;
-        const double g1 = 1.0 - std::exp (-1.0 / (ms * 0.001 * sampleRate));
-        return 32.0 * g1 > 1.0 ? 1.0 : 1.0 - std::pow (1.0 - g1, 32.0);
-    }
+double glideCoefficient (double ms, double sampleRate) noexcept
+{
+    if (ms <= 0.5)
+        return 1.0;
+    const double g1 = onePoleCoefficient (ms * 0.001, sampleRate);
+    return controlBlockSize * g1 > 1.0 ? 1.0 : 1.0 - std::pow (1.0 - g1, (double) controlBlockSize);
+}
+
+/** The lead's delay. A grain reaches half its length ahead of its mark: two periods stretched by
+        the largest throat factor (√2) make √2 periods, and the mark search looks one period further,
+        so (1 + √2) of the longest period (80 Hz) plus a margin. The constant stays as written: the
+        reported latency must not move. */
+int lookAheadSamples (double sampleRate) noexcept
+{
+    return (int) std::ceil (std::ceil (sampleRate / 80.0) * 2.41421356474619) + 16;
+}
 } // namespace
 
 void HarmonyEngine::prepare (double rate)
 {
     sampleRate = rate;
-    latency = (int) std::ceil (std::ceil (rate / 80.0) * 2.41421356474619) + 16;
+    latency = lookAheadSamples (rate);
     const int ringSize = SampleRing::sizeFor (rate);
     mono.allocate (ringSize);
     for (auto& r : input)
@@ -32,8 +43,8 @@ void HarmonyEngine::prepare (double rate)
     chordFollower.prepare (rate);
     for (int k = 0; k < numVoices; ++k)
         voices[k].prepare (k, rate, ringSize, latency);
-    c15 = 1.0 - std::exp (-1.0 / (0.015 * rate));
-    levelDecay = std::exp (-1.0 / (0.06 * rate));
+    c15 = onePoleCoefficient (0.015, rate);
+    levelDecay = onePoleDecay (0.06, rate);
     reset();
 }
 
@@ -106,7 +117,8 @@ void HarmonyEngine::controlBlock (const EngineParams& params) noexcept
         v.controlBlock (block);
 }
 
-void HarmonyEngine::process (float* const* channels, int numChannels, int numSamples, const EngineParams& params) noexcept
+void HarmonyEngine::process (float* const* channels, int numChannels, int numSamples,
+                             const EngineParams& params) noexcept
 {
     const int nc = std::min (numChannels, 2);
     if (nc < 1 || numSamples < 1)
@@ -115,10 +127,10 @@ void HarmonyEngine::process (float* const* channels, int numChannels, int numSam
     VoiceSampleSettings settings[numVoices];
     double panL[numVoices], panR[numVoices];
     const double voicesGain = dbToGain (params.voicesDb);
-    const double fadeRise = 1.0 - std::exp (-1.0 / (sampleRate * (0.015 + 0.04 * params.humanize)));
+    const double fadeRise = onePoleCoefficient (0.015 + 0.04 * params.humanize, sampleRate);
     for (int k = 0; k < numVoices; ++k)
     {
-        const bool on = params.voiceOn[k] && ! (params.mode == 3 && params.heldCount <= k);
+        const bool on = params.voiceOn[k] && ! (params.mode == midiMode && params.heldCount <= k);
         settings[k].targetGain = on ? dbToGain (params.levelDb[k]) * voicesGain : 0.0;
         settings[k].throatFactor = std::exp2 (std::clamp ((double) params.throat[k], -1.0, 1.0) / 2.0);
         settings[k].fadeRise = fadeRise;
@@ -144,7 +156,7 @@ void HarmonyEngine::process (float* const* channels, int numChannels, int numSam
         tracker.push (m, pos);
         marks.process (mono, tracker.latest(), pos);
 
-        if ((pos & 31) == 0)
+        if ((pos & (controlBlockSize - 1)) == 0)
             controlBlock (params);
 
         double left = 0.0, right = 0.0;

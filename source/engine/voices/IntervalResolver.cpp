@@ -18,7 +18,7 @@ int IntervalResolver::buildSet (const EngineParams& params) noexcept
 {
     int size = 0;
     bool present[12] {};
-    if (params.mode == 2 && params.heldCount > 0)
+    if (params.mode == chordMode && params.heldCount > 0)
     {
         for (int i = 0; i < params.heldCount && i < 16; ++i)
             present[mod12 (params.heldNotes[i])] = true;

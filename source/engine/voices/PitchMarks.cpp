@@ -11,70 +11,70 @@ namespace wender
 {
 namespace
 {
-    /** Dot products of ref[0..n) with seg[l..l + n) for l = 0 .. L - 1. Each keeps four
+/** Dot products of ref[0..n) with seg[l..l + n) for l = 0 .. L - 1. Each keeps four
         partial sums by index mod 4 (the tail goes to the first), so its result does not
         depend on how many share the pass. */
-    template <int L>
-    void dotProducts (const double* ref, const double* seg, int n, double* out) noexcept
+template <int L>
+void dotProducts (const double* ref, const double* seg, int n, double* out) noexcept
+{
+    Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
+    for (int l = 0; l < L; ++l)
+        low[l] = high[l] = Double2::zero();
+    int i = 0;
+    for (; i + 3 < n; i += 4)
     {
-        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
-        for (int l = 0; l < L; ++l)
-            low[l] = high[l] = Double2::zero();
-        int i = 0;
-        for (; i + 3 < n; i += 4)
-        {
-            const auto a = Double2::load (ref + i), b = Double2::load (ref + i + 2);
-            for (int l = 0; l < L; ++l)
-            {
-                low[l] += a * Double2::load (seg + l + i);
-                high[l] += b * Double2::load (seg + l + i + 2);
-            }
-        }
+        const auto a = Double2::load (ref + i), b = Double2::load (ref + i + 2);
         for (int l = 0; l < L; ++l)
         {
-            double first = low[l].low();
-            for (int k = i; k < n; ++k)
-                first += ref[k] * seg[l + k];
-            out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
+            low[l] += a * Double2::load (seg + l + i);
+            high[l] += b * Double2::load (seg + l + i + 2);
         }
     }
+    for (int l = 0; l < L; ++l)
+    {
+        double first = low[l].low();
+        for (int k = i; k < n; ++k)
+            first += ref[k] * seg[l + k];
+        out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
+    }
+}
 
 #if WENDER_HAS_AVX2_PATH
-    /** The same products on the AVX2 path: the four partial sums are one register's lanes. */
-    template <int L>
-    WENDER_AVX2_KERNEL void dotProductsAvx2 (const double* ref, const double* seg, int n, double* out) noexcept
+/** The same products on the AVX2 path: the four partial sums are one register's lanes. */
+template <int L>
+WENDER_AVX2_KERNEL void dotProductsAvx2 (const double* ref, const double* seg, int n, double* out) noexcept
+{
+    Double4 sum[(size_t) L];
+    for (int l = 0; l < L; ++l)
+        sum[l] = Double4::zero();
+    int i = 0;
+    for (; i + 3 < n; i += 4)
     {
-        Double4 sum[L];
+        const auto a = Double4::load (ref + i);
         for (int l = 0; l < L; ++l)
-            sum[l] = Double4::zero();
-        int i = 0;
-        for (; i + 3 < n; i += 4)
-        {
-            const auto a = Double4::load (ref + i);
-            for (int l = 0; l < L; ++l)
-                sum[l] = sum[l] + a * Double4::load (seg + l + i);
-        }
-        for (int l = 0; l < L; ++l)
-        {
-            double part[4];
-            sum[l].store (part);
-            double first = part[0];
-            for (int k = i; k < n; ++k)
-                first += ref[k] * seg[l + k];
-            out[l] = (first + part[1]) + (part[2] + part[3]);
-        }
+            sum[l] = sum[l] + a * Double4::load (seg + l + i);
     }
+    for (int l = 0; l < L; ++l)
+    {
+        double part[4];
+        sum[l].store (part);
+        double first = part[0];
+        for (int k = i; k < n; ++k)
+            first += ref[k] * seg[l + k];
+        out[l] = (first + part[1]) + (part[2] + part[3]);
+    }
+}
 #endif
 
-    template <int L>
-    void dotProductsOnPath (const double* ref, const double* seg, int n, double* out) noexcept
-    {
+template <int L>
+void dotProductsOnPath (const double* ref, const double* seg, int n, double* out) noexcept
+{
 #if WENDER_HAS_AVX2_PATH
-        if (simd::avx2Active())
-            return dotProductsAvx2<L> (ref, seg, n, out);
+    if (simd::avx2Active())
+        return dotProductsAvx2<L> (ref, seg, n, out);
 #endif
-        dotProducts<L> (ref, seg, n, out);
-    }
+    dotProducts<L> (ref, seg, n, out);
+}
 } // namespace
 
 void PitchMarks::prepare (double rate, int latencySamples)
@@ -135,8 +135,8 @@ bool PitchMarks::newestAtOrBefore (std::int64_t bound, PitchMark& out, int* foll
     return false;
 }
 
-void PitchMarks::correlateNeighbours (const SampleRing& mono, std::int64_t a, std::int64_t b, int half,
-                                      double& before, double& at, double& after) noexcept
+void PitchMarks::correlateNeighbours (const SampleRing& mono, std::int64_t a, std::int64_t b, int half, double& before,
+                                      double& at, double& after) noexcept
 {
     // Normalised correlations of the periods around a and around b - 1, b and b + 1, in one pass.
     double ab[3] {}, bb[3] {}, aa = 0.0;
@@ -255,7 +255,7 @@ double PitchMarks::pulseNear (const SampleRing& mono, std::int64_t centre, int P
     if (phase < 0.0)
         phase += P;
     const double first = (double) from + phase;
-    return first + P * std::round ((double) (centre - first) / P);
+    return first + P * std::round (((double) centre - first) / P);
 }
 
 void PitchMarks::coarse (int d, int half, int count, double* out) const noexcept

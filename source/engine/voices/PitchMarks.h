@@ -70,7 +70,6 @@ public:
     std::int64_t count() const noexcept { return markCount; }
     const PitchMark& fromNewest (int back) const noexcept { return marks[(markCount - 1 - back) & (ringSize - 1)]; }
     int getDefaultPeriod() const noexcept { return defaultPeriod; }
-    int getMaxPeriod() const noexcept { return maxPeriod; }
     int lastChosen() const noexcept { return lastChosenPeriod; }
 
 private:
@@ -88,8 +87,8 @@ private:
 
     /** Coarse correlations at the distances d, d + 2, .. (count of them, at most coarseBatch). */
     void coarse (int d, int half, int count, double* out) const noexcept;
-    static void correlateNeighbours (const SampleRing& mono, std::int64_t a, std::int64_t b, int half,
-                                     double& before, double& at, double& after) noexcept;
+    static void correlateNeighbours (const SampleRing& mono, std::int64_t a, std::int64_t b, int half, double& before,
+                                     double& at, double& after) noexcept;
 
     double sampleRate = 48000.0;
     int latency = 1465;

@@ -12,82 +12,82 @@ namespace wender
 {
 namespace
 {
-    /** Sums of (x[j] - x[j - tau - l])^2 over j in [from, to) for the lags tau .. tau + L - 1.
+/** Sums of (x[j] - x[j - tau - l])^2 over j in [from, to) for the lags tau .. tau + L - 1.
         Each lag keeps four partial sums by j mod 4 (the tail goes to the first), so its
         result does not depend on how many lags share the pass. */
-    template <int L>
-    void squaredDifferences (const double* x, int from, int to, int tau, double* out) noexcept
+template <int L>
+void squaredDifferences (const double* x, int from, int to, int tau, double* out) noexcept
+{
+    Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
+    for (int l = 0; l < L; ++l)
+        low[l] = high[l] = Double2::zero();
+    int j = from;
+    for (; j + 3 < to; j += 4)
     {
-        Double2 low[L], high[L]; // partial sums 0, 1 and 2, 3
-        for (int l = 0; l < L; ++l)
-            low[l] = high[l] = Double2::zero();
-        int j = from;
-        for (; j + 3 < to; j += 4)
-        {
-            const auto a = Double2::load (x + j), b = Double2::load (x + j + 2);
-            for (int l = 0; l < L; ++l)
-            {
-                // The sign of a difference does not change its square.
-                const auto e = Double2::load (x + j - tau - l) - a;
-                const auto f = Double2::load (x + j + 2 - tau - l) - b;
-                low[l] += e * e;
-                high[l] += f * f;
-            }
-        }
+        const auto a = Double2::load (x + j), b = Double2::load (x + j + 2);
         for (int l = 0; l < L; ++l)
         {
-            double first = low[l].low();
-            for (int k = j; k < to; ++k)
-            {
-                const double e = x[k] - x[k - tau - l];
-                first += e * e;
-            }
-            out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
+            // The sign of a difference does not change its square.
+            const auto e = Double2::load (x + j - tau - l) - a;
+            const auto f = Double2::load (x + j + 2 - tau - l) - b;
+            low[l] += e * e;
+            high[l] += f * f;
         }
     }
+    for (int l = 0; l < L; ++l)
+    {
+        double first = low[l].low();
+        for (int k = j; k < to; ++k)
+        {
+            const double e = x[k] - x[k - tau - l];
+            first += e * e;
+        }
+        out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
+    }
+}
 
 #if WENDER_HAS_AVX2_PATH
-    /** The same sums on the AVX2 path: the four partial sums are one register's lanes. */
-    template <int L>
-    WENDER_AVX2_KERNEL void squaredDifferencesAvx2 (const double* x, int from, int to, int tau, double* out) noexcept
+/** The same sums on the AVX2 path: the four partial sums are one register's lanes. */
+template <int L>
+WENDER_AVX2_KERNEL void squaredDifferencesAvx2 (const double* x, int from, int to, int tau, double* out) noexcept
+{
+    Double4 sum[(size_t) L];
+    for (int l = 0; l < L; ++l)
+        sum[l] = Double4::zero();
+    int j = from;
+    for (; j + 3 < to; j += 4)
     {
-        Double4 sum[L];
-        for (int l = 0; l < L; ++l)
-            sum[l] = Double4::zero();
-        int j = from;
-        for (; j + 3 < to; j += 4)
-        {
-            const auto a = Double4::load (x + j);
-            for (int l = 0; l < L; ++l)
-            {
-                const auto e = Double4::load (x + j - tau - l) - a;
-                sum[l] = sum[l] + e * e;
-            }
-        }
+        const auto a = Double4::load (x + j);
         for (int l = 0; l < L; ++l)
         {
-            double part[4];
-            sum[l].store (part);
-            double first = part[0];
-            for (int k = j; k < to; ++k)
-            {
-                const double e = x[k] - x[k - tau - l];
-                first += e * e;
-            }
-            out[l] = (first + part[1]) + (part[2] + part[3]);
+            const auto e = Double4::load (x + j - tau - l) - a;
+            sum[l] = sum[l] + e * e;
         }
     }
+    for (int l = 0; l < L; ++l)
+    {
+        double part[4];
+        sum[l].store (part);
+        double first = part[0];
+        for (int k = j; k < to; ++k)
+        {
+            const double e = x[k] - x[k - tau - l];
+            first += e * e;
+        }
+        out[l] = (first + part[1]) + (part[2] + part[3]);
+    }
+}
 #endif
 
-    template <int L>
-    void squaredDifferencesOnPath (const double* x, int from, int to, int tau, double* out) noexcept
-    {
+template <int L>
+void squaredDifferencesOnPath (const double* x, int from, int to, int tau, double* out) noexcept
+{
 #if WENDER_HAS_AVX2_PATH
-        if (simd::avx2Active())
-            return squaredDifferencesAvx2<L> (x, from, to, tau, out);
+    if (simd::avx2Active())
+        return squaredDifferencesAvx2<L> (x, from, to, tau, out);
 #endif
-        squaredDifferences<L> (x, from, to, tau, out);
-    }
+    squaredDifferences<L> (x, from, to, tau, out);
+}
 } // namespace
 
 void PitchTracker::prepare (double rate) noexcept
@@ -351,9 +351,11 @@ double PitchTracker::dipDepth (int lag) noexcept
         const double e = x[j] - x[j - lag];
         atLag += e * e;
         const double* p = x + (j - whole - 2); // p[0..3] = x[i - 2 .. i + 1], i = j - whole
-        const double y = p[2] + 0.5 * f
-                                    * ((p[1] - p[3])
-                                       + f * ((2.0 * p[3] - 5.0 * p[2] + 4.0 * p[1] - p[0]) + f * (3.0 * (p[2] - p[1]) + p[0] - p[3])));
+        const double y =
+            p[2]
+            + 0.5 * f
+                  * ((p[1] - p[3])
+                     + f * ((2.0 * p[3] - 5.0 * p[2] + 4.0 * p[1] - p[0]) + f * (3.0 * (p[2] - p[1]) + p[0] - p[3])));
         const double g = x[j] - y;
         atBottom += g * g;
     }
@@ -424,10 +426,7 @@ void PitchTracker::appendHistory (std::int64_t pos) noexcept
     ++historyCount;
 }
 
-PitchLookup PitchTracker::answer (const Entry& e) const noexcept
-{
-    return { e.stamp, e.pitch, e.confidence, e.rms };
-}
+PitchLookup PitchTracker::answer (const Entry& e) const noexcept { return { e.stamp, e.pitch, e.confidence, e.rms }; }
 
 PitchLookup PitchTracker::lookup (std::int64_t t) const noexcept
 {

@@ -40,8 +40,6 @@ public:
     /** Pitch at position t, bridging short unvoiced gaps. */
     PitchLookup lookup (std::int64_t t) const noexcept;
 
-    int analysisLagRange() const noexcept { return maxLag; }
-
 private:
     static constexpr int ringSize = 512;
     static constexpr int historySize = 1024;

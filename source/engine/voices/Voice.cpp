@@ -1,6 +1,7 @@
 #include "voices/Voice.h"
 
 #include "dsp/Double2.h"
+#include "dsp/OnePole.h"
 #include "dsp/Double4.h"
 #include "dsp/SimdPath.h"
 
@@ -11,14 +12,14 @@ namespace wender
 {
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
-    constexpr double timingSpread[numVoices] { 2.0, 4.0, 4.0, 5.0 };  // ms
-    constexpr double timingBase[numVoices] { 8.0, 12.0, 16.0, 20.0 }; // ms
-    constexpr double holdMs[numVoices] { 0.0, 8.0, 4.0, 12.0 };
-    constexpr double rateSpread[numVoices] { -0.07, 0.05, -0.03, 0.09 };
-    constexpr double depthSpread[numVoices] { 0.1, -0.15, 0.2, -0.05 };
-    constexpr std::uint64_t driftSeeds[numVoices] { 1234, 1311, 1388, 1465 };
-    constexpr std::uint64_t timingSeeds[numVoices] { 9001, 9032, 9063, 9094 };
+constexpr double twoPi = 6.283185307179586;
+constexpr double timingSpread[numVoices] { 2.0, 4.0, 4.0, 5.0 };  // ms
+constexpr double timingBase[numVoices] { 8.0, 12.0, 16.0, 20.0 }; // ms
+constexpr double holdMs[numVoices] { 0.0, 8.0, 4.0, 12.0 };
+constexpr double rateSpread[numVoices] { -0.07, 0.05, -0.03, 0.09 };
+constexpr double depthSpread[numVoices] { 0.1, -0.15, 0.2, -0.05 };
+constexpr std::uint64_t driftSeeds[numVoices] { 1234, 1311, 1388, 1465 };
+constexpr std::uint64_t timingSeeds[numVoices] { 9001, 9032, 9063, 9094 };
 } // namespace
 
 void Voice::prepare (int voiceIndex, double rate, int ringSize, int latencySamples)
@@ -26,11 +27,11 @@ void Voice::prepare (int voiceIndex, double rate, int ringSize, int latencySampl
     index = voiceIndex;
     sampleRate = rate;
     latency = latencySamples;
-    c15 = 1.0 - std::exp (-1.0 / (0.015 * rate));
-    fadeFall = 1.0 - std::exp (-1.0 / (0.004 * rate));
-    levelDecay = std::exp (-1.0 / (0.06 * rate));
-    timingCoef = 1.0 - std::exp (-32.0 / (0.3 * rate));
-    unvoicedLimit = (int) std::ceil (0.025 * rate / 32.0);
+    c15 = onePoleCoefficient (0.015, rate);
+    fadeFall = onePoleCoefficient (0.004, rate);
+    levelDecay = onePoleDecay (0.06, rate);
+    timingCoef = onePoleCoefficient (0.3, rate, controlBlockSize);
+    unvoicedLimit = (int) std::ceil (0.025 * rate / controlBlockSize);
     ring.allocate (ringSize);
     reset();
 }
@@ -75,7 +76,7 @@ void Voice::timing (const EngineParams& p) noexcept
             const double u = timingGen.next();
             const double u2 = timingGen.next();
             timingDraw = 2.0 * std::min (u, 0.99999988) - 1.0;
-            timingCountdown = (int) std::lround (sampleRate * (0.5 * u2 + 0.3) / 32.0);
+            timingCountdown = (int) std::lround (sampleRate * (0.5 * u2 + 0.3) / controlBlockSize);
         }
         const double ms = std::min (25.0, (timingDraw + timingSpread[index]) * h + timingBase[index]);
         offsetTarget = ms * sampleRate / 1000.0;
@@ -104,7 +105,7 @@ double Voice::noteChange (const VoiceBlock& block, double resolvedNote, bool rea
     if (resolved != pendingNote)
     {
         pendingNote = resolved;
-        holdLeft = (int) std::lround (block.params->humanize * holdMs[index] * 0.001 * sampleRate / 32.0);
+        holdLeft = (int) std::lround (block.params->humanize * holdMs[index] * 0.001 * sampleRate / controlBlockSize);
     }
     if (holdLeft > 0)
     {
@@ -132,7 +133,8 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
     const double n = lastLeadNote;
 
     // The note meant for this voice's (possibly late) moment.
-    const std::int64_t entry = block.blockIndex - std::min ((std::int64_t) (offset / 32.0), (std::int64_t) 511);
+    const std::int64_t entry =
+        block.blockIndex - std::min ((std::int64_t) (offset / controlBlockSize), (std::int64_t) 511);
     int resolved = block.resolved[index];
     bool rearticulate = false;
     if (entry >= 0)
@@ -151,10 +153,10 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
     double target = n;
     switch (p.mode)
     {
-        case 3:
+        case midiMode:
             target = index < p.heldCount ? p.heldNotes[index] + 0.5 * (n - std::round (n)) : n;
             break;
-        case 1:
+        case fixedMode:
             target = n + p.interval[index];
             break;
         default:
@@ -162,7 +164,7 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
             break;
     }
 
-    if (p.mode != 1 && ! rearticulate && haveTarget)
+    if (p.mode != fixedMode && ! rearticulate && haveTarget)
         smoothedTarget += (target - smoothedTarget) * block.glideCoef[stretchIndex];
     else
         smoothedTarget = target;
@@ -177,7 +179,7 @@ void Voice::controlBlock (const VoiceBlock& block) noexcept
     }
     drift += 0.01 * (driftTarget - drift);
 
-    vibratoPhase += (1.0 + p.humanize * rateSpread[index]) * p.vibratoRateHz * twoPi * 32.0 / sampleRate;
+    vibratoPhase += (1.0 + p.humanize * rateSpread[index]) * p.vibratoRateHz * twoPi * controlBlockSize / sampleRate;
     if (vibratoPhase > twoPi)
         vibratoPhase -= twoPi;
     const double cents = p.detuneCents[index]
@@ -208,57 +210,58 @@ void Voice::clearRing (std::int64_t from) noexcept
 
 namespace
 {
-    WENDER_LOOP_BODY void addGrainLoop (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1,
-                                        double theta0, double step, double src, double phi, double gain) noexcept
-    {
-        // ring[j] += mono(src) x (1 + cos theta) x gain for j = j0..j1, src and theta stepping on by
-        // phi and step. The cosine runs as two rotations of twice the step, one for even and one
-        // for odd offsets, side by side: one rotation would chain every sample to the one before.
-        float* const out = ring.raw();
-        const std::int64_t outMask = ring.indexMask();
-        const float* const in = mono.raw();
-        const std::int64_t inMask = mono.indexMask();
+WENDER_LOOP_BODY void addGrainLoop (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1,
+                                    double theta0, double step, double src, double phi, double gain) noexcept
+{
+    // ring[j] += mono(src) x (1 + cos theta) x gain for j = j0..j1, src and theta stepping on by
+    // phi and step. The cosine runs as two rotations of twice the step, one for even and one
+    // for odd offsets, side by side: one rotation would chain every sample to the one before.
+    float* const out = ring.raw();
+    const std::int64_t outMask = ring.indexMask();
+    const float* const in = mono.raw();
+    const std::int64_t inMask = mono.indexMask();
 
-        double c = std::cos (theta0), sn = std::sin (theta0);
-        const double cd = std::cos (step), sd = std::sin (step);
-        std::int64_t j = j0;
-        if (j1 > j0)
+    double c = std::cos (theta0), sn = std::sin (theta0);
+    const double cd = std::cos (step), sd = std::sin (step);
+    std::int64_t j = j0;
+    if (j1 > j0)
+    {
+        auto cs = Double2::pair (c, c * cd - sn * sd), ss = Double2::pair (sn, sn * cd + c * sd);
+        const auto cd2 = Double2::broadcast (std::cos (2.0 * step)), sd2 = Double2::broadcast (std::sin (2.0 * step));
+        const auto one = Double2::broadcast (1.0), g = Double2::broadcast (gain);
+        for (; j < j1; j += 2)
         {
-            auto cs = Double2::pair (c, c * cd - sn * sd), ss = Double2::pair (sn, sn * cd + c * sd);
-            const auto cd2 = Double2::broadcast (std::cos (2.0 * step)), sd2 = Double2::broadcast (std::sin (2.0 * step));
-            const auto one = Double2::broadcast (1.0), g = Double2::broadcast (gain);
-            for (; j < j1; j += 2)
+            const double s0 = src;
+            const double s1 = src + phi;
+            src = s1 + phi;
+            const auto v =
+                Double2::pair (SampleRing::read (in, inMask, s0), SampleRing::read (in, inMask, s1)) * (one + cs) * g;
+            if ((j & outMask) != outMask)
             {
-                const double s0 = src;
-                const double s1 = src + phi;
-                src = s1 + phi;
-                const auto v = Double2::pair (SampleRing::read (in, inMask, s0), SampleRing::read (in, inMask, s1)) * (one + cs) * g;
-                if ((j & outMask) != outMask)
-                {
-                    v.addToFloats (out + (j & outMask));
-                }
-                else
-                {
-                    out[j & outMask] += (float) v.low();
-                    out[(j + 1) & outMask] += (float) v.high();
-                }
-                const auto nc = cs * cd2 - ss * sd2;
-                ss = ss * cd2 + cs * sd2;
-                cs = nc;
+                v.addToFloats (out + (j & outMask));
             }
-            c = cs.low();
+            else
+            {
+                out[j & outMask] += (float) v.low();
+                out[(j + 1) & outMask] += (float) v.high();
+            }
+            const auto nc = cs * cd2 - ss * sd2;
+            ss = ss * cd2 + cs * sd2;
+            cs = nc;
         }
-        if (j == j1)
-            out[j & outMask] += (float) (SampleRing::read (in, inMask, src) * (1.0 + c) * gain);
+        c = cs.low();
     }
+    if (j == j1)
+        out[j & outMask] += (float) (SampleRing::read (in, inMask, src) * (1.0 + c) * gain);
+}
 
 #if WENDER_HAS_AVX2_PATH
-    // The same loop in AVX encoding: no fused operations, so the same results.
-    WENDER_AVX2_KERNEL void addGrainAvx2 (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1,
-                                          double theta0, double step, double src, double phi, double gain) noexcept
-    {
-        addGrainLoop (ring, mono, j0, j1, theta0, step, src, phi, gain);
-    }
+// The same loop in AVX encoding: no fused operations, so the same results.
+WENDER_AVX2_KERNEL void addGrainAvx2 (SampleRing& ring, const SampleRing& mono, std::int64_t j0, std::int64_t j1,
+                                      double theta0, double step, double src, double phi, double gain) noexcept
+{
+    addGrainLoop (ring, mono, j0, j1, theta0, step, src, phi, gain);
+}
 #endif
 } // namespace
 
@@ -347,8 +350,8 @@ void Voice::placeGrain (std::int64_t now, const VoiceSampleSettings& s, const Sa
         const std::int64_t j0 = std::max ((std::int64_t) std::ceil (synthesisMark - halfLength), now);
         const std::int64_t j1 = (std::int64_t) std::floor (synthesisMark + halfLength);
         const double step = M_PI / halfLength;
-        addGrain (ring, mono, j0, j1, (j0 - synthesisMark) * step, step, analysis + (j0 - synthesisMark) * phi, phi,
-                  0.5 * amp);
+        const double fromMark = (double) j0 - synthesisMark;
+        addGrain (ring, mono, j0, j1, fromMark * step, step, (double) analysis + fromMark * phi, phi, 0.5 * amp);
         furthestWritten = std::max (furthestWritten, j1);
         synthesisMark += Ps;
     }

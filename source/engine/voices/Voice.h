@@ -20,8 +20,8 @@ struct VoiceBlock
     const EngineParams* params = nullptr;
     const PitchTracker* tracker = nullptr;
     const TargetHistory* history = nullptr;
-    std::int64_t position = 0;   // input position at the start of the control block
-    std::int64_t blockIndex = 0; // index of this block's target-history entry
+    std::int64_t position = 0;     // input position at the start of the control block
+    std::int64_t blockIndex = 0;   // index of this block's target-history entry
     const int* resolved = nullptr; // this block's resolved note per voice
     bool followerActive = false;
     double glideCoef[3] { 1.0, 1.0, 1.0 }; // for stretch 1, 1.3 and 1.6
@@ -97,7 +97,8 @@ private:
     {
         return ! (now < grainWait && marks.count() == searchedCount && phi == searchedPhi);
     }
-    static void analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis, int& period) noexcept;
+    static void analysisMark (const PitchMarks& marks, std::int64_t bound, std::int64_t& analysis,
+                              int& period) noexcept;
 
     int index = 0;
     double sampleRate = 48000.0;

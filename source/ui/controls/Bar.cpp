@@ -26,10 +26,7 @@ Bar::Bar (juce::AudioProcessorValueTreeState& state, const juce::String& paramID
                                           juce::ModifierKeys::altModifier);
 }
 
-Bar::~Bar()
-{
-    attachment.reset();
-}
+Bar::~Bar() { attachment.reset(); }
 
 void Bar::setTooltip (const juce::String& newTooltip)
 {
@@ -37,10 +34,7 @@ void Bar::setTooltip (const juce::String& newTooltip)
     slider.setTooltip (newTooltip);
 }
 
-void Bar::resized()
-{
-    slider.setBounds (getLocalBounds());
-}
+void Bar::resized() { slider.setBounds (getLocalBounds()); }
 
 void Bar::paint (juce::Graphics& g)
 {
@@ -62,7 +56,8 @@ void Bar::paint (juce::Graphics& g)
     const auto hot = slider.isMouseOver() || slider.isMouseButtonDown();
     g.setColour (! enabled ? colours.cream.withAlpha ((juce::uint8) 0x1f)
                            : colour.withAlpha ((juce::uint8) (hot ? 0xe6 : 0xb2)));
-    const juce::Rectangle<float> fill (juce::jmin (p, origin) * m + 2.0f, 5.0f, std::abs (p - origin) * m, juce::jmax (0.0f, h - 10.0f));
+    const juce::Rectangle<float> fill (juce::jmin (p, origin) * m + 2.0f, 5.0f, std::abs (p - origin) * m,
+                                       juce::jmax (0.0f, h - 10.0f));
     if (! fill.isEmpty())
         g.fillRoundedRectangle (fill, 3.0f);
 
@@ -76,7 +71,8 @@ void Bar::paint (juce::Graphics& g)
     {
         g.setColour (colours.cream.withAlpha ((juce::uint8) (enabled ? 0xf2 : 0x73)));
         g.setFont (monoFont (9.5f));
-        g.drawText (textFunction (value), juce::Rectangle<float> (7.0f, 3.0f, juce::jmax (0.0f, w - 14.0f), juce::jmax (0.0f, h - 6.0f)),
+        g.drawText (textFunction (value),
+                    juce::Rectangle<float> (7.0f, 3.0f, juce::jmax (0.0f, w - 14.0f), juce::jmax (0.0f, h - 6.0f)),
                     juce::Justification::centredLeft, false);
     }
 }

@@ -9,8 +9,7 @@ namespace wender::ui
 
 /** A horizontal value bar dragged sideways; an invisible slider on top takes the mouse.
     A bipolar bar fills from its centre. */
-class Bar : public juce::Component,
-            public juce::SettableTooltipClient
+class Bar : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     Bar (juce::AudioProcessorValueTreeState&, const juce::String& paramID, juce::Colour colour, bool bipolar,

@@ -27,8 +27,7 @@ Chips::Chips (juce::AudioProcessorValueTreeState& state, const juce::String& par
 
     if (auto* parameter = state.getParameter (paramID))
     {
-        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float value)
-        {
+        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float value) {
             selected = juce::roundToInt (value);
             repaint();
             if (onChange)
@@ -38,10 +37,7 @@ Chips::Chips (juce::AudioProcessorValueTreeState& state, const juce::String& par
     }
 }
 
-Chips::~Chips()
-{
-    attachment.reset();
-}
+Chips::~Chips() { attachment.reset(); }
 
 juce::Rectangle<float> Chips::chipBounds (int index) const
 {
@@ -86,7 +82,7 @@ void Chips::paintChips (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto key = juce::String (getWidth()) + " " + juce::String (getHeight()) + " " + juce::String (scale)
-                   + (palette().dark ? " dark" : " light");
+                     + (palette().dark ? " dark" : " light");
     if (key != plateKey)
     {
         plates.clear();
@@ -104,10 +100,12 @@ void Chips::paintChips (juce::Graphics& g)
 
         // The plate with room for its shadows, on whole pixels of the display.
         const auto outer = withShadows (area, lit);
-        const juce::Point<int> origin ((int) std::floor (outer.getX() * scale), (int) std::floor (outer.getY() * scale));
+        const juce::Point<int> origin ((int) std::floor (outer.getX() * scale),
+                                       (int) std::floor (outer.getY() * scale));
         g.setOpacity (1.0f); // images take the opacity of the colour the last label left
-        g.drawImageTransformed (plateImage (area, lit, scale, origin),
-                                juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale), false);
+        g.drawImageTransformed (
+            plateImage (area, lit, scale, origin),
+            juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale), false);
 
         g.setColour (colours.cream.withAlpha ((juce::uint8) (lit ? 0xff : enabled ? 0xbf : 0x66)));
         g.drawText (upperCase ? labels[i].toUpperCase() : labels[i], area, juce::Justification::centred, false);
@@ -122,8 +120,7 @@ const juce::Image& Chips::plateImage (juce::Rectangle<float> area, bool lit, flo
             return plate.image;
 
     const auto outer = withShadows (area, lit);
-    juce::Image image (juce::Image::ARGB,
-                       juce::jmax (1, (int) std::ceil (outer.getRight() * scale) - origin.x),
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (outer.getRight() * scale) - origin.x),
                        juce::jmax (1, (int) std::ceil (outer.getBottom() * scale) - origin.y), true);
     {
         juce::Graphics g (image);

@@ -13,8 +13,8 @@ namespace wender::ui
 class Chips : public juce::Component
 {
 public:
-    Chips (juce::AudioProcessorValueTreeState&, const juce::String& paramID, juce::StringArray labels,
-           float fontSize, bool upperCase);
+    Chips (juce::AudioProcessorValueTreeState&, const juce::String& paramID, juce::StringArray labels, float fontSize,
+           bool upperCase);
     ~Chips() override;
 
     void paint (juce::Graphics&) override;

@@ -15,23 +15,21 @@ Lamp::Lamp (juce::AudioProcessorValueTreeState& state, const juce::String& param
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, paramID, *this);
 }
 
-Lamp::~Lamp()
-{
-    attachment.reset();
-}
+Lamp::~Lamp() { attachment.reset(); }
 
 void Lamp::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
 {
     const auto on = getToggleState();
     const auto key = (palette().dark ? 1 : 0) | (on ? 2 : 0) | (shouldDrawButtonAsHighlighted ? 4 : 0);
-    layer.draw (g, getLocalBounds(), key,
-                [this, on, shouldDrawButtonAsHighlighted] (juce::Graphics& lg) { paintLamp (lg, on, shouldDrawButtonAsHighlighted); });
+    layer.draw (g, getLocalBounds(), key, [this, on, shouldDrawButtonAsHighlighted] (juce::Graphics& lg) {
+        paintLamp (lg, on, shouldDrawButtonAsHighlighted);
+    });
 }
 
 void Lamp::paintLamp (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighlighted) const
 {
-    const auto lamp = juce::Rectangle<float> (26.0f, 22.0f).withPosition (((float) getWidth() - 26.0f) / 2.0f,
-                                                                          ((float) getHeight() - 22.0f) / 2.0f);
+    const auto lamp = juce::Rectangle<float> (26.0f, 22.0f)
+                          .withPosition (((float) getWidth() - 26.0f) / 2.0f, ((float) getHeight() - 22.0f) / 2.0f);
     juce::Path shape;
     shape.addRoundedRectangle (lamp, 5.0f);
 

@@ -11,7 +11,8 @@ namespace wender::ui
 class Lamp : public juce::ToggleButton
 {
 public:
-    Lamp (juce::AudioProcessorValueTreeState&, const juce::String& paramID, juce::Colour colour, const juce::String& text);
+    Lamp (juce::AudioProcessorValueTreeState&, const juce::String& paramID, juce::Colour colour,
+          const juce::String& text);
     ~Lamp() override;
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -17,10 +17,7 @@ LampTab::LampTab (juce::AudioProcessorValueTreeState& state, const juce::String&
     setTooltip ("Switch " + title.toLowerCase() + " in or out");
 }
 
-LampTab::~LampTab()
-{
-    attachment.reset();
-}
+LampTab::~LampTab() { attachment.reset(); }
 
 int LampTab::idealWidth (bool hasTag, const juce::String& tabTitle)
 {
@@ -32,14 +29,16 @@ void LampTab::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted
 {
     const auto on = getToggleState();
     const auto key = (palette().dark ? 1 : 0) | (on ? 2 : 0) | (shouldDrawButtonAsHighlighted ? 4 : 0)
-                     | (shouldDrawButtonAsDown ? 8 : 0) | static_cast<int> (static_cast<juce::uint32> (tag.hashCode()) << 4u);
-    layer.draw (g, getLocalBounds(), key, [this, on, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown] (juce::Graphics& lg)
-    {
-        paintTab (lg, on, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
-    });
+                     | (shouldDrawButtonAsDown ? 8 : 0)
+                     | static_cast<int> (static_cast<juce::uint32> (tag.hashCode()) << 4u);
+    layer.draw (g, getLocalBounds(), key,
+                [this, on, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown] (juce::Graphics& lg) {
+                    paintTab (lg, on, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+                });
 }
 
-void LampTab::paintTab (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) const
+void LampTab::paintTab (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighlighted,
+                        bool shouldDrawButtonAsDown) const
 {
     const auto& colours = palette();
     const auto w = juce::jmax (0.0f, (float) getWidth() - 2.0f);
@@ -76,7 +75,8 @@ void LampTab::paintTab (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighl
         if (on)
         {
             // A faint, slightly larger copy first, as a glow.
-            g.drawText (tag, window.withSizeKeepingCentre (23.0f, 16.0f).translated (-0.5f, 0.0f), juce::Justification::centred, false);
+            g.drawText (tag, window.withSizeKeepingCentre (23.0f, 16.0f).translated (-0.5f, 0.0f),
+                        juce::Justification::centred, false);
             g.setColour (colours.yellow);
         }
         g.drawText (tag, window, juce::Justification::centred, false);
@@ -90,9 +90,11 @@ void LampTab::paintTab (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighl
     const auto textWidthAvailable = juce::jmax (0.0f, remaining - 8.0f);
     g.setFont (captionFont (10.0f));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-    g.drawText (upper, juce::Rectangle<float> (x, 2.0f, textWidthAvailable, h), juce::Justification::centredLeft, false);
+    g.drawText (upper, juce::Rectangle<float> (x, 2.0f, textWidthAvailable, h), juce::Justification::centredLeft,
+                false);
     g.setColour (colours.cream.withAlpha ((juce::uint8) (on ? 0xff : 0xbf)));
-    g.drawText (upper, juce::Rectangle<float> (x, 1.0f, textWidthAvailable, h), juce::Justification::centredLeft, false);
+    g.drawText (upper, juce::Rectangle<float> (x, 1.0f, textWidthAvailable, h), juce::Justification::centredLeft,
+                false);
 }
 
 } // namespace wender::ui

@@ -20,7 +20,11 @@ public:
     static int idealWidth (bool hasTag, const juce::String& title);
 
     /** Sets the tag and repaints. */
-    void setTag (const juce::String& newTag)    { tag = newTag; repaint(); }
+    void setTag (const juce::String& newTag)
+    {
+        tag = newTag;
+        repaint();
+    }
     const juce::String& getTitle() const noexcept { return title; }
 
     /** A short index such as "01" shown in a small window; empty shows none. */

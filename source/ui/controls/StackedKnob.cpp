@@ -53,9 +53,9 @@ void StackedKnob::updateValueText()
     repaint();
 }
 
-void StackedKnob::sliderValueChanged (juce::Slider*)   { updateValueText(); }
-void StackedKnob::sliderDragStarted (juce::Slider*)    { repaint(); }
-void StackedKnob::sliderDragEnded (juce::Slider*)      { repaint(); }
+void StackedKnob::sliderValueChanged (juce::Slider*) { updateValueText(); }
+void StackedKnob::sliderDragStarted (juce::Slider*) { repaint(); }
+void StackedKnob::sliderDragEnded (juce::Slider*) { repaint(); }
 
 void StackedKnob::resized()
 {
@@ -82,8 +82,8 @@ void StackedKnob::paint (juce::Graphics& g)
         }
         else
         {
-            drawEmbossedText (g, label.toUpperCase(), captionFont (8.0f), area,
-                              ink.withAlpha ((juce::uint8) 0xf2), juce::Justification::centred);
+            drawEmbossedText (g, label.toUpperCase(), captionFont (8.0f), area, ink.withAlpha ((juce::uint8) 0xf2),
+                              juce::Justification::centred);
         }
         return;
     }
@@ -96,7 +96,8 @@ void StackedKnob::paint (juce::Graphics& g)
 
     g.setColour (held ? ink : ink.withAlpha ((juce::uint8) 0xd1));
     g.setFont (held ? labelFont (10.0f) : monoFont (8.5f));
-    g.drawText (valueText, juce::Rectangle<float> (0.0f, y0 + captionHeight, width, juce::jmin (rest - captionHeight, 12.0f)),
+    g.drawText (valueText,
+                juce::Rectangle<float> (0.0f, y0 + captionHeight, width, juce::jmin (rest - captionHeight, 12.0f)),
                 juce::Justification::centred, false);
 }
 

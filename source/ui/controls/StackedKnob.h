@@ -9,8 +9,7 @@ namespace wender
 
 /** A knob with its engraved caption and value text, attached to one parameter. The
     value text replaces a caption above the knob while the knob is held. */
-class StackedKnob : public juce::Component,
-                    private juce::Slider::Listener
+class StackedKnob : public juce::Component, private juce::Slider::Listener
 {
 public:
     StackedKnob (juce::AudioProcessorValueTreeState& state, const juce::String& paramID, const juce::String& label,
@@ -20,9 +19,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    WenderKnob& getKnob() noexcept                      { return knob; }
-    const juce::String& getValueText() const noexcept   { return valueText; }
-    const juce::String& getLabel() const noexcept       { return label; }
+    WenderKnob& getKnob() noexcept { return knob; }
+    const juce::String& getValueText() const noexcept { return valueText; }
+    const juce::String& getLabel() const noexcept { return label; }
 
 private:
     void sliderValueChanged (juce::Slider*) override;

@@ -13,8 +13,7 @@ Stepper::Stepper (juce::AudioProcessorValueTreeState& state, const juce::String&
 {
     if (parameter != nullptr)
     {
-        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float v)
-        {
+        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float v) {
             value = juce::roundToInt (v);
             repaint();
         });
@@ -22,10 +21,7 @@ Stepper::Stepper (juce::AudioProcessorValueTreeState& state, const juce::String&
     }
 }
 
-Stepper::~Stepper()
-{
-    attachment.reset();
-}
+Stepper::~Stepper() { attachment.reset(); }
 
 void Stepper::step (int delta)
 {

@@ -11,8 +11,7 @@ namespace wender::ui
 
 /** An integer stepper: minus and plus buttons around a value window. Each step is one
     complete gesture; the ends of the range stop it. */
-class Stepper : public juce::Component,
-                public juce::SettableTooltipClient
+class Stepper : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     Stepper (juce::AudioProcessorValueTreeState&, const juce::String& paramID,

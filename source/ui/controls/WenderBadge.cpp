@@ -8,19 +8,16 @@
 namespace wender
 {
 
-WenderBadge::WenderBadge()
-    : juce::Button ("finish")
-{
-}
+WenderBadge::WenderBadge() : juce::Button ("finish") {}
 
 void WenderBadge::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
     const auto drop = shouldDrawButtonAsDown ? 1.0f : 0.0f;
-    const juce::Rectangle<float> area (2.0f, 2.0f,
-                                       juce::jmax (0.0f, (float) getWidth() - 4.0f),
+    const juce::Rectangle<float> area (2.0f, 2.0f, juce::jmax (0.0f, (float) getWidth() - 4.0f),
                                        juce::jmax (0.0f, (float) getHeight() - 4.0f));
     const auto diameter = juce::jmin (area.getWidth(), area.getHeight());
-    const auto circle = juce::Rectangle<float> (diameter, diameter).withCentre (area.getCentre()).translated (0.0f, drop);
+    const auto circle =
+        juce::Rectangle<float> (diameter, diameter).withCentre (area.getCentre()).translated (0.0f, drop);
 
     juce::Path shape;
     shape.addEllipse (circle);
@@ -78,8 +75,12 @@ void WenderBadge::clicked()
 
     switch (finish->getMode())
     {
-        case FinishMode::light:  finish->setMode (FinishMode::dark); break;
-        case FinishMode::dark:   finish->setMode (FinishMode::light); break;
+        case FinishMode::light:
+            finish->setMode (FinishMode::dark);
+            break;
+        case FinishMode::dark:
+            finish->setMode (FinishMode::light);
+            break;
         case FinishMode::followSystem:
             finish->setMode (Finish::systemIsDark() ? FinishMode::light : FinishMode::dark);
             break;

@@ -7,8 +7,7 @@ namespace wender
 
 /** The round brand badge that switches the finish. A click fixes the finish opposite
     to the one on screen; pressing and holding returns to following the system. */
-class WenderBadge : public juce::Button,
-                    public juce::Timer
+class WenderBadge : public juce::Button, public juce::Timer
 {
 public:
     WenderBadge();

@@ -17,10 +17,7 @@ constexpr float sweep = 4.712389f;        // 270 degrees
 
 std::atomic<int> textureBuilds { 0 };
 
-double fract (double v)
-{
-    return v - std::floor (v);
-}
+double fract (double v) { return v - std::floor (v); }
 
 double latticeHash (double a, double b)
 {
@@ -37,7 +34,8 @@ double valueNoise (double a, double b)
     const auto wa = fa * fa * (3.0 - 2.0 * fa);
     const auto wb = fb * fb * (3.0 - 2.0 * fb);
     const auto top = latticeHash (ia, ib) + (latticeHash (ia + 1.0, ib) - latticeHash (ia, ib)) * wa;
-    const auto bottom = latticeHash (ia, ib + 1.0) + (latticeHash (ia + 1.0, ib + 1.0) - latticeHash (ia, ib + 1.0)) * wa;
+    const auto bottom =
+        latticeHash (ia, ib + 1.0) + (latticeHash (ia + 1.0, ib + 1.0) - latticeHash (ia, ib + 1.0)) * wa;
     return top + (bottom - top) * wb;
 }
 
@@ -66,7 +64,8 @@ juce::Image makeWoodTexture()
             const auto n1 = valueNoise (2.0 * theta, 3.2 * rho);
             const auto n2 = valueNoise (0.5 * theta, 9.0 * rho);
             const auto gloss = std::pow (std::abs (std::cos (theta - 2.35)), 6.0);
-            const auto k = juce::jlimit (0.0, 2.0, 1.0 + 0.15 * (n1 - 0.5) + 0.075 * (n2 - 0.5) + 0.165 * (gloss - 0.3));
+            const auto k =
+                juce::jlimit (0.0, 2.0, 1.0 + 0.15 * (n1 - 0.5) + 0.075 * (n2 - 0.5) + 0.165 * (gloss - 0.3));
 
             const auto channel = [k] (juce::uint8 c) { return (float) juce::jmin (1.0, c / 255.0 * k); };
             const auto colour = juce::Colour::fromFloatRGBA (channel (base.getRed()), channel (base.getGreen()),
@@ -129,7 +128,8 @@ void drawWood (juce::Graphics& g, juce::Rectangle<float> area)
     }
 
     g.setOpacity (1.0f);
-    g.drawImageTransformed (found->image, juce::AffineTransform::translation (origin.toFloat()).scaled (1.0f / scale), false);
+    g.drawImageTransformed (found->image, juce::AffineTransform::translation (origin.toFloat()).scaled (1.0f / scale),
+                            false);
 }
 
 juce::PathStrokeType roundStroke (float thickness)
@@ -144,25 +144,13 @@ const juce::Image& WenderKnob::woodTexture()
     return texture;
 }
 
-int WenderKnob::woodTextureBuilds()
-{
-    return textureBuilds.load();
-}
+int WenderKnob::woodTextureBuilds() { return textureBuilds.load(); }
 
-bool WenderKnob::isHeld() const
-{
-    return openDrags > 0 || isMouseButtonDown();
-}
+bool WenderKnob::isHeld() const { return openDrags > 0 || isMouseButtonDown(); }
 
-void WenderKnob::startedDragging()
-{
-    ++openDrags;
-}
+void WenderKnob::startedDragging() { ++openDrags; }
 
-void WenderKnob::stoppedDragging()
-{
-    openDrags = juce::jmax (0, openDrags - 1);
-}
+void WenderKnob::stoppedDragging() { openDrags = juce::jmax (0, openDrags - 1); }
 
 double WenderKnob::targetProportion() const
 {
@@ -209,7 +197,8 @@ void WenderKnob::paintScale (juce::Graphics& g) const
         const auto major = steps >= 2 || i % 5 == 0;
         const auto half = (major ? 0.055f : 0.035f) * D;
         g.setColour (ink.withAlpha ((juce::uint8) (major ? 0x73 : 0x47)));
-        g.drawLine ({ onCircle (m, 0.62f * D - half, angle), onCircle (m, 0.62f * D + half, angle) }, major ? 1.6f : 1.1f);
+        g.drawLine ({ onCircle (m, 0.62f * D - half, angle), onCircle (m, 0.62f * D + half, angle) },
+                    major ? 1.6f : 1.1f);
     }
 
     const auto R = 0.52f * D;
@@ -250,8 +239,8 @@ void WenderKnob::paintBody (juce::Graphics& g) const
     g.drawEllipse (body, 1.0f);
 
     // Brass ring
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xbfd4b06au), body.getTopLeft(),
-                                             juce::Colour (0x8c6e4d22u), body.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xbfd4b06au), body.getTopLeft(), juce::Colour (0x8c6e4d22u),
+                                             body.getBottomRight(), false));
     g.drawEllipse (circleAround (m, body.getWidth() - 2.4f), 0.9f);
 
     // Cap
@@ -262,8 +251,8 @@ void WenderKnob::paintBody (juce::Graphics& g) const
     drawShadow (g, capPath, juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0x99), 2, { 0, 1 }));
 
     const juce::Point<float> glint (cap.getX() + 0.35f * Dc, cap.getY() + 0.3f * Dc);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf23b2417u), glint,
-                                             juce::Colour (0xff1a0e09u), glint.translated (0.42f * D, 0.0f), true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf23b2417u), glint, juce::Colour (0xff1a0e09u),
+                                             glint.translated (0.42f * D, 0.0f), true));
     g.fillPath (capPath);
 
     juce::ColourGradient sheen (juce::Colours::white.withAlpha ((juce::uint8) 0x29), m.x, cap.getY(),

@@ -40,9 +40,8 @@ juce::Rectangle<float> statusTextArea (juce::Rectangle<float> area)
 void WenderEditor::Canvas::paint (juce::Graphics& g)
 {
     const auto key = (wender::palette().dark ? 1 : 0) + 2 * (int) harmonyPanel.getWidth();
-    background.draw (g, { 0, 0, canvasWidth, canvasHeight }, key, [this] (juce::Graphics& layer) {
-        paintStatic (layer);
-    });
+    background.draw (g, { 0, 0, canvasWidth, canvasHeight }, key,
+                     [this] (juce::Graphics& layer) { paintStatic (layer); });
 
     if (processor == nullptr)
         return;
@@ -76,8 +75,8 @@ void WenderEditor::Canvas::paintStatic (juce::Graphics& g) const
 
     for (const auto& [colour, sy] : stripes)
     {
-        g.setGradientFill ({ colour.withAlpha ((juce::uint8) 0xe6), x0, sy, colour.withAlpha ((juce::uint8) 0), x1, sy,
-                             false });
+        g.setGradientFill (
+            { colour.withAlpha ((juce::uint8) 0xe6), x0, sy, colour.withAlpha ((juce::uint8) 0), x1, sy, false });
         g.fillRoundedRectangle (x0, sy - 1.0f, x1 - x0, 2.0f, 1.0f);
     }
 
@@ -127,8 +126,8 @@ void WenderEditor::Canvas::paintReadout (juce::Graphics& g) const
 
     const auto lampArea = area.removeFromRight (juce::jmin (area.getWidth(), 70.0f));
     const auto d = juce::jmin (lampArea.getWidth(), 16.0f);
-    const juce::Rectangle<float> lamp (lampArea.getX() + (d - 8.0f) * 0.5f, lampArea.getY() + (lampArea.getHeight() - 8.0f) * 0.5f,
-                                       8.0f, 8.0f);
+    const juce::Rectangle<float> lamp (lampArea.getX() + (d - 8.0f) * 0.5f,
+                                       lampArea.getY() + (lampArea.getHeight() - 8.0f) * 0.5f, 8.0f, 8.0f);
     const auto lit = midiLampLit();
 
     if (lit)
@@ -145,8 +144,8 @@ void WenderEditor::Canvas::paintReadout (juce::Graphics& g) const
     g.fillEllipse (lamp);
 
     wender::drawCaption (g, "MIDI",
-                         { lampArea.getX() + d + 4.0f, lampArea.getY(), juce::jmax (0.0f, lampArea.getWidth() - d - 4.0f),
-                           lampArea.getHeight() },
+                         { lampArea.getX() + d + 4.0f, lampArea.getY(),
+                           juce::jmax (0.0f, lampArea.getWidth() - d - 4.0f), lampArea.getHeight() },
                          8.0f, lit ? 0.9f : 0.55f, juce::Justification::centredLeft);
 }
 
@@ -172,10 +171,7 @@ void WenderEditor::Canvas::paintStatus (juce::Graphics& g) const
     g.drawText (text, statusTextArea (statusArea), juce::Justification::centredLeft, true);
 }
 
-WenderEditor::Overlay::Overlay()
-{
-    setInterceptsMouseClicks (false, false);
-}
+WenderEditor::Overlay::Overlay() { setInterceptsMouseClicks (false, false); }
 
 void WenderEditor::Overlay::paint (juce::Graphics& g)
 {
@@ -187,8 +183,12 @@ void WenderEditor::Overlay::paint (juce::Graphics& g)
     if (! clip.intersects (band (gatePanel)) && ! clip.intersects (band (harmonyPanel)))
         return;
 
-    const auto inJack = [] (juce::Rectangle<float> p) { return juce::Point<float> (p.getX() + 17.0f, p.getY() + 21.0f); };
-    const auto outJack = [] (juce::Rectangle<float> p) { return juce::Point<float> (p.getRight() - 17.0f, p.getY() + 21.0f); };
+    const auto inJack = [] (juce::Rectangle<float> p) {
+        return juce::Point<float> (p.getX() + 17.0f, p.getY() + 21.0f);
+    };
+    const auto outJack = [] (juce::Rectangle<float> p) {
+        return juce::Point<float> (p.getRight() - 17.0f, p.getY() + 21.0f);
+    };
 
     for (const auto& panel : { gatePanel, enhancePanel, harmonyPanel })
     {

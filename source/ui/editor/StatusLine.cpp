@@ -17,15 +17,21 @@ juce::String thirdFamily (int mask, bool minor)
 
     if (! has (mask, 2))
     {
-        if (has (mask, 10)) return pick ("m7", "7");
-        if (has (mask, 11)) return pick ("m(maj7)", "maj7");
-        if (has (mask, 9))  return pick ("m6", "6");
+        if (has (mask, 10))
+            return pick ("m7", "7");
+        if (has (mask, 11))
+            return pick ("m(maj7)", "maj7");
+        if (has (mask, 9))
+            return pick ("m6", "6");
         return pick ("m", "");
     }
 
-    if (has (mask, 11)) return pick ("m(maj9)", "maj9");
-    if (has (mask, 10)) return pick ("m9", "9");
-    if (has (mask, 9))  return pick ("m6/9", "6/9");
+    if (has (mask, 11))
+        return pick ("m(maj9)", "maj9");
+    if (has (mask, 10))
+        return pick ("m9", "9");
+    if (has (mask, 9))
+        return pick ("m6/9", "6/9");
     return pick ("m(add9)", "add9");
 }
 
@@ -39,9 +45,12 @@ juce::String suffixFor (int mask)
     {
         if (has (mask, 6) && ! majorThird && ! fifth)
         {
-            if (minorSeventh) return ninth ? "m9b5" : "m7b5";
-            if (sixth)        return "dim7";
-            if (majorSeventh) return "dim(maj7)";
+            if (minorSeventh)
+                return ninth ? "m9b5" : "m7b5";
+            if (sixth)
+                return "dim7";
+            if (majorSeventh)
+                return "dim(maj7)";
             return "dim";
         }
         return thirdFamily (mask, ! majorThird);
@@ -52,18 +61,25 @@ juce::String suffixFor (int mask)
         const juce::String base = fourth ? "sus4" : (ninth ? "sus2" : "(no3)");
         const bool both = ninth && fourth;
 
-        if (minorSeventh) return (both ? "9" : "7") + base;
-        if (majorSeventh) return (both ? "maj9" : "maj7") + base;
-        if (sixth)        return (both ? "6/9" : "6") + base;
-        if (both)         return "sus4(add9)";
-        if (ninth || fourth) return base;
+        if (minorSeventh)
+            return (both ? "9" : "7") + base;
+        if (majorSeventh)
+            return (both ? "maj9" : "maj7") + base;
+        if (sixth)
+            return (both ? "6/9" : "6") + base;
+        if (both)
+            return "sus4(add9)";
+        if (ninth || fourth)
+            return base;
         return "5";
     }
 
     if (has (mask, 8) && ! fifth)
     {
-        if (minorSeventh) return ninth ? "9#5" : "7#5";
-        if (majorSeventh) return "maj7#5";
+        if (minorSeventh)
+            return ninth ? "9#5" : "7#5";
+        if (majorSeventh)
+            return "maj7#5";
         return ninth ? "aug(add9)" : "aug";
     }
 
@@ -93,8 +109,7 @@ juce::String heldText (const std::vector<int>& notes, int total, int count)
     return "Held  " + names.trim();
 }
 
-juce::String statusLine (const StatusInputs& in, float width,
-                         const std::function<float (const juce::String&)>& measure)
+juce::String statusLine (const StatusInputs& in, float width, const std::function<float (const juce::String&)>& measure)
 {
     const auto n = (int) in.held.size();
     juce::String main, tail;

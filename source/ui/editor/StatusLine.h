@@ -20,8 +20,8 @@ juce::String heldText (const std::vector<int>& notes, int total, int count);
 struct StatusInputs
 {
     int mode = 0;
-    juce::String chord;         // empty when no chord is to be named
-    std::vector<int> held;      // ascending, at most 16
+    juce::String chord;    // empty when no chord is to be named
+    std::vector<int> held; // ascending, at most 16
     bool sidechain = false;
 };
 

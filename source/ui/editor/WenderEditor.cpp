@@ -17,23 +17,14 @@ juce::String intervalTooltip()
 } // namespace
 
 WenderEditor::WenderEditor (WenderProcessor& p)
-    : juce::AudioProcessorEditor (p),
-      processor (p),
-      finish (wender::Finish::shared()),
-      logos (wender::Logos::shared()),
-      presetField (p),
-      presetBrowser (p),
-      outputKnob (p.apvts, wender::ids::output, "Out", 24.0f, true, 0),
-      gateTab (p.apvts, "gate_on", "Gate"),
-      gateMeter (p),
+    : juce::AudioProcessorEditor (p), processor (p), finish (wender::Finish::shared()), logos (wender::Logos::shared()),
+      presetField (p), presetBrowser (p), outputKnob (p.apvts, wender::ids::output, "Out", 24.0f, true, 0),
+      gateTab (p.apvts, "gate_on", "Gate"), gateMeter (p),
       gateReleaseKnob (p.apvts, "gate_release", "Release", 40.0f, false, 0),
-      gateRangeKnob (p.apvts, "gate_range", "Range", 40.0f, false, 0),
-      enhanceTab (p.apvts, "enhance_on", "Enhance"),
-      mouthView (p),
-      harmonyTab (p.apvts, wender::ids::harmOn, "Harmony"),
+      gateRangeKnob (p.apvts, "gate_range", "Range", 40.0f, false, 0), enhanceTab (p.apvts, "enhance_on", "Enhance"),
+      mouthView (p), harmonyTab (p.apvts, wender::ids::harmOn, "Harmony"),
       modeChips (p.apvts, wender::ids::harmMode, wender::modeNames, 9.0f, true),
-      keyChips (p.apvts, wender::ids::harmKey, wender::keyNames, 9.0f, false),
-      voiceStage (p)
+      keyChips (p.apvts, wender::ids::harmKey, wender::keyNames, 9.0f, false), voiceStage (p)
 {
     overlay.setInterceptsMouseClicks (false, false);
 
@@ -88,8 +79,8 @@ WenderEditor::~WenderEditor()
 
 void WenderEditor::addControls()
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &presetField, &prevButton, &nextButton, &outputKnob,
-                                                             &finishBadge })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &presetField, &prevButton, &nextButton, &outputKnob, &finishBadge })
         canvas.addAndMakeVisible (c);
 
     presetField.onClick = [this] { presetBrowser.open(); };
@@ -123,8 +114,8 @@ void WenderEditor::addControls()
         }
     }
 
-    for (auto* c : std::initializer_list<juce::Component*> { &harmonyTab, &modeChips, &keyChips, &scaleBox,
-                                                             &voiceStage })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &harmonyTab, &modeChips, &keyChips, &scaleBox, &voiceStage })
         canvas.addAndMakeVisible (c);
 
     scaleBox.addItemList (wender::scaleNames, 1);
@@ -194,8 +185,8 @@ void WenderEditor::addHarmonyKnobs()
 
     for (const auto& spec : specs)
     {
-        auto knob = std::make_unique<wender::StackedKnob> (processor.apvts, spec.id, spec.label, 34.0f, false,
-                                                           spec.steps);
+        auto knob =
+            std::make_unique<wender::StackedKnob> (processor.apvts, spec.id, spec.label, 34.0f, false, spec.steps);
         if (spec.id == wender::ids::harmVoicing)
             voicingKnob = knob.get();
 
@@ -209,10 +200,7 @@ int WenderEditor::heightFor (int width) noexcept
     return juce::roundToInt ((double) width * canvasHeight / canvasWidth);
 }
 
-void WenderEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (wender::palette().paper());
-}
+void WenderEditor::paint (juce::Graphics& g) { g.fillAll (wender::palette().paper()); }
 
 void WenderEditor::stepPreset (int direction)
 {

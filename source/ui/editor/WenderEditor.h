@@ -29,9 +29,7 @@ class WenderProcessor;
 /** The plug-in's window: a fixed 1200 x 690 canvas scaled to the window, with the gate,
     enhance and harmony panels, the header and the preset browser. One 33 ms timer animates
     the views and keeps the controls in step with what the host changes. */
-class WenderEditor : public juce::AudioProcessorEditor,
-                     public juce::Timer,
-                     public juce::ChangeListener
+class WenderEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::ChangeListener
 {
 public:
     explicit WenderEditor (WenderProcessor&);
@@ -101,30 +99,30 @@ public:
     void stepPreset (int direction);
 
     // Read by tests and the snapshot tool.
-    Canvas& getCanvas() noexcept                       { return canvas; }
-    Overlay& getOverlay() noexcept                     { return overlay; }
+    Canvas& getCanvas() noexcept { return canvas; }
+    Overlay& getOverlay() noexcept { return overlay; }
     wender::ui::PresetField& getPresetField() noexcept { return presetField; }
     wender::ui::PresetBrowser& getPresetBrowser() noexcept { return presetBrowser; }
-    juce::TextButton& getPrevButton() noexcept         { return prevButton; }
-    juce::TextButton& getNextButton() noexcept         { return nextButton; }
-    wender::StackedKnob& getOutputKnob() noexcept      { return outputKnob; }
-    wender::WenderBadge& getFinishBadge() noexcept     { return finishBadge; }
-    wender::ui::LampTab& getGateTab() noexcept         { return gateTab; }
-    wender::ui::LampTab& getEnhanceTab() noexcept      { return enhanceTab; }
-    wender::ui::LampTab& getHarmonyTab() noexcept      { return harmonyTab; }
-    wender::ui::GateMeter& getGateMeter() noexcept     { return gateMeter; }
+    juce::TextButton& getPrevButton() noexcept { return prevButton; }
+    juce::TextButton& getNextButton() noexcept { return nextButton; }
+    wender::StackedKnob& getOutputKnob() noexcept { return outputKnob; }
+    wender::WenderBadge& getFinishBadge() noexcept { return finishBadge; }
+    wender::ui::LampTab& getGateTab() noexcept { return gateTab; }
+    wender::ui::LampTab& getEnhanceTab() noexcept { return enhanceTab; }
+    wender::ui::LampTab& getHarmonyTab() noexcept { return harmonyTab; }
+    wender::ui::GateMeter& getGateMeter() noexcept { return gateMeter; }
     wender::StackedKnob& getGateReleaseKnob() noexcept { return gateReleaseKnob; }
-    wender::StackedKnob& getGateRangeKnob() noexcept   { return gateRangeKnob; }
-    wender::ui::MouthView& getMouthView() noexcept     { return mouthView; }
-    wender::ui::Chips& getModeChips() noexcept         { return modeChips; }
-    wender::ui::Chips& getKeyChips() noexcept          { return keyChips; }
-    juce::ComboBox& getScaleBox() noexcept             { return scaleBox; }
-    wender::ui::VoiceStage& getVoiceStage() noexcept   { return voiceStage; }
-    VoiceRow& getVoiceRow (int index) noexcept         { return voiceRows[(size_t) index]; }
+    wender::StackedKnob& getGateRangeKnob() noexcept { return gateRangeKnob; }
+    wender::ui::MouthView& getMouthView() noexcept { return mouthView; }
+    wender::ui::Chips& getModeChips() noexcept { return modeChips; }
+    wender::ui::Chips& getKeyChips() noexcept { return keyChips; }
+    juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
+    wender::ui::VoiceStage& getVoiceStage() noexcept { return voiceStage; }
+    VoiceRow& getVoiceRow (int index) noexcept { return voiceRows[(size_t) index]; }
     const std::vector<std::unique_ptr<wender::StackedKnob>>& getEnhanceKnobs() const noexcept { return enhanceKnobs; }
     const std::vector<std::unique_ptr<wender::StackedKnob>>& getHarmonyKnobs() const noexcept { return harmonyKnobs; }
-    wender::StackedKnob* getVoicingKnob() noexcept     { return voicingKnob; }
-    juce::TooltipWindow& getTooltipWindow() noexcept   { return tooltipWindow; }
+    wender::StackedKnob* getVoicingKnob() noexcept { return voicingKnob; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
     static constexpr int canvasWidth = 1200, canvasHeight = 690;
     static constexpr int minWidth = 800, maxWidth = 2400;

@@ -34,12 +34,12 @@ void drawBrassRim (juce::Graphics&, juce::Rectangle<float> area, float cornerSiz
 void drawGlass (juce::Graphics&, juce::Rectangle<float> area);
 
 /** An engraved, upper-cased caption; level 0.78 and above is fully opaque. */
-void drawCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area,
-                  float fontHeight, float level, juce::Justification justification);
+void drawCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, float fontHeight, float level,
+                  juce::Justification justification);
 
 /** Text with a one-pixel emboss below it. */
-void drawEmbossedText (juce::Graphics&, const juce::String& text, const juce::Font& font,
-                       juce::Rectangle<float> area, juce::Colour colour, juce::Justification justification);
+void drawEmbossedText (juce::Graphics&, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                       juce::Colour colour, juce::Justification justification);
 
 /** A hexagonal patch socket, with its label to the left when given. */
 void drawJack (juce::Graphics&, juce::Point<float> centre, const juce::String& label);

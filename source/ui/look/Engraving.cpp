@@ -5,8 +5,8 @@
 namespace wender
 {
 
-void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
-                  float fontHeight, float level, juce::Justification justification)
+void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float fontHeight,
+                  float level, juce::Justification justification)
 {
     const auto& p = palette();
     const auto strength = level + 0.22f;
@@ -16,12 +16,12 @@ void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
     if (alpha == 0)
         return;
 
-    drawEmbossedText (g, text.toUpperCase(), captionFont (fontHeight), area,
-                      p.ink().withAlpha ((juce::uint8) alpha), justification);
+    drawEmbossedText (g, text.toUpperCase(), captionFont (fontHeight), area, p.ink().withAlpha ((juce::uint8) alpha),
+                      justification);
 }
 
-void drawEmbossedText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                       juce::Rectangle<float> area, juce::Colour colour, juce::Justification justification)
+void drawEmbossedText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                       juce::Colour colour, juce::Justification justification)
 {
     const auto& p = palette();
 

@@ -54,10 +54,7 @@ Finish::Finish()
     juce::Desktop::getInstance().addDarkModeSettingListener (this);
 }
 
-Finish::~Finish()
-{
-    juce::Desktop::getInstance().removeDarkModeSettingListener (this);
-}
+Finish::~Finish() { juce::Desktop::getInstance().removeDarkModeSettingListener (this); }
 
 void Finish::setMode (FinishMode newMode)
 {
@@ -85,18 +82,15 @@ int Finish::getEditorWidth()
 
 void Finish::setEditorWidth (int width)
 {
-    if (auto* settings = properties.getUserSettings(); settings != nullptr && width > 0
-                                                       && settings->getIntValue ("editorWidth", 1200) != width)
+    if (auto* settings = properties.getUserSettings();
+        settings != nullptr && width > 0 && settings->getIntValue ("editorWidth", 1200) != width)
     {
         settings->setValue ("editorWidth", width);
         settings->saveIfNeeded();
     }
 }
 
-bool Finish::isDark() const
-{
-    return mode == FinishMode::dark || (mode == FinishMode::followSystem && systemIsDark());
-}
+bool Finish::isDark() const { return mode == FinishMode::dark || (mode == FinishMode::followSystem && systemIsDark()); }
 
 bool Finish::systemIsDark()
 {
@@ -106,10 +100,7 @@ bool Finish::systemIsDark()
     return juce::Desktop::getInstance().isDarkModeActive();
 }
 
-void Finish::setSystemDarkModeSource (std::function<bool()> source)
-{
-    darkModeSource() = std::move (source);
-}
+void Finish::setSystemDarkModeSource (std::function<bool()> source) { darkModeSource() = std::move (source); }
 
 void Finish::darkModeSettingChanged()
 {

@@ -19,8 +19,7 @@ enum class FinishMode : int
 /** The light or dark finish of every editor in the process, kept in the per-user
     settings file and following the system's dark mode when asked to. Broadcasts a
     change whenever the finish on screen may have changed. */
-class Finish : public juce::DarkModeSettingListener,
-               public juce::ChangeBroadcaster
+class Finish : public juce::DarkModeSettingListener, public juce::ChangeBroadcaster
 {
 public:
     ~Finish() override;

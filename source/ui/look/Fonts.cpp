@@ -12,18 +12,13 @@ juce::Font onTypeface (const juce::Typeface::Ptr& typeface, float height)
     return juce::Font (typeface).withHeight (height);
 }
 
-juce::Font sansBold (float height)
-{
-    return juce::Font (height, juce::Font::bold);
-}
+juce::Font sansBold (float height) { return juce::Font (height, juce::Font::bold); }
 } // namespace
 
 FontSet::FontSet (const Lookup& lookup)
-    : semiboldFace (resolve (lookup, sansFamily, "Semibold")),
-      boldFace (resolve (lookup, sansFamily, "Bold")),
+    : semiboldFace (resolve (lookup, sansFamily, "Semibold")), boldFace (resolve (lookup, sansFamily, "Bold")),
       monoFace (resolve (lookup, monoFamily, "Regular"))
-{
-}
+{}
 
 const FontSet& FontSet::system()
 {
@@ -31,10 +26,7 @@ const FontSet& FontSet::system()
     return set;
 }
 
-juce::Typeface::Ptr FontSet::systemLookup (const FontOptions& options)
-{
-    return options.makeFont().getTypefacePtr();
-}
+juce::Typeface::Ptr FontSet::systemLookup (const FontOptions& options) { return options.makeFont().getTypefacePtr(); }
 
 juce::Typeface::Ptr FontSet::resolve (const Lookup& lookup, const juce::String& family, const juce::String& style)
 {
@@ -72,14 +64,11 @@ juce::Font FontSet::mono (float height) const
     return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
 }
 
-float textWidth (const juce::Font& font, const juce::String& text)
-{
-    return font.getStringWidthFloat (text);
-}
+float textWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 
-juce::Font labelFont (float height)     { return FontSet::system().label (height); }
-juce::Font captionFont (float height)   { return FontSet::system().caption (height); }
-juce::Font boldFont (float height)      { return FontSet::system().bold (height); }
-juce::Font monoFont (float height)      { return FontSet::system().mono (height); }
+juce::Font labelFont (float height) { return FontSet::system().label (height); }
+juce::Font captionFont (float height) { return FontSet::system().caption (height); }
+juce::Font boldFont (float height) { return FontSet::system().bold (height); }
+juce::Font monoFont (float height) { return FontSet::system().mono (height); }
 
 } // namespace wender

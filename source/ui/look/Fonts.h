@@ -42,9 +42,9 @@ public:
     juce::Font bold (float height) const;
     juce::Font mono (float height) const;
 
-    bool hasSemibold() const noexcept   { return semiboldFace != nullptr; }
-    bool hasBold() const noexcept       { return boldFace != nullptr; }
-    bool hasMono() const noexcept       { return monoFace != nullptr; }
+    bool hasSemibold() const noexcept { return semiboldFace != nullptr; }
+    bool hasBold() const noexcept { return boldFace != nullptr; }
+    bool hasMono() const noexcept { return monoFace != nullptr; }
 
 private:
     static juce::Typeface::Ptr resolve (const Lookup&, const juce::String& family, const juce::String& style);

@@ -25,7 +25,7 @@ juce::Image makeGrain()
             const auto t = (double) ((x >> 33) & 0xffff) / 65535.0;
             const auto d = (t - 0.5) * 0.75 + 0.5;
             const auto a = (juce::uint8) juce::roundToInt (std::abs (d - 0.5) * 2.0 * 255.0);
-            const auto level = d > 0.5 ? a : (juce::uint8) 0;   // premultiplied white or black
+            const auto level = d > 0.5 ? a : (juce::uint8) 0; // premultiplied white or black
 
             auto* p = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row));
             p->setARGB (a, level, level, level);

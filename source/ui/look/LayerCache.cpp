@@ -3,7 +3,8 @@
 namespace wender
 {
 
-void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter, float opacity)
+void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter,
+                       float opacity)
 {
     prepare (g.getInternalContext().getPhysicalPixelScaleFactor(), newArea, newKey, painter);
 
@@ -12,10 +13,9 @@ void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newK
 
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (opacity);
-    g.drawImageTransformed (image,
-                            juce::AffineTransform::scale (1.0f / scale)
-                                .translated ((float) area.getX(), (float) area.getY()),
-                            false);
+    g.drawImageTransformed (
+        image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()),
+        false);
 }
 
 const juce::Image& LayerCache::prepare (float s, juce::Rectangle<int> newArea, int newKey, const Painter& painter)

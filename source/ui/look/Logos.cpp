@@ -13,10 +13,7 @@ SharedInstance<Logos>& instance()
     return shared;
 }
 
-juce::Image decode (const char* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
+juce::Image decode (const char* data, int size) { return juce::ImageFileFormat::loadFrom (data, (size_t) size); }
 } // namespace
 
 std::shared_ptr<Logos> Logos::shared()
@@ -29,7 +26,6 @@ Logos::Logos()
       logoDark (decode (BinaryData::BrandLogoDark_png, BinaryData::BrandLogoDark_pngSize)),
       markLight (decode (BinaryData::BrandMark_png, BinaryData::BrandMark_pngSize)),
       markDark (decode (BinaryData::BrandMarkDark_png, BinaryData::BrandMarkDark_pngSize))
-{
-}
+{}
 
 } // namespace wender

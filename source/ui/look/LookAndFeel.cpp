@@ -7,12 +7,11 @@
 namespace wender::ui
 {
 
-void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                        bool, bool shouldDrawButtonAsDown)
+void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool,
+                                        bool shouldDrawButtonAsDown)
 {
     const auto bounds = button.getLocalBounds().toFloat();
-    const juce::Rectangle<float> pill (1.5f, 1.5f,
-                                       juce::jmax (0.0f, bounds.getWidth() - 3.0f),
+    const juce::Rectangle<float> pill (1.5f, 1.5f, juce::jmax (0.0f, bounds.getWidth() - 3.0f),
                                        juce::jmax (0.0f, bounds.getHeight() - 3.0f));
 
     juce::Path shape;
@@ -39,10 +38,7 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
     g.strokePath (chevron, juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
 }
 
-juce::Font LookAndFeel::getPopupMenuFont()
-{
-    return labelFont (12.0f);
-}
+juce::Font LookAndFeel::getPopupMenuFont() { return labelFont (12.0f); }
 
 void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
@@ -67,10 +63,7 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, 
     g.fillPath (arrow);
 }
 
-juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&)
-{
-    return monoFont (10.5f);
-}
+juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&) { return monoFont (10.5f); }
 
 void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {

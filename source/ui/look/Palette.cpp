@@ -12,9 +12,6 @@ const Palette& paletteFor (bool dark)
     return dark ? darkPalette : light;
 }
 
-const Palette& palette()
-{
-    return paletteFor (Finish::shared()->isDark());
-}
+const Palette& palette() { return paletteFor (Finish::shared()->isDark()); }
 
 } // namespace wender

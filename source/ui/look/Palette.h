@@ -11,22 +11,22 @@ struct Palette
 {
     bool dark = false;
 
-    juce::Colour brown  { 0xff552812 };
-    juce::Colour cream  { 0xfffff6ec };
+    juce::Colour brown { 0xff552812 };
+    juce::Colour cream { 0xfffff6ec };
     juce::Colour yellow { 0xfff8ca10 };
-    juce::Colour red    { 0xffe8542e };
-    juce::Colour pink   { 0xffe8479b };
+    juce::Colour red { 0xffe8542e };
+    juce::Colour pink { 0xffe8479b };
 
     /** Text, outlines and marks drawn on the finish's ground. */
-    juce::Colour ink() const noexcept    { return dark ? cream : brown; }
+    juce::Colour ink() const noexcept { return dark ? cream : brown; }
     /** The editor's ground. */
-    juce::Colour paper() const noexcept  { return dark ? brown : cream; }
+    juce::Colour paper() const noexcept { return dark ? brown : cream; }
     /** Raised panels, popup menus, tooltips and fields. */
-    juce::Colour panel() const noexcept  { return juce::Colour (dark ? 0xff3d1d0cu : 0xfff2e3d2u); }
+    juce::Colour panel() const noexcept { return juce::Colour (dark ? 0xff3d1d0cu : 0xfff2e3d2u); }
     /** Shadows and bevels; always used with an explicit alpha. */
-    juce::Colour shade() const noexcept  { return juce::Colour (dark ? 0xff160a04u : 0xff8a6742u); }
+    juce::Colour shade() const noexcept { return juce::Colour (dark ? 0xff160a04u : 0xff8a6742u); }
     /** Recessed dark displays, the same in both finishes. */
-    juce::Colour well() const noexcept   { return juce::Colour (0xff0f0905u); }
+    juce::Colour well() const noexcept { return juce::Colour (0xff0f0905u); }
 };
 
 /** The light or the dark palette for the given flag; both live for the whole process. */

@@ -21,8 +21,8 @@ void drawJack (juce::Graphics& g, juce::Point<float> centre, const juce::String&
 
     drawShadow (g, hex, juce::DropShadow (juce::Colour (0x99000000), 2, { 0, 1 }));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffdbdbdb), cx - 6.0f, cy - 6.0f,
-                                             juce::Colour (0xff6b6b6b), cx + 6.0f, cy + 6.0f, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffdbdbdb), cx - 6.0f, cy - 6.0f, juce::Colour (0xff6b6b6b),
+                                             cx + 6.0f, cy + 6.0f, false));
     g.fillPath (hex);
     g.setColour (juce::Colour (0x66000000));
     g.strokePath (hex, juce::PathStrokeType (0.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
@@ -33,20 +33,17 @@ void drawJack (juce::Graphics& g, juce::Point<float> centre, const juce::String&
     g.fillEllipse (cx - 2.5f, cy - 2.5f, 5.0f, 5.0f);
 
     if (label.isNotEmpty())
-        drawCaption (g, label, { cx - 41.0f, cy - 5.0f, 30.0f, 10.0f }, 6.5f, 0.7f,
-                     juce::Justification::centredRight);
+        drawCaption (g, label, { cx - 41.0f, cy - 5.0f, 30.0f, 10.0f }, 6.5f, 0.7f, juce::Justification::centredRight);
 }
 
 void drawCable (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float sag, juce::Colour colour)
 {
     juce::Path cable;
     cable.startNewSubPath (from);
-    cable.cubicTo (from.x + 0.1f * (to.x - from.x), from.y + 1.25f * sag,
-                   to.x + 0.1f * (from.x - to.x), to.y + 1.25f * sag,
-                   to.x, to.y);
+    cable.cubicTo (from.x + 0.1f * (to.x - from.x), from.y + 1.25f * sag, to.x + 0.1f * (from.x - to.x),
+                   to.y + 1.25f * sag, to.x, to.y);
 
-    const auto strokeOf = [] (float thickness)
-    {
+    const auto strokeOf = [] (float thickness) {
         return juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     };
 
@@ -66,8 +63,8 @@ void drawCable (juce::Graphics& g, juce::Point<float> from, juce::Point<float> t
         g.setColour (juce::Colour (0x73000000));
         g.fillEllipse (q.x - 2.0f, q.y + 2.0f, 10.0f, 10.0f);
 
-        g.setGradientFill (juce::ColourGradient (colour.brighter (0.25f), q,
-                                                 colour.darker (0.6f), q + juce::Point<float> (9.0f, 9.0f), false));
+        g.setGradientFill (juce::ColourGradient (colour.brighter (0.25f), q, colour.darker (0.6f),
+                                                 q + juce::Point<float> (9.0f, 9.0f), false));
         g.fillEllipse (q.x, q.y, 9.0f, 9.0f);
 
         g.setColour (juce::Colour (0x80ffffff));

@@ -47,13 +47,11 @@ void blurMask (juce::Image& mask, int radius)
 juce::uint64 shadowKey (const juce::Path& path, juce::Point<int> origin, const juce::DropShadow& shadow)
 {
     juce::uint64 h = 14695981039346656037ull;
-    const auto mix = [&h] (juce::uint32 v)
-    {
+    const auto mix = [&h] (juce::uint32 v) {
         h ^= v;
         h *= 1099511628211ull;
     };
-    const auto mixFloat = [&mix] (float v)
-    {
+    const auto mixFloat = [&mix] (float v) {
         juce::uint32 bits;
         std::memcpy (&bits, &v, sizeof (bits));
         mix (bits);

@@ -30,7 +30,8 @@ void drawRivet (juce::Graphics& g, const Palette& p, juce::Point<float> centre)
     const juce::Rectangle<float> head (centre.x - 2.5f, centre.y - 2.5f, 5.0f, 5.0f);
 
     g.setGradientFill (juce::ColourGradient (p.shade().withAlpha ((juce::uint8) 0xcc), head.getTopLeft(),
-                                             p.panel().withAlpha (1.0f).brighter (0.15f), head.getBottomRight(), false));
+                                             p.panel().withAlpha (1.0f).brighter (0.15f), head.getBottomRight(),
+                                             false));
     g.fillEllipse (head);
 
     g.setColour (white.withAlpha ((juce::uint8) (p.dark ? 0x1f : 0x80)));
@@ -73,15 +74,16 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> area)
         g.reduceClipRegion (shape);
 
         const juce::Point<float> warmCentre (x + 0.28f * w, y + 0.06f * h);
-        juce::ColourGradient warm (p.yellow.withAlpha ((juce::uint8) 0x21), warmCentre,
-                                   juce::Colours::transparentBlack, { warmCentre.x + 260.0f, y }, true);
+        juce::ColourGradient warm (p.yellow.withAlpha ((juce::uint8) 0x21), warmCentre, juce::Colours::transparentBlack,
+                                   { warmCentre.x + 260.0f, y }, true);
         warm.addColour (0.5, p.red.withAlpha ((juce::uint8) 0x0d));
         g.setGradientFill (warm);
         g.fillRect (area);
 
         const juce::Point<float> middle (x + 0.5f * w, y + 0.45f * h);
         g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, middle,
-                                                 p.shade().withAlpha ((juce::uint8) 0x4c), middle.translated (230.0f, 0.0f), true));
+                                                 p.shade().withAlpha ((juce::uint8) 0x4c),
+                                                 middle.translated (230.0f, 0.0f), true));
         g.fillRect (area);
 
         drawGrain (g, area, 0.06f);
@@ -94,8 +96,8 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> area)
         g.fillRect (area);
     }
 
-    juce::ColourGradient bevel (white.withAlpha ((juce::uint8) 0x38), x, y,
-                                p.shade().withAlpha ((juce::uint8) 0x59), x + w, y + h, false);
+    juce::ColourGradient bevel (white.withAlpha ((juce::uint8) 0x38), x, y, p.shade().withAlpha ((juce::uint8) 0x59),
+                                x + w, y + h, false);
     bevel.addColour (0.5, white.withAlpha ((juce::uint8) 0x05));
     g.setGradientFill (bevel);
     g.strokePath (roundedRectangle (insetClamped (x, y, w, h, 1.5f), 15.0f), stroke (1.0f));
@@ -140,8 +142,9 @@ void drawPlate (juce::Graphics& g, const juce::Path& shape, bool lit, bool press
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (shape);
         const auto bounds = shape.getBounds();
-        g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8) (lit ? 0x73 : 0x47)), 0.0f, bounds.getY(),
-                                                 white.withAlpha ((juce::uint8) 0x0a), 0.0f, bounds.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8) (lit ? 0x73 : 0x47)), 0.0f,
+                                                 bounds.getY(), white.withAlpha ((juce::uint8) 0x0a), 0.0f,
+                                                 bounds.getBottom(), false));
         g.strokePath (shape, stroke (2.0f));
     }
 
@@ -153,8 +156,8 @@ void drawBrassRim (juce::Graphics& g, juce::Rectangle<float> area, float cornerS
 {
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
-    juce::ColourGradient brass (juce::Colour (0xfffff3df), x + 1.0f, y + 1.0f,
-                                juce::Colour (0xff3a2414), x + w - 1.0f, y + h - 1.0f, false);
+    juce::ColourGradient brass (juce::Colour (0xfffff3df), x + 1.0f, y + 1.0f, juce::Colour (0xff3a2414), x + w - 1.0f,
+                                y + h - 1.0f, false);
     brass.addColour (0.25, juce::Colour (0xffd9b98f));
     brass.addColour (0.55, juce::Colour (0xff7a5636));
     brass.addColour (0.8, juce::Colour (0xffb08a60));
@@ -162,7 +165,8 @@ void drawBrassRim (juce::Graphics& g, juce::Rectangle<float> area, float cornerS
     g.strokePath (roundedRectangle (insetClamped (x, y, w, h, 1.0f), cornerSize), stroke (1.8f));
 
     g.setColour (black.withAlpha ((juce::uint8) 0x73));
-    g.strokePath (roundedRectangle (insetClamped (x, y, w, h, 2.4f), juce::jmax (0.0f, cornerSize - 1.4f)), stroke (0.7f));
+    g.strokePath (roundedRectangle (insetClamped (x, y, w, h, 2.4f), juce::jmax (0.0f, cornerSize - 1.4f)),
+                  stroke (0.7f));
 }
 
 void drawGlass (juce::Graphics& g, juce::Rectangle<float> area)

@@ -8,14 +8,13 @@
 namespace wender
 {
 
-const std::array<juce::Colour, 4> voiceColours {
-    juce::Colour (0xffc98500u), juce::Colour (0xffd55181u), juce::Colour (0xff008300u), juce::Colour (0xff9085e9u)
-};
+const std::array<juce::Colour, 4> voiceColours { juce::Colour (0xffc98500u), juce::Colour (0xffd55181u),
+                                                 juce::Colour (0xff008300u), juce::Colour (0xff9085e9u) };
 
 namespace
 {
-const char* const semitoneNames[] = { "unison", "min 2nd", "maj 2nd", "min 3rd", "maj 3rd", "4th", "tritone",
-                                      "5th", "min 6th", "maj 6th", "min 7th", "maj 7th", "octave" };
+const char* const semitoneNames[] = { "unison", "min 2nd", "maj 2nd", "min 3rd", "maj 3rd", "4th",   "tritone",
+                                      "5th",    "min 6th", "maj 6th", "min 7th", "maj 7th", "octave" };
 const char* const stepNames[] = { "unison", "2nd", "3rd", "4th", "5th", "6th", "7th", "octave" };
 
 juce::String withDirection (const juce::String& name, int n)
@@ -26,10 +25,7 @@ juce::String withDirection (const juce::String& name, int n)
     return name + (n > 0 ? " up" : " down");
 }
 
-int nearest (double v)
-{
-    return (int) std::lround (v);
-}
+int nearest (double v) { return (int) std::lround (v); }
 } // namespace
 
 juce::String intervalText (int n, int mode)

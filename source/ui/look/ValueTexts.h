@@ -1,20 +1,13 @@
 #pragma once
 
+#include "engine/EngineParams.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 
 namespace wender
 {
-
-/** Harmony mode indices as the editor reads them from "harm_mode". */
-enum HarmonyMode : int
-{
-    scaleMode = 0,
-    fixedMode = 1,
-    chordMode = 2,
-    midiMode = 3
-};
 
 /** One fixed colour per harmony voice, index 0 to 3 for voices 1 to 4. */
 extern const std::array<juce::Colour, 4> voiceColours;

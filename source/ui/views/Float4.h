@@ -6,8 +6,8 @@
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
-    #define WENDER_FLOAT4_SSE2 1
+#include <emmintrin.h>
+#define WENDER_FLOAT4_SSE2 1
 #endif
 
 namespace wender::ui
@@ -69,7 +69,7 @@ struct Float4
     {
         auto whole = truncate (x);
         whole = whole - select (whole > x, broadcast (1.0f), broadcast (0.0f));
-        const auto f = x - whole;   // 0..1
+        const auto f = x - whole; // 0..1
         // 2^f by a minimax polynomial of degree 5.
         auto p = broadcast (1.8775767e-3f);
         p = p * f + broadcast (8.9893397e-3f);
@@ -85,9 +85,9 @@ struct Float4
         the colour of four pixels, 0x00rrggbb each. */
     static void packRgb (Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
     {
-        const auto p = _mm_or_si128 (_mm_or_si128 (_mm_slli_epi32 (_mm_cvtps_epi32 (r.v), 16),
-                                                   _mm_slli_epi32 (_mm_cvtps_epi32 (g.v), 8)),
-                                     _mm_cvtps_epi32 (b.v));
+        const auto p = _mm_or_si128 (
+            _mm_or_si128 (_mm_slli_epi32 (_mm_cvtps_epi32 (r.v), 16), _mm_slli_epi32 (_mm_cvtps_epi32 (g.v), 8)),
+            _mm_cvtps_epi32 (b.v));
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), p);
     }
 
@@ -95,9 +95,9 @@ struct Float4
         pixels, 0xaarrggbb each. */
     static void packArgb (Float4 a, Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
     {
-        const auto p = _mm_or_si128 (_mm_or_si128 (_mm_slli_epi32 (_mm_cvttps_epi32 (a.v), 24),
-                                                   _mm_slli_epi32 (_mm_cvttps_epi32 (r.v), 16)),
-                                     _mm_or_si128 (_mm_slli_epi32 (_mm_cvttps_epi32 (g.v), 8), _mm_cvttps_epi32 (b.v)));
+        const auto p = _mm_or_si128 (
+            _mm_or_si128 (_mm_slli_epi32 (_mm_cvttps_epi32 (a.v), 24), _mm_slli_epi32 (_mm_cvttps_epi32 (r.v), 16)),
+            _mm_or_si128 (_mm_slli_epi32 (_mm_cvttps_epi32 (g.v), 8), _mm_cvttps_epi32 (b.v)));
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), p);
     }
 #else
@@ -113,15 +113,42 @@ struct Float4
         return { { f (a.v[0], b.v[0]), f (a.v[1], b.v[1]), f (a.v[2], b.v[2]), f (a.v[3], b.v[3]) } };
     }
 
-    friend Float4 operator+ (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x + y; }); }
-    friend Float4 operator- (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x - y; }); }
-    friend Float4 operator* (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x * y; }); }
-    friend Float4 operator/ (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x / y; }); }
-    friend Float4 operator> (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x > y ? 1.0f : 0.0f; }); }
-    friend Float4 min (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return y < x ? y : x; }); }
-    friend Float4 max (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x < y ? y : x; }); }
-    friend Float4 abs (Float4 a) noexcept { return map (a, a, [] (float x, float) { return x < 0.0f ? -x : x; }); }
-    friend Float4 sqrt (Float4 a) noexcept { return map (a, a, [] (float x, float) { return std::sqrt (x); }); }
+    friend Float4 operator+ (Float4 a, Float4 b) noexcept
+    {
+        return map (a, b, [] (float x, float y) { return x + y; });
+    }
+    friend Float4 operator- (Float4 a, Float4 b) noexcept
+    {
+        return map (a, b, [] (float x, float y) { return x - y; });
+    }
+    friend Float4 operator* (Float4 a, Float4 b) noexcept
+    {
+        return map (a, b, [] (float x, float y) { return x * y; });
+    }
+    friend Float4 operator/ (Float4 a, Float4 b) noexcept
+    {
+        return map (a, b, [] (float x, float y) { return x / y; });
+    }
+    friend Float4 operator> (Float4 a, Float4 b) noexcept
+    {
+        return map (a, b, [] (float x, float y) { return x > y ? 1.0f : 0.0f; });
+    }
+    friend Float4 min (Float4 a, Float4 b) noexcept
+    {
+        return map (a, b, [] (float x, float y) { return y < x ? y : x; });
+    }
+    friend Float4 max (Float4 a, Float4 b) noexcept
+    {
+        return map (a, b, [] (float x, float y) { return x < y ? y : x; });
+    }
+    friend Float4 abs (Float4 a) noexcept
+    {
+        return map (a, a, [] (float x, float) { return x < 0.0f ? -x : x; });
+    }
+    friend Float4 sqrt (Float4 a) noexcept
+    {
+        return map (a, a, [] (float x, float) { return std::sqrt (x); });
+    }
 
     static Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
     {
@@ -129,12 +156,14 @@ struct Float4
                    mask.v[2] != 0.0f ? a.v[2] : b.v[2], mask.v[3] != 0.0f ? a.v[3] : b.v[3] } };
     }
 
-    friend Float4 truncate (Float4 a) noexcept { return map (a, a, [] (float x, float) { return (float) (std::int32_t) x; }); }
+    friend Float4 truncate (Float4 a) noexcept
+    {
+        return map (a, a, [] (float x, float) { return (float) (std::int32_t) x; });
+    }
 
     friend Float4 inverseRoot (Float4 x) noexcept
     {
-        return map (x, x, [] (float a, float)
-        {
+        return map (x, x, [] (float a, float) {
             std::int32_t i;
             std::memcpy (&i, &a, sizeof (i));
             i = 0x5f375a86 - (i >> 1);
@@ -147,9 +176,15 @@ struct Float4
 
     friend Float4 quickInverseRoot (Float4 x) noexcept { return inverseRoot (x); }
 
-    static bool any (Float4 mask) noexcept { return mask.v[0] != 0.0f || mask.v[1] != 0.0f || mask.v[2] != 0.0f || mask.v[3] != 0.0f; }
+    static bool any (Float4 mask) noexcept
+    {
+        return mask.v[0] != 0.0f || mask.v[1] != 0.0f || mask.v[2] != 0.0f || mask.v[3] != 0.0f;
+    }
 
-    friend Float4 exp2 (Float4 x) noexcept { return map (x, x, [] (float a, float) { return std::exp2 (a); }); }
+    friend Float4 exp2 (Float4 x) noexcept
+    {
+        return map (x, x, [] (float a, float) { return std::exp2 (a); });
+    }
 
     static void packRgb (Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
     {
@@ -161,7 +196,8 @@ struct Float4
     static void packArgb (Float4 a, Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
     {
         for (int i = 0; i < 4; ++i)
-            out[i] = ((std::uint32_t) a.v[i] << 24) | ((std::uint32_t) r.v[i] << 16) | ((std::uint32_t) g.v[i] << 8) | (std::uint32_t) b.v[i];
+            out[i] = ((std::uint32_t) a.v[i] << 24) | ((std::uint32_t) r.v[i] << 16) | ((std::uint32_t) g.v[i] << 8)
+                     | (std::uint32_t) b.v[i];
     }
 #endif
 

@@ -12,8 +12,7 @@ namespace wender::ui
 {
 
 GateMeter::GateMeter (WenderProcessor& p)
-    : processor (p),
-      threshold (p.apvts.getParameter (ids::section ("gate", "thresh"))),
+    : processor (p), threshold (p.apvts.getParameter (ids::section ("gate", "thresh"))),
       thresholdValue (p.apvts.getRawParameterValue (ids::section ("gate", "thresh"))),
       gateOnValue (p.apvts.getRawParameterValue (ids::section ("gate", "on")))
 {
@@ -27,15 +26,9 @@ GateMeter::~GateMeter()
         threshold->endChangeGesture();
 }
 
-bool GateMeter::gateIsOn() const
-{
-    return gateOnValue != nullptr && gateOnValue->load() > 0.5f;
-}
+bool GateMeter::gateIsOn() const { return gateOnValue != nullptr && gateOnValue->load() > 0.5f; }
 
-float GateMeter::rawThreshold() const
-{
-    return thresholdValue != nullptr ? thresholdValue->load() : 0.0f;
-}
+float GateMeter::rawThreshold() const { return thresholdValue != nullptr ? thresholdValue->load() : 0.0f; }
 
 bool GateMeter::stepAnimation()
 {
@@ -48,8 +41,9 @@ bool GateMeter::stepAnimation()
     peak = juce::jmax (peak * 0.86f, level);
     holdPeak = holdPeak < peak ? peak : holdPeak * 0.985f;
 
-    const auto target = peak > 0.0f ? juce::jlimit (0.0f, 1.0f, (juce::jmax (20.0f * std::log10 (peak), -60.0f) + 60.0f) / 60.0f)
-                                    : 0.0f;
+    const auto target =
+        peak > 0.0f ? juce::jlimit (0.0f, 1.0f, (juce::jmax (20.0f * std::log10 (peak), -60.0f) + 60.0f) / 60.0f)
+                    : 0.0f;
 
     const auto lastNeedle = needle;
     needleVelocity = ((target - needle) * 0.16f + needleVelocity) * 0.7f;
@@ -125,10 +119,7 @@ juce::String GateMeter::thresholdReadout() const
     return gatemeter::thresholdText (gatemeter::thresholdDecibels (rawThreshold()));
 }
 
-float GateMeter::lampLevel() const
-{
-    return gateIsOn() ? openness : 0.0f;
-}
+float GateMeter::lampLevel() const { return gateIsOn() ? openness : 0.0f; }
 
 void GateMeter::paint (juce::Graphics& g)
 {
@@ -148,8 +139,7 @@ void GateMeter::paint (juce::Graphics& g)
     // leaves a mark.
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (gatemeter::glassArea (m));
-    glass.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg)
-    {
+    glass.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg) {
         gatemeter::drawReflection (lg, m);
         drawGlass (lg, { 0.0f, 0.0f, m.width, m.height });
     });

@@ -12,8 +12,7 @@ namespace wender::ui
 /** The gate's needle meter: the detector level on a dB scale with a peak-hold mark, a
     draggable threshold line and a status lamp. Dragging anywhere sets the threshold as
     one host gesture; a double-click resets it. */
-class GateMeter : public juce::Component,
-                  public juce::SettableTooltipClient
+class GateMeter : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit GateMeter (WenderProcessor&);
@@ -37,10 +36,10 @@ public:
     /** Brightness of the status lamp as painted now: dark whenever the gate is off. */
     float lampLevel() const;
 
-    float getNeedle() const noexcept    { return needle; }
-    float getHoldPeak() const noexcept  { return holdPeak; }
-    float getOpenness() const noexcept  { return openness; }
-    bool isDragging() const noexcept    { return dragging; }
+    float getNeedle() const noexcept { return needle; }
+    float getHoldPeak() const noexcept { return holdPeak; }
+    float getOpenness() const noexcept { return openness; }
+    bool isDragging() const noexcept { return dragging; }
 
     /** What the last tick that asked for a repaint asked for: the whole meter, or only
         the parts that moved. */

@@ -51,14 +51,14 @@ void drawPlate (juce::Graphics& g, const Geometry& m)
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (roundedRectangle (a, 4.0f));
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x8cffd98a), a.getCentre(),
-                                                 juce::Colour (0x8c8a5a24), a.getTopLeft().translated (-10.0f, -10.0f), true));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x8cffd98a), a.getCentre(), juce::Colour (0x8c8a5a24),
+                                                 a.getTopLeft().translated (-10.0f, -10.0f), true));
         g.fillRect (a);
         drawGrain (g, a, 0.08f);
 
         const auto top = a.withHeight (juce::jmin (14.0f, a.getHeight()));
-        g.setGradientFill (juce::ColourGradient (alpha (black, 0x59), 0.0f, a.getY(),
-                                                 juce::Colours::transparentBlack, 0.0f, a.getY() + 14.0f, false));
+        g.setGradientFill (juce::ColourGradient (alpha (black, 0x59), 0.0f, a.getY(), juce::Colours::transparentBlack,
+                                                 0.0f, a.getY() + 14.0f, false));
         g.fillRect (top);
     }
 
@@ -93,7 +93,8 @@ void drawScale (juce::Graphics& g, const Geometry& m)
         g.fillRect (b.getX() - length, y - 0.5f, length, thick);
 
         if (major)
-            g.drawText (juce::String (level), juce::Rectangle<float> (a.getX() + 4.0f, y - 6.0f, b.getX() - 9.0f - a.getX() - 8.0f, 12.0f),
+            g.drawText (juce::String (level),
+                        juce::Rectangle<float> (a.getX() + 4.0f, y - 6.0f, b.getX() - 9.0f - a.getX() - 8.0f, 12.0f),
                         juce::Justification::centredRight, false);
     }
 }
@@ -101,8 +102,7 @@ void drawScale (juce::Graphics& g, const Geometry& m)
 void drawCaptions (juce::Graphics& g, const Geometry& m)
 {
     const auto a = m.plate;
-    const auto caption = [&] (const juce::String& text, float size, int a8, juce::Rectangle<float> area)
-    {
+    const auto caption = [&] (const juce::String& text, float size, int a8, juce::Rectangle<float> area) {
         g.setFont (captionFont (size));
         g.setColour (alpha (scaleInk, a8));
         g.drawText (text, area, juce::Justification::centred, false);
@@ -137,15 +137,9 @@ float Geometry::levelY (float decibels) const noexcept
     return 64.0f + scaleHeight - p * scaleHeight;
 }
 
-float thresholdDecibels (float raw) noexcept
-{
-    return raw < 0.0f ? -60.0f : juce::jmin (raw, 1.0f) * 60.0f - 60.0f;
-}
+float thresholdDecibels (float raw) noexcept { return raw < 0.0f ? -60.0f : juce::jmin (raw, 1.0f) * 60.0f - 60.0f; }
 
-juce::String thresholdText (float decibels)
-{
-    return juce::String (juce::roundToInt (decibels));
-}
+juce::String thresholdText (float decibels) { return juce::String (juce::roundToInt (decibels)); }
 
 void drawFace (juce::Graphics& g, const Geometry& m)
 {
@@ -237,10 +231,7 @@ juce::Rectangle<float> holdMark (const Geometry& m, float holdPeak)
     return { m.scale.getX() - 10.0f, m.levelY (decibels) - 0.6f, 6.0f, 1.2f };
 }
 
-float needleY (const Geometry& m, float needle)
-{
-    return 64.0f + m.scaleHeight - m.scaleHeight * needle;
-}
+float needleY (const Geometry& m, float needle) { return 64.0f + m.scaleHeight - m.scaleHeight * needle; }
 } // namespace
 
 void drawHoldMark (juce::Graphics& g, const Geometry& m, float holdPeak)
@@ -263,7 +254,8 @@ juce::Rectangle<int> needleArea (const Geometry& m, float needle)
 {
     // Blade and pivot, the shadow 1 left and 3 down, and a pixel for anti-aliasing.
     const auto yn = needleY (m, needle);
-    return juce::Rectangle<float>::leftTopRightBottom (m.scale.getX() - 14.0f, yn - 4.0f, m.plate.getRight() - 8.0f, yn + 6.0f)
+    return juce::Rectangle<float>::leftTopRightBottom (m.scale.getX() - 14.0f, yn - 4.0f, m.plate.getRight() - 8.0f,
+                                                       yn + 6.0f)
         .getSmallestIntegerContainer();
 }
 
@@ -320,8 +312,9 @@ void drawReflection (juce::Graphics& g, const Geometry& m)
     const auto a = m.plate;
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (roundedRectangle (a, 4.0f));
-    g.setGradientFill (juce::ColourGradient (alpha (white, 0x2e), a.getTopLeft(),
-                                             alpha (white, 0), { a.getX() + 0.6f * a.getWidth(), a.getY() + 0.3f * a.getHeight() }, false));
+    g.setGradientFill (juce::ColourGradient (alpha (white, 0x2e), a.getTopLeft(), alpha (white, 0),
+                                             { a.getX() + 0.6f * a.getWidth(), a.getY() + 0.3f * a.getHeight() },
+                                             false));
     g.fillRect (a);
 }
 

@@ -14,8 +14,8 @@ struct Geometry
     float levelY (float decibels) const noexcept;
 
     float width = 0.0f, height = 0.0f;
-    juce::Rectangle<float> plate;   // the ivory face
-    juce::Rectangle<float> scale;   // the dB column; its height is the scale height
+    juce::Rectangle<float> plate; // the ivory face
+    juce::Rectangle<float> scale; // the dB column; its height is the scale height
     float scaleHeight = 0.0f;
 };
 

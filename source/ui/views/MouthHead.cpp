@@ -172,12 +172,14 @@ void drawEar (juce::Graphics& g, const HeadFrame& f, float level)
         .curve (0.508f, 0.46f, 0.512f, 0.42f, 0.505f, 0.375f);
     glowStroke (g, ear.closed(), 1.2f, 0.8f * level);
 
-    glowStroke (g, Pen (f, 0.488f, 0.385f).curve (0.452f, 0.375f, 0.428f, 0.405f, 0.432f, 0.45f).path, 0.9f, 0.5f * level);
+    glowStroke (g, Pen (f, 0.488f, 0.385f).curve (0.452f, 0.375f, 0.428f, 0.405f, 0.432f, 0.45f).path, 0.9f,
+                0.5f * level);
 }
 
 void drawNeck (juce::Graphics& g, const HeadFrame& f, float level)
 {
-    glowStroke (g, Pen (f, 0.25f, 0.873f).curve (0.36f, 0.908f, 0.52f, 0.918f, 0.645f, 0.908f).path, 1.0f, 0.6f * level);
+    glowStroke (g, Pen (f, 0.25f, 0.873f).curve (0.36f, 0.908f, 0.52f, 0.918f, 0.645f, 0.908f).path, 1.0f,
+                0.6f * level);
 }
 
 /** Jaw and cheek lines, which follow the jaw drop and the voicing. */
@@ -185,10 +187,11 @@ void drawMovingFeatures (juce::Graphics& g, const HeadFrame& f, const HeadPose& 
 {
     const auto J = f.jaw;
 
-    glowStroke (g, Pen (f, 0.49f, 0.53f)
-                       .curve (0.505f, 0.6f, 0.53f, 0.655f + 0.5f * J, 0.6f, 0.695f + 0.7f * J)
-                       .curve (0.66f, 0.718f + 0.8f * J, 0.74f, 0.728f + J, 0.81f, 0.722f + J)
-                       .path,
+    glowStroke (g,
+                Pen (f, 0.49f, 0.53f)
+                    .curve (0.505f, 0.6f, 0.53f, 0.655f + 0.5f * J, 0.6f, 0.695f + 0.7f * J)
+                    .curve (0.66f, 0.718f + 0.8f * J, 0.74f, 0.728f + J, 0.81f, 0.722f + J)
+                    .path,
                 0.9f, 0.4f * level);
 
     glowStroke (g, Pen (f, 0.835f, 0.49f).curve (0.812f, 0.52f, 0.816f, 0.56f + 0.4f * J, 0.836f, 0.592f + J).path,
@@ -204,23 +207,27 @@ void drawEyeAndBrow (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose
 
     juce::Path upper;
     upper.startNewSubPath (c);
-    upper.cubicTo (c.x + 0.35f * we, c.y - 1.2f * he, c.x + 0.75f * we, c.y - 1.25f * he, c.x + 0.95f * we, c.y - 0.2f * he);
+    upper.cubicTo (c.x + 0.35f * we, c.y - 1.2f * he, c.x + 0.75f * we, c.y - 1.25f * he, c.x + 0.95f * we,
+                   c.y - 0.2f * he);
     glowStroke (g, upper, 1.2f, level);
 
     juce::Path lower;
     lower.startNewSubPath (c);
-    lower.cubicTo (c.x + 0.4f * we, c.y + 0.6f * he, c.x + 0.75f * we, c.y + 0.55f * he, c.x + 0.92f * we, c.y + 0.05f * he);
+    lower.cubicTo (c.x + 0.4f * we, c.y + 0.6f * he, c.x + 0.75f * we, c.y + 0.55f * he, c.x + 0.92f * we,
+                   c.y + 0.05f * he);
     glowStroke (g, lower, 0.8f, 0.5f * level);
 
     if (he > 1.0f)
     {
         g.setColour (phosphor::hot.withAlpha (juce::jmin (1.0f, 0.9f * level)));
-        g.fillEllipse (juce::Rectangle<float> (0.16f * we, 0.16f * we).withCentre ({ c.x + 0.7f * we, c.y - 0.1f * he }));
+        g.fillEllipse (
+            juce::Rectangle<float> (0.16f * we, 0.16f * we).withCentre ({ c.x + 0.7f * we, c.y - 0.1f * he }));
     }
 
     const auto v = pose.voiced;
-    glowStroke (g, Pen (f, 0.692f, 0.287f).curve (0.725f, 0.268f - 0.008f * v, 0.77f, 0.266f - 0.008f * v, 0.805f, 0.283f).path,
-                1.4f, 0.8f * level);
+    glowStroke (
+        g, Pen (f, 0.692f, 0.287f).curve (0.725f, 0.268f - 0.008f * v, 0.77f, 0.266f - 0.008f * v, 0.805f, 0.283f).path,
+        1.4f, 0.8f * level);
 }
 
 void drawMouth (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame& f, const HeadPose& pose, float level)
@@ -303,13 +310,14 @@ void drawMoving (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame
 /** The area the still lines can reach: the outline and hair with their widest halo. */
 juce::Rectangle<int> stillArea (const HeadFrame& f)
 {
-    return silhouette (f).getBounds().getUnion (hairOutline (f).getBounds()).expanded (5.0f).getSmallestIntegerContainer();
+    return silhouette (f)
+        .getBounds()
+        .getUnion (hairOutline (f).getBounds())
+        .expanded (5.0f)
+        .getSmallestIntegerContainer();
 }
 
-float headLevel (const HeadPose& pose) noexcept
-{
-    return 0.75f + 0.25f * pose.vowelGlow;
-}
+float headLevel (const HeadPose& pose) noexcept { return 0.75f + 0.25f * pose.vowelGlow; }
 
 juce::Rectangle<int> headClip (juce::Rectangle<float> area)
 {
@@ -353,17 +361,18 @@ void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& p
 
     // The layer drawn at the first cached level at or above the head's, faded by the
     // rest: a layer faded further would blend its overlapping strokes visibly darker.
-    const auto index = juce::jlimit (0, numStillLevels - 1,
-                                     (int) std::ceil ((level - 0.75f) / 0.05f - 0.001f));
+    const auto index = juce::jlimit (0, numStillLevels - 1, (int) std::ceil ((level - 0.75f) / 0.05f - 0.001f));
     const auto cachedLevel = 0.75f + 0.05f * (float) index;
     const auto layerArea = clip.getIntersection (stillArea (f));
 
-    still[(size_t) index].draw (g, layerArea, 0, [&] (juce::Graphics& lg)
-    {
-        lg.addTransform (juce::AffineTransform::translation ((float) -layerArea.getX(), (float) -layerArea.getY()));
-        lg.reduceClipRegion (clip);
-        drawStill (lg, f, cachedLevel);
-    }, juce::jmin (1.0f, level / cachedLevel));
+    still[(size_t) index].draw (
+        g, layerArea, 0,
+        [&] (juce::Graphics& lg) {
+            lg.addTransform (juce::AffineTransform::translation ((float) -layerArea.getX(), (float) -layerArea.getY()));
+            lg.reduceClipRegion (clip);
+            drawStill (lg, f, cachedLevel);
+        },
+        juce::jmin (1.0f, level / cachedLevel));
 
     drawMoving (g, area, f, pose, level);
 }

@@ -12,8 +12,8 @@ namespace wender::ui
 /** What moves on the singing head. */
 struct HeadPose
 {
-    float jawOpen = 0.0f;    // the chart's x: openness 0..1
-    float opening = 0.0f;    // lip rounding 0..1
+    float jawOpen = 0.0f; // the chart's x: openness 0..1
+    float opening = 0.0f; // lip rounding 0..1
     float voiced = 0.0f;
     float vowelGlow = 0.0f;
     float shimmer = 0.0f;

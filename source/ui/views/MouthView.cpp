@@ -32,8 +32,8 @@ void paintScreen (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectan
 {
     g.setColour (juce::Colour (0xff050302));
     g.fillRoundedRectangle (bounds, 19.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff24140a), screen.getCentre(),
-                                             juce::Colour (0xff0a0503), screen.getTopLeft(), true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff24140a), screen.getCentre(), juce::Colour (0xff0a0503),
+                                             screen.getTopLeft(), true));
     g.fillRoundedRectangle (screen, 16.0f);
 
     // The grid never moves, so it lives in the cached layer under everything else.
@@ -54,9 +54,9 @@ void paintScreenOverlay (juce::Graphics& g, juce::Rectangle<float> screen)
                                              juce::Colour (0x8c000000), screen.getTopLeft(), true));
     g.fillRect (screen);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x1affffff), screen.getTopLeft(), juce::Colour (0x00ffffff),
-                                             { screen.getX() + 0.45f * screen.getWidth(), screen.getY() + 0.25f * screen.getHeight() },
-                                             false));
+    g.setGradientFill (juce::ColourGradient (
+        juce::Colour (0x1affffff), screen.getTopLeft(), juce::Colour (0x00ffffff),
+        { screen.getX() + 0.45f * screen.getWidth(), screen.getY() + 0.25f * screen.getHeight() }, false));
     g.fillRect (screen);
 }
 } // namespace
@@ -65,8 +65,8 @@ MouthView::Layout MouthView::Layout::of (float width, float height) noexcept
 {
     Layout l;
     l.screen = { 4.0f, 4.0f, juce::jmax (0.0f, width - 8.0f), juce::jmax (0.0f, height - 8.0f) };
-    l.content = { l.screen.getX() + 12.0f, l.screen.getY() + 10.0f,
-                  juce::jmax (0.0f, l.screen.getWidth() - 24.0f), juce::jmax (0.0f, l.screen.getHeight() - 20.0f) };
+    l.content = { l.screen.getX() + 12.0f, l.screen.getY() + 10.0f, juce::jmax (0.0f, l.screen.getWidth() - 24.0f),
+                  juce::jmax (0.0f, l.screen.getHeight() - 20.0f) };
 
     const auto q = l.content;
     l.strip = juce::jmin (q.getHeight(), juce::jmin (0.36f * q.getHeight(), 130.0f));
@@ -80,7 +80,8 @@ MouthView::Layout MouthView::Layout::of (float width, float height) noexcept
 
 ChartFrame MouthView::Layout::chart() const noexcept
 {
-    return { content.getX() + 14.0f, stripTop + 12.0f, juce::jmax (0.0f, chartWidth - 28.0f), juce::jmax (0.0f, strip - 30.0f) };
+    return { content.getX() + 14.0f, stripTop + 12.0f, juce::jmax (0.0f, chartWidth - 28.0f),
+             juce::jmax (0.0f, strip - 30.0f) };
 }
 
 juce::Rectangle<float> MouthView::Layout::readoutBox() const noexcept
@@ -106,8 +107,7 @@ juce::Rectangle<float> MouthView::Layout::meter (int index) const noexcept
 }
 
 MouthView::MouthView (WenderProcessor& p)
-    : processor (p),
-      enhanceOnValue (p.apvts.getRawParameterValue (ids::section ("enhance", "on")))
+    : processor (p), enhanceOnValue (p.apvts.getRawParameterValue (ids::section ("enhance", "on")))
 {
     setInterceptsMouseClicks (false, false);
     trail.reserve (maxTrail + 1);
@@ -117,10 +117,7 @@ MouthView::MouthView (WenderProcessor& p)
 
 MouthView::~MouthView() = default;
 
-bool MouthView::enhanceIsOn() const
-{
-    return enhanceOnValue == nullptr || enhanceOnValue->load() > 0.5f;
-}
+bool MouthView::enhanceIsOn() const { return enhanceOnValue == nullptr || enhanceOnValue->load() > 0.5f; }
 
 void MouthView::stepStream (Stream& stream, float glow)
 {
@@ -138,16 +135,17 @@ void MouthView::stepStream (Stream& stream, float glow)
         particle.second += random.nextFloat() * 0.02f + 0.012f;
 
     const auto gone = stream.level - 0.02f;
-    stream.particles.erase (std::remove_if (stream.particles.begin(), stream.particles.end(),
-                                            [gone] (const std::pair<float, float>& particle) { return particle.second >= gone; }),
-                            stream.particles.end());
+    stream.particles.erase (
+        std::remove_if (stream.particles.begin(), stream.particles.end(),
+                        [gone] (const std::pair<float, float>& particle) { return particle.second >= gone; }),
+        stream.particles.end());
 }
 
 bool MouthView::wantsRepaint() const noexcept
 {
     return active || ! trail.empty() || blink > 0 || shimmer > 0.005f
-        || std::abs (vowelStream.velocity) + std::abs (consonantStream.velocity) > 0.0005f
-        || ! vowelStream.particles.empty() || ! consonantStream.particles.empty();
+           || std::abs (vowelStream.velocity) + std::abs (consonantStream.velocity) > 0.0005f
+           || ! vowelStream.particles.empty() || ! consonantStream.particles.empty();
 }
 
 bool MouthView::stepAnimation()
@@ -240,10 +238,7 @@ ChartState MouthView::chartState() const noexcept
     return state;
 }
 
-Readout MouthView::readout() const
-{
-    return makeReadout (isSinging(), vowel, shownF1, shownF2);
-}
+Readout MouthView::readout() const { return makeReadout (isSinging(), vowel, shownF1, shownF2); }
 
 void MouthView::paint (juce::Graphics& g)
 {
@@ -253,8 +248,7 @@ void MouthView::paint (juce::Graphics& g)
     // The screen and every still part of the strip: chart frame, readout box and the
     // meters' unlit segments. None of them meets the head, so drawing them first
     // gives the same picture.
-    layer.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg)
-    {
+    layer.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) {
         paintScreen (lg, bounds, l.screen);
         drawChartFrame (lg, l.chart());
         drawReadoutBox (lg, l.readoutBox());
@@ -286,8 +280,7 @@ void MouthView::paint (juce::Graphics& g)
     }
 
     // Scan lines, vignette, glare and rim lie over everything but never move.
-    overlay.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg)
-    {
+    overlay.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) {
         {
             const juce::Graphics::ScopedSaveState state (lg);
             lg.reduceClipRegion (roundedRectangle (l.screen, 16.0f));

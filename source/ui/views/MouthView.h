@@ -38,11 +38,11 @@ public:
         static Layout of (float width, float height) noexcept;
 
         juce::Rectangle<float> screen, content, head;
-        float strip = 0.0f;        // bottom strip height
+        float strip = 0.0f; // bottom strip height
         float stripTop = 0.0f;
-        float meterWidth = 0.0f;   // the two meters' column
-        float chartWidth = 0.0f;   // the strip's left part, for the chart
-        float headWidth = 0.0f;    // everything left of the meters
+        float meterWidth = 0.0f; // the two meters' column
+        float chartWidth = 0.0f; // the strip's left part, for the chart
+        float headWidth = 0.0f;  // everything left of the meters
 
         ChartFrame chart() const noexcept;
         juce::Rectangle<float> readoutBox() const noexcept;

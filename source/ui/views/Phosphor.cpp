@@ -7,8 +7,7 @@ namespace wender::ui::phosphor
 
 void glowStroke (juce::Graphics& g, const juce::Path& path, float thickness, float level, juce::Colour colour)
 {
-    const auto style = [] (float width)
-    {
+    const auto style = [] (float width) {
         return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     };
 
@@ -48,9 +47,11 @@ void haloThenFace (juce::Graphics& g, const juce::String& text, juce::Rectangle<
 }
 } // namespace
 
-void glowText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j, float level)
+void glowText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j,
+               float level)
 {
-    haloThenFace (g, text, area, j, amber.withAlpha (0.22f * level), paleAmber.withAlpha (juce::jlimit (0.0f, 1.0f, level)));
+    haloThenFace (g, text, area, j, amber.withAlpha (0.22f * level),
+                  paleAmber.withAlpha (juce::jlimit (0.0f, 1.0f, level)));
 }
 
 void fivePassLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j,
@@ -59,10 +60,7 @@ void fivePassLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle
     haloThenFace (g, text, area, j, amber.withAlpha ((juce::uint8) haloAlpha), face);
 }
 
-int litSegments (float level) noexcept
-{
-    return juce::roundToInt (level * (float) numSegments);
-}
+int litSegments (float level) noexcept { return juce::roundToInt (level * (float) numSegments); }
 
 namespace
 {
@@ -108,8 +106,7 @@ void drawSegmentMeterLevel (juce::Graphics& g, juce::Rectangle<float> column, fl
 
 void drawScanLines (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    static const juce::Image tile = []
-    {
+    static const juce::Image tile = [] {
         juce::Image image (juce::Image::ARGB, 4, 3, true);
         for (int x = 0; x < 4; ++x)
             image.setPixelAt (x, 2, juce::Colour (0x52000000));

@@ -59,7 +59,7 @@ struct DropScratch
 /** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */
 inline Float4 sinTurn (Float4 u) noexcept
 {
-    auto whole = truncate (u);   // floor
+    auto whole = truncate (u); // floor
     whole = whole - Float4::select (whole > u, Float4::broadcast (1.0f), Float4::broadcast (0.0f));
     const auto theta = Float4::broadcast (twoPi) * (u - whole) - Float4::broadcast (juce::MathConstants<float>::pi);
     const auto b = Float4::broadcast (4.0f / juce::MathConstants<float>::pi);
@@ -69,10 +69,7 @@ inline Float4 sinTurn (Float4 u) noexcept
     return Float4::broadcast (0.0f) - y;
 }
 
-inline Float4 clamp01 (Float4 x) noexcept
-{
-    return min (Float4::broadcast (1.0f), max (Float4::broadcast (0.0f), x));
-}
+inline Float4 clamp01 (Float4 x) noexcept { return min (Float4::broadcast (1.0f), max (Float4::broadcast (0.0f), x)); }
 
 /** A 0..1 value as 0..255. */
 inline Float4 toByteRange (Float4 v) noexcept
@@ -99,14 +96,18 @@ void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float
         const auto row = (size_t) (r * stride);
         const auto* h0 = s.height.data() + row;
         const auto* h1 = h0 + stride;
-        struct Reach { const float* across; F down, weight, red, green, blue; };
+        struct Reach
+        {
+            const float* across;
+            F down, weight, red, green, blue;
+        };
         Reach reach[8];
         int reaching = 0;
         for (size_t g = 0; g < s.glowCount && reaching < 8; ++g)
         {
             const auto& glow = s.glows[g];
             if (const auto down = glow.down[(size_t) r]; down > 0.0f)
-                reach[reaching++] = { glow.across.data(), F::broadcast (down), F::broadcast (glow.weight),
+                reach[reaching++] = { glow.across.data(),      F::broadcast (down),       F::broadcast (glow.weight),
                                       F::broadcast (glow.red), F::broadcast (glow.green), F::broadcast (glow.blue) };
         }
 
@@ -138,7 +139,8 @@ void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float
                 blue += e * glow.blue;
             }
 
-            const auto a = F::select (I > F::broadcast (0.001f), min (I * F::broadcast (0.8f), F::broadcast (0.75f)), zero);
+            const auto a =
+                F::select (I > F::broadcast (0.001f), min (I * F::broadcast (0.8f), F::broadcast (0.75f)), zero);
             const auto inv = one / max (I, F::broadcast (0.001f));
             br += a * (red * inv - br);
             bg += a * (green * inv - bg);
@@ -177,8 +179,7 @@ void enlargeRow (const FieldScratch& s, const std::uint32_t* a, std::uint16_t* o
 {
     const auto* column = s.column.data();
     const auto* weight = s.columnWeight256.data();
-    const auto one = [&] (int x)
-    {
+    const auto one = [&] (int x) {
         const auto i = column[x];
         const auto w = (std::uint32_t) weight[x];
         const auto p = a[i], q = a[i + 1];
@@ -194,12 +195,10 @@ void enlargeRow (const FieldScratch& s, const std::uint32_t* a, std::uint16_t* o
     // Away from the edges every output column takes the same two neighbours and weight
     // as the one a field column before it. a * (256 - w) + b * w stays below 65536.
     const auto zero = _mm_setzero_si128();
-    const auto lerp = [] (__m128i l, __m128i r, __m128i wl, __m128i wr)
-    {
+    const auto lerp = [] (__m128i l, __m128i r, __m128i wl, __m128i wr) {
         return _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (l, wl), _mm_mullo_epi16 (r, wr)), 4);
     };
-    const auto weights = [&] (int x0, int x1, __m128i& wl, __m128i& wr)
-    {
+    const auto weights = [&] (int x0, int x1, __m128i& wl, __m128i& wr) {
         const auto w0 = (short) weight[x0], w1 = (short) weight[x1];
         wr = _mm_set_epi16 (w1, w1, w1, w1, w0, w0, w0, w0);
         wl = _mm_sub_epi16 (_mm_set1_epi16 (256), wr);
@@ -218,10 +217,10 @@ void enlargeRow (const FieldScratch& s, const std::uint32_t* a, std::uint16_t* o
             weights (2, 3, wl, wr);
             for (; c + 3 <= cols; c += 2)
             {
-                const auto p = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a + c - 1));   // c-1 .. c+2
-                const auto l = _mm_unpacklo_epi8 (p, zero);                                        // c-1, c
-                const auto m = _mm_unpacklo_epi8 (_mm_srli_si128 (p, 4), zero);                    // c, c+1
-                const auto r = _mm_unpackhi_epi8 (p, zero);                                        // c+1, c+2
+                const auto p = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a + c - 1)); // c-1 .. c+2
+                const auto l = _mm_unpacklo_epi8 (p, zero);                                    // c-1, c
+                const auto m = _mm_unpacklo_epi8 (_mm_srli_si128 (p, 4), zero);                // c, c+1
+                const auto r = _mm_unpackhi_epi8 (p, zero);                                    // c+1, c+2
                 _mm_storeu_si128 (o + c, lerp (l, m, wl, wr));
                 _mm_storeu_si128 (o + c + 1, lerp (m, r, wl, wr));
             }
@@ -235,7 +234,8 @@ void enlargeRow (const FieldScratch& s, const std::uint32_t* a, std::uint16_t* o
             {
                 const auto p = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (a + c - 1)), zero);
                 const auto q = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (a + c + 1)), zero);
-                const auto before = _mm_unpacklo_epi64 (p, p), here = _mm_unpackhi_epi64 (p, p), after = _mm_unpacklo_epi64 (q, q);
+                const auto before = _mm_unpacklo_epi64 (p, p), here = _mm_unpackhi_epi64 (p, p),
+                           after = _mm_unpacklo_epi64 (q, q);
                 _mm_storeu_si128 (o + 2 * c, lerp (before, here, wl01, wr01));
                 _mm_storeu_si128 (o + 2 * c + 1, lerp (here, after, wl23, wr23));
             }
@@ -286,7 +286,7 @@ void composite (std::uint32_t* line, const std::uint32_t* over, int width) noexc
         const auto keep = 256u - (o >> 24);
         const auto d = line[x];
         const auto even = juce::jmin (0xffu, (((d & 0xffu) * keep) >> 8) + (o & 0xffu))
-                        | (juce::jmin (0xffu, ((((d >> 16) & 0xffu) * keep) >> 8) + ((o >> 16) & 0xffu)) << 16);
+                          | (juce::jmin (0xffu, ((((d >> 16) & 0xffu) * keep) >> 8) + ((o >> 16) & 0xffu)) << 16);
         const auto odd = juce::jmin (0xffu, ((((d >> 8) & 0xffu) * keep) >> 8) + ((o >> 8) & 0xffu));
         line[x] = even | (odd << 8);
     }
@@ -308,7 +308,8 @@ void packRow (const std::uint32_t* line, juce::uint8* out, int width) noexcept
     {
         const auto p = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + x));
         const auto six = _mm_or_si128 (_mm_and_si128 (p, even), _mm_srli_epi64 (_mm_and_si128 (p, odd), 8));
-        const auto twelve = _mm_or_si128 (_mm_and_si128 (six, lowSix), _mm_srli_si128 (_mm_and_si128 (six, highSix), 2));
+        const auto twelve =
+            _mm_or_si128 (_mm_and_si128 (six, lowSix), _mm_srli_si128 (_mm_and_si128 (six, highSix), 2));
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + 3 * x), twelve);
     }
 #endif
@@ -332,30 +333,29 @@ void lighten (std::uint32_t* line, int width, juce::uint32 alpha) noexcept
     {
         const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + x));
         const auto even = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, mask), keepv), 8), addEven);
-        const auto odd = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), mask), keepv), 8), addOdd);
+        const auto odd = _mm_add_epi16 (
+            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), mask), keepv), 8), addOdd);
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_or_si128 (even, _mm_slli_epi32 (odd, 8)));
     }
 #endif
     for (; x < width; ++x)
     {
         const auto d = line[x];
-        line[x] = ((((d >> 16) & 0xffu) * keep >> 8) + alpha) << 16
-                | ((((d >> 8) & 0xffu) * keep >> 8) + alpha) << 8
-                | (((d & 0xffu) * keep >> 8) + alpha);
+        line[x] = ((((d >> 16) & 0xffu) * keep >> 8) + alpha) << 16 | ((((d >> 8) & 0xffu) * keep >> 8) + alpha) << 8
+                  | (((d & 0xffu) * keep >> 8) + alpha);
     }
 }
 
 /** Enlarges the shaded half-resolution planes into the RGB image: across by the column
     tables, then between two enlarged rows by the row tables, with the overlay laid on. */
-void enlargeField (FieldScratch& s, juce::Image& image, float width, float height, float scale,
-                   int cols, int rows, int stride, const juce::Image* overlay, float glassLight)
+void enlargeField (FieldScratch& s, juce::Image& image, float width, float height, float scale, int cols, int rows,
+                   int stride, const juce::Image* overlay, float glassLight)
 {
     const auto W = image.getWidth(), H = image.getHeight();
 
     // Where each output pixel's centre falls among the field's pixel centres, held at
     // the edges, as JUCE's smooth resampling of the field would place it.
-    const auto place = [] (int i, float scaleToField, int count, int& index, float& weight)
-    {
+    const auto place = [] (int i, float scaleToField, int count, int& index, float& weight) {
         const auto u = juce::jlimit (0.0f, (float) (count - 1), ((float) i + 0.5f) * scaleToField - 0.5f);
         index = juce::jmin ((int) u, count - 2);
         weight = u - (float) index;
@@ -377,8 +377,7 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
     s.wideRow[0] = s.wideRow[1] = -1;
     s.line.resize ((size_t) W + 4);
 
-    const auto wideRow = [&] (int j) -> const std::uint16_t*
-    {
+    const auto wideRow = [&] (int j) -> const std::uint16_t* {
         auto& slot = s.wide[j & 1];
         if (s.wideRow[j & 1] != j)
         {
@@ -410,10 +409,10 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 #if WENDER_FLOAT4_SSE2
         {
             const auto weight = _mm_set1_epi16 ((short) G), half = _mm_set1_epi16 (8);
-            const auto mix = [&] (const std::uint16_t* t, const std::uint16_t* b)
-            {
+            const auto mix = [&] (const std::uint16_t* t, const std::uint16_t* b) {
                 const auto t0 = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (t));
-                const auto d = _mm_slli_epi16 (_mm_sub_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (b)), t0), 3);
+                const auto d =
+                    _mm_slli_epi16 (_mm_sub_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (b)), t0), 3);
                 return _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (t0, _mm_mulhi_epi16 (d, weight)), half), 4);
             };
             for (int x = 0; x < W; x += 4)
@@ -440,7 +439,8 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
             composite (line, reinterpret_cast<const std::uint32_t*> (over->getLinePointer (y)), W);
 
         // The glass's light from above: white fading out over the top 36 %.
-        const auto light = juce::roundToInt (glassLight * 255.0f * (1.0f - ((float) y + 0.5f) / (0.36f * height * scale)));
+        const auto light =
+            juce::roundToInt (glassLight * 255.0f * (1.0f - ((float) y + 0.5f) / (0.36f * height * scale)));
         if (light > 0)
             lighten (line, W, (juce::uint32) light);
 
@@ -488,8 +488,10 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     for (int i = 0; i < 3; ++i)
     {
         // Padded to the stride with zeros for the four-wide sum below.
-        s.colSin[i].assign ((size_t) stride, 0.0f); s.colCos[i].assign ((size_t) stride, 0.0f);
-        s.rowSin[i].resize ((size_t) sr); s.rowCos[i].resize ((size_t) sr);
+        s.colSin[i].assign ((size_t) stride, 0.0f);
+        s.colCos[i].assign ((size_t) stride, 0.0f);
+        s.rowSin[i].resize ((size_t) sr);
+        s.rowCos[i].resize ((size_t) sr);
     }
 
     for (int c = 0; c < sc; ++c)
@@ -497,8 +499,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
         const auto u = 2.0f * (float) c * k;
         const auto a = 0.55f * std::sin (u * 1.5f - 0.45f * t);
         const auto d = 0.25f * std::sin (u * 3.3f - 0.4f * t);
-        const float parts[3] = { 0.8f * a + 1.9f * (u + d) + 0.3f * t,
-                                 2.4f * a - 1.2f * (u + d) - 0.42f * t,
+        const float parts[3] = { 0.8f * a + 1.9f * (u + d) + 0.3f * t, 2.4f * a - 1.2f * (u + d) - 0.42f * t,
                                  3.4f * (a + u + d) + 0.65f * t };
         for (int i = 0; i < 3; ++i)
         {
@@ -512,9 +513,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
         const auto v = 2.0f * (float) r * k;
         const auto b = 0.25f * std::sin (v * 2.9f + 0.33f * t);
         const auto c = 0.55f * std::sin (v * 1.9f + 0.55f * t);
-        const float parts[3] = { 0.8f * (v + b) + 1.9f * c,
-                                 2.4f * (v + b) - 1.2f * c,
-                                 3.4f * (v + b + c) };
+        const float parts[3] = { 0.8f * (v + b) + 1.9f * c, 2.4f * (v + b) - 1.2f * c, 3.4f * (v + b + c) };
         for (int i = 0; i < 3; ++i)
         {
             s.rowSin[i][(size_t) r] = std::sin (parts[i]);
@@ -631,7 +630,8 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             for (; c + 4 <= cz + 1; c += 4)
             {
                 const auto q = _mm_add_ps (_mm_loadu_ps (qx + c), qyv);
-                _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (q, scalev), halfv)));
+                _mm_store_si128 (reinterpret_cast<__m128i*> (at),
+                                 _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (q, scalev), halfv)));
                 const auto v = _mm_setr_ps (ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
                 _mm_storeu_ps (h + c, _mm_add_ps (_mm_loadu_ps (h + c), _mm_mul_ps (strengthv, v)));
             }
@@ -659,8 +659,9 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
     const auto cols = juce::jmax (2, (int) std::ceil (area.getRight() * q - left));
     const auto rows = juce::jmax (2, (int) std::ceil (area.getBottom() * q - top));
     if (! image.isValid() || image.getWidth() < cols || image.getHeight() < rows)
-        image = juce::Image (juce::Image::ARGB, juce::jmax (cols, image.isValid() ? image.getWidth() : 0),
-                             juce::jmax (rows, image.isValid() ? image.getHeight() : 0), false, juce::SoftwareImageType());
+        image =
+            juce::Image (juce::Image::ARGB, juce::jmax (cols, image.isValid() ? image.getWidth() : 0),
+                         juce::jmax (rows, image.isValid() ? image.getHeight() : 0), false, juce::SoftwareImageType());
 
     thread_local DropScratch s;
     // Rows padded so that four-wide steps past a point's window stay inside.
@@ -709,7 +710,8 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
         const auto low = Float4::broadcast (0.0f), high = Float4::broadcast (1.0f);
         const auto offset = Float4::broadcast (0.9f), span = Float4::broadcast (1.0f / 3.2f);
         for (size_t i = 0; i + 4 <= s.field.size(); i += 4)
-            sqrt (min (high, max (low, (Float4::load (s.field.data() + i) - offset) * span))).store (s.height.data() + i);
+            sqrt (min (high, max (low, (Float4::load (s.field.data() + i) - offset) * span)))
+                .store (s.height.data() + i);
     }
 
     // Four pixels at a time; runs of four wholly outside the drop cost one compare.
@@ -720,7 +722,8 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                kb = F::broadcast (colour.getFloatBlue());
     const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), threshold = F::broadcast (0.82f);
     const auto slope = F::broadcast (-9.0f * q), lit = F::broadcast (0.2f * shine);
-    const auto rimFall = F::broadcast (-9.0f / std::log (2.0f)), byte = F::broadcast (255.0f), half = F::broadcast (0.5f);
+    const auto rimFall = F::broadcast (-9.0f / std::log (2.0f)), byte = F::broadcast (255.0f),
+               half = F::broadcast (0.5f);
     s.line.resize ((size_t) stride);
     // The box of four-column runs that hold any of the drop: only that goes to the screen.
     auto firstRow = rows, lastRow = -1, firstCol = cols, lastCol = -1;
@@ -775,9 +778,9 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
 
     lastCol = juce::jmin (lastCol, cols - 1);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image.getClippedImage ({ firstCol, firstRow, lastCol + 1 - firstCol, lastRow + 1 - firstRow }),
-                            juce::AffineTransform::scale (1.0f / q).translated (x + (float) firstCol / q, y + (float) firstRow / q),
-                            false);
+    g.drawImageTransformed (
+        image.getClippedImage ({ firstCol, firstRow, lastCol + 1 - firstCol, lastRow + 1 - firstRow }),
+        juce::AffineTransform::scale (1.0f / q).translated (x + (float) firstCol / q, y + (float) firstRow / q), false);
 }
 
 } // namespace wender::ui::stage

@@ -36,7 +36,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
 /** Renders merged drop points as one glossy drop into the image, covering the area at
     the display's resolution, and draws it there. Nothing when the area is empty. The image
     only grows. */
-void renderDrop (juce::Graphics&, juce::Image& image, const std::vector<DropPoint>& points,
-                 juce::Rectangle<float> area, juce::Colour colour, float shine);
+void renderDrop (juce::Graphics&, juce::Image& image, const std::vector<DropPoint>& points, juce::Rectangle<float> area,
+                 juce::Colour colour, float shine);
 
 } // namespace wender::ui::stage

@@ -39,15 +39,11 @@ int heldNotes (const WenderProcessor& p, int (&notes)[16]) noexcept
     return count;
 }
 
-float valueY (float v, float low, float high, float ph) noexcept
-{
-    return top + ph - ((v - low) / (high - low)) * ph;
-}
+float valueY (float v, float low, float high, float ph) noexcept { return top + ph - ((v - low) / (high - low)) * ph; }
 } // namespace
 
 VoiceStage::VoiceStage (WenderProcessor& p)
-    : processor (p),
-      modeValue (p.apvts.getRawParameterValue (ids::harmMode)),
+    : processor (p), modeValue (p.apvts.getRawParameterValue (ids::harmMode)),
       keyValue (p.apvts.getRawParameterValue (ids::harmKey)),
       scaleValue (p.apvts.getRawParameterValue (ids::harmScale)),
       voicingValue (p.apvts.getRawParameterValue (ids::harmVoicing))
@@ -64,7 +60,8 @@ VoiceStage::VoiceStage (WenderProcessor& p)
         values[v].level = p.apvts.getRawParameterValue (ids::voice (v + 1, "level"));
         values[v].pan = p.apvts.getRawParameterValue (ids::voice (v + 1, "pan"));
         for (int s = 0; s < 6; ++s)
-            parameters[v][s] = dynamic_cast<juce::RangedAudioParameter*> (p.apvts.getParameter (ids::voice (v + 1, suffixes[s])));
+            parameters[v][s] =
+                dynamic_cast<juce::RangedAudioParameter*> (p.apvts.getParameter (ids::voice (v + 1, suffixes[s])));
     }
 
     shownState = rawState();
@@ -77,10 +74,7 @@ float VoiceStage::raw (const std::atomic<float>* value) const noexcept
     return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
 }
 
-int VoiceStage::mode() const
-{
-    return (int) raw (modeValue);
-}
+int VoiceStage::mode() const { return (int) raw (modeValue); }
 
 VoiceStage::Axis VoiceStage::axisFor (int m) noexcept
 {
@@ -101,10 +95,7 @@ float VoiceStage::plotHeight() const noexcept
     return juce::jmax (0.0f, juce::jmax (0.0f, (float) getHeight() - top) - 48.0f);
 }
 
-bool VoiceStage::isOn (int voice) const noexcept
-{
-    return raw (values[voice].on) > 0.5f;
-}
+bool VoiceStage::isOn (int voice) const noexcept { return raw (values[voice].on) > 0.5f; }
 
 juce::RangedAudioParameter* VoiceStage::parameterFor (int voice, const juce::String& name) const
 {
@@ -312,7 +303,8 @@ bool VoiceStage::tick()
         busy = busy || glow[i] > 0.005f || flash[i] > 0.0f;
     }
 
-    leadGlow += (juce::jlimit (0.0f, 1.0f, harmony.leadLevel.load (std::memory_order_relaxed) * 5.0f) - leadGlow) * 0.3f;
+    leadGlow +=
+        (juce::jlimit (0.0f, 1.0f, harmony.leadLevel.load (std::memory_order_relaxed) * 5.0f) - leadGlow) * 0.3f;
     time += tickSeconds;
 
     juce::Point<float> targets[numStageVoices];
@@ -386,7 +378,7 @@ juce::String VoiceStage::caption() const
         text = "MIDI" + sep + "up and down is level";
     else
         text = keyNames[juce::jlimit (0, keyNames.size() - 1, (int) raw (keyValue))] + " "
-             + scaleNames[juce::jlimit (0, 8, (int) raw (scaleValue))] + sep + "scale steps";
+               + scaleNames[juce::jlimit (0, scaleNames.size() - 1, (int) raw (scaleValue))] + sep + "scale steps";
 
     const auto voicing = (int) raw (voicingValue);
     if ((m == scaleMode || m == chordMode) && voicing != 0)
@@ -457,7 +449,8 @@ void VoiceStage::paintGrid (juce::Graphics& g, int m) const
         if (labelled)
         {
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (v == 0 ? 0xff : 0xcc)));
-            g.drawText (label, juce::Rectangle<float> (X, y - 6.0f, left - X - 12.0f, 12.0f), juce::Justification::centredRight, false);
+            g.drawText (label, juce::Rectangle<float> (X, y - 6.0f, left - X - 12.0f, 12.0f),
+                        juce::Justification::centredRight, false);
         }
     }
 
@@ -479,7 +472,8 @@ void VoiceStage::paintGrid (juce::Graphics& g, int m) const
         {
             const auto label = j == 10 ? juce::String ("C")
                                        : juce::String (j < 10 ? "L" : "R") + juce::String (std::abs (100 - 10 * j));
-            g.drawText (label, juce::Rectangle<float> (x - 16.0f, yr + 4.0f, 32.0f, 10.0f), juce::Justification::centred, false);
+            g.drawText (label, juce::Rectangle<float> (x - 16.0f, yr + 4.0f, 32.0f, 10.0f),
+                        juce::Justification::centred, false);
         }
     }
 
@@ -504,8 +498,8 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bo
 
     if (on)
     {
-        juce::ColourGradient shadow (juce::Colour (0x59000000), x, y + 0.9f * r,
-                                     juce::Colours::transparentBlack, x + 1.6f * r, y + 0.9f * r, true);
+        juce::ColourGradient shadow (juce::Colour (0x59000000), x, y + 0.9f * r, juce::Colours::transparentBlack,
+                                     x + 1.6f * r, y + 0.9f * r, true);
         g.setGradientFill (shadow);
         g.fillEllipse (x - 1.6f * r, y + 0.35f * r, 3.2f * r, 1.2f * r);
 
@@ -515,7 +509,8 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bo
         {
             const auto angle = (float) i + (float) k * 2.09f + ((float) k * 0.35f + 0.9f) * time;
             const auto distance = r * (glow[i] * 0.34f + 0.12f);
-            points.push_back ({ centre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, 0.42f * r });
+            points.push_back (
+                { centre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, 0.42f * r });
         }
         for (const auto& d : droplets)
             if (d.voice == i)
@@ -536,7 +531,8 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bo
         if (! area.isEmpty())
         {
             const auto shine = glow[i] + 0.3f + (i == dragIndex ? 0.6f : (i == hoverIndex ? 0.35f : 0.0f));
-            stage::renderDrop (g, voiceImages[i], points, area, c.interpolatedWith (juce::Colours::white, 0.25f), shine);
+            stage::renderDrop (g, voiceImages[i], points, area, c.interpolatedWith (juce::Colours::white, 0.25f),
+                               shine);
         }
     }
     else
@@ -554,7 +550,8 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bo
 
     g.setColour (juce::Colour (on ? 0xff160a04u : 0xd9ffffffu));
     g.setFont (labelFont (13.0f));
-    g.drawText (juce::String (i + 1), juce::Rectangle<float> (x - r, y - r, 2.0f * r, 2.0f * r), juce::Justification::centred, false);
+    g.drawText (juce::String (i + 1), juce::Rectangle<float> (x - r, y - r, 2.0f * r, 2.0f * r),
+                juce::Justification::centred, false);
 
     const auto text = plateText (i);
     const auto font = monoFont (9.0f);
@@ -593,7 +590,8 @@ void VoiceStage::paint (juce::Graphics& g)
     g.drawRoundedRectangle (S, 6.0f, 1.0f);
 
     const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (roundedRectangle ({ 1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 5.0f));
+    g.reduceClipRegion (
+        roundedRectangle ({ 1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 5.0f));
 
     const juce::Point<float> leadCentre (left + pw * 0.5f, valueY (0.0f, axis.low, axis.high, ph));
 
@@ -609,7 +607,8 @@ void VoiceStage::paint (juce::Graphics& g)
     const auto key = (int) raw (keyValue), scale = (int) raw (scaleValue), voicing = (int) raw (voicingValue);
     const auto gridKey = (voicing * 1000000 + m * 100000 + key * 1000 + scale * 10) | (pal.dark ? 1 : 0);
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto& gridImage = grid.prepare (pixelScale, getLocalBounds(), gridKey, [&] (juce::Graphics& lg) { paintGrid (lg, m); });
+    const auto& gridImage =
+        grid.prepare (pixelScale, getLocalBounds(), gridKey, [&] (juce::Graphics& lg) { paintGrid (lg, m); });
 
     if (w > 0.0f && h > 0.0f)
     {
@@ -630,7 +629,8 @@ void VoiceStage::paint (juce::Graphics& g)
         {
             const auto angle = (float) j * 3.1f + ((float) j * 0.4f + 1.1f) * time;
             const auto distance = R * (leadGlow * 0.3f + 0.1f);
-            points.push_back ({ leadCentre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, R * 0.42f });
+            points.push_back (
+                { leadCentre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, R * 0.42f });
         }
         stage::renderDrop (g, leadImage, points, juce::Rectangle<float> (5.0f * R, 5.0f * R).withCentre (leadCentre),
                            pal.cream, leadGlow + 0.3f);

@@ -17,8 +17,7 @@ namespace wender::ui
 /** The harmony panel's stage: each voice is a liquid drop placed by pan (across) and
     interval, or level in MIDI mode (up and down), over a moving light field. Dragging a
     drop sets pan and interval, the wheel sets its level, a double-click switches it. */
-class VoiceStage : public juce::Component,
-                   public juce::SettableTooltipClient
+class VoiceStage : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit VoiceStage (WenderProcessor&);
@@ -74,7 +73,7 @@ public:
 private:
     struct Axis
     {
-        bool level = false;   // up and down is level (MIDI mode)
+        bool level = false; // up and down is level (MIDI mode)
         float low = -7.0f, high = 7.0f;
     };
 

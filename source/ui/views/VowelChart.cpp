@@ -14,13 +14,13 @@ constexpr bool targetsMatchVowelClasses()
 {
     for (int i = 0; i < numVowels; ++i)
         if (vowelTargets[i].f1 != vowelReferences[i].f1 || vowelTargets[i].f2 != vowelReferences[i].f2
-            || vowelTargets[i].name[0] != vowelReferences[i].name[0] || vowelTargets[i].name[1] != vowelReferences[i].name[1])
+            || vowelTargets[i].name[0] != vowelReferences[i].name[0]
+            || vowelTargets[i].name[1] != vowelReferences[i].name[1])
             return false;
     return true;
 }
 static_assert (numVowelTargets == numVowels && targetsMatchVowelClasses());
 } // namespace
-
 
 const VowelTarget& vowelTarget (int index) noexcept
 {
@@ -106,7 +106,8 @@ void drawTrailAndPosition (juce::Graphics& g, const ChartFrame& f, const ChartSt
 
     const auto p = f.pointFor (state.point.x, state.point.y);
     g.setGradientFill (juce::ColourGradient (phosphor::amber.withAlpha ((juce::uint8) 0x99), p,
-                                             phosphor::amber.withAlpha ((juce::uint8) 0), p.translated (14.0f, 0.0f), true));
+                                             phosphor::amber.withAlpha ((juce::uint8) 0), p.translated (14.0f, 0.0f),
+                                             true));
     g.fillEllipse (juce::Rectangle<float> (28.0f, 28.0f).withCentre (p));
     g.setColour (phosphor::hot);
     g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (p));
@@ -119,7 +120,8 @@ void drawChartFrame (juce::Graphics& g, const ChartFrame& f)
 
     g.setFont (captionFont (6.5f));
     const auto face = juce::Colour (0x80ffc56b);
-    phosphor::fivePassLabel (g, "FRONT", { f.x, f.y + f.height + 2.0f, 60.0f, 10.0f }, juce::Justification::centredLeft, 0x1c, face);
+    phosphor::fivePassLabel (g, "FRONT", { f.x, f.y + f.height + 2.0f, 60.0f, 10.0f }, juce::Justification::centredLeft,
+                             0x1c, face);
     phosphor::fivePassLabel (g, "BACK", { f.x + f.width - 60.0f, f.y + f.height + 2.0f, 60.0f, 10.0f },
                              juce::Justification::centredRight, 0x1c, face);
 }
@@ -199,7 +201,8 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<float> inner, const Readout
     const auto innerHeight = inner.getHeight();
 
     g.setFont (boldFont (juce::jmin (0.42f * innerHeight, 34.0f)));
-    phosphor::glowText (g, r.name, inner.removeFromTop (0.45f * innerHeight), juce::Justification::bottomLeft, r.nameLevel);
+    phosphor::glowText (g, r.name, inner.removeFromTop (0.45f * innerHeight), juce::Justification::bottomLeft,
+                        r.nameLevel);
 
     g.setFont (monoFont (11.0f));
     phosphor::glowText (g, r.symbol, inner.removeFromTop (juce::jmin (inner.getHeight(), 16.0f)),

@@ -11,7 +11,7 @@ namespace wender::ui
 /** One of the five vowels the chart marks; the row number is the vowel index. */
 struct VowelTarget
 {
-    const char* symbol;        // IPA, UTF-8
+    const char* symbol; // IPA, UTF-8
     const char* description;
     const char* name;
     double f1, f2, f3;

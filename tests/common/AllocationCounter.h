@@ -10,7 +10,11 @@ bool& counting();
 
 struct Scope
 {
-    Scope() { count() = 0; counting() = true; }
+    Scope()
+    {
+        count() = 0;
+        counting() = true;
+    }
     ~Scope() { counting() = false; }
     std::size_t allocations() const { return count(); }
 };
