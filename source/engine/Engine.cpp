@@ -28,13 +28,6 @@ float peakOf (const float* const* channels, int numChannels, int numSamples) noe
 bool isDigitalSilence (const float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        if (std::abs (channels[ch][i]) > peak)
-            peak = std::abs (channels[ch][i]);
-    return peak;
-}
-bool isDigitalSilence (const float* samples, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
         if (samples[i] != 0.0f)
             return false;
     return true;
