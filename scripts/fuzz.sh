@@ -3,6 +3,8 @@
 # stress test for SECONDS, and prints what they tried. Without --no-stress it runs the stress too.
 # A failing input is saved under build-san/fuzz-crashes/; copy it into tests/fuzz/corpus/<target>/
 # once fixed, so the unit tests replay it for good.
+# With FUZZ_RUNS=N set, each fuzzer instead tries N inputs from a fixed seed, so a run repeats
+# exactly (what CI uses).
 #   scripts/fuzz.sh [SECONDS] [--no-stress]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,14 +34,16 @@ for target in state process; do
     [ "$target" = state ] && maxlen=262144
     echo "fuzz: $target for $seconds s (log $log)"
     status=0
+    bound=(-max_total_time="$seconds")
+    [ -n "${FUZZ_RUNS:-}" ] && bound=(-runs="$FUZZ_RUNS" -seed=1)
     WENDER_FUZZ_SEEDS="$corpus" "$build/tests/fuzz/wender_fuzz_$target" \
-        -max_total_time="$seconds" -max_len=$maxlen -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
+        "${bound[@]}" -max_len=$maxlen -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$build/fuzz-crashes/$target-" "$corpus" "tests/fuzz/corpus/$target" \
         > "$log" 2>&1 || status=$?
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     tried=$(grep '^wender:' "$log" | tail -1 | sed 's/^wender: //' || true)
     files=$(find "$corpus" -type f | wc -l)
-    line="$target: $runs inputs in $seconds s (${tried:-counts below the first report}), corpus $files files"
+    line="$target: $runs inputs in ${FUZZ_RUNS:+up to }$seconds s (${tried:-counts below the first report}), corpus $files files"
     summary+=("$line")
     echo "  $line"
     if [ $status -ne 0 ]; then
