@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -18,17 +19,29 @@ void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
 /** Lets the plug-in's asynchronous notifications (latency, parameter edits) reach the host side. */
 void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); }
 
-/** Runs a few blocks: an LV2 host exchanges parameter values with the plug-in only while it processes. */
+/** Runs a few blocks: an LV2 host exchanges parameter values with the plug-in only while it processes.
+    On a loaded machine the plug-in's notices can arrive late, so it goes on while the values move. */
 void settle (juce::AudioPluginInstance& p)
 {
     const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels(), 2);
     juce::AudioBuffer<float> buffer (channels, 512);
     juce::MidiBuffer midi;
-    for (int i = 0; i < 4; ++i)
+    const auto values = [&p] {
+        std::vector<float> v;
+        for (auto* param : p.getParameters())
+            v.push_back (param->getValue());
+        return v;
+    };
+    auto last = values();
+    for (int i = 0; i < 24; ++i)
     {
         buffer.clear();
         p.processBlock (buffer, midi);
         pump();
+        auto now = values();
+        if (i >= 3 && now == last)
+            return;
+        last = std::move (now);
     }
 }
 
