@@ -2,6 +2,8 @@
 #include "presets/PresetBrowser.h"
 #include "ui/look/Finish.h"
 
+#include "PointerEvents.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -14,26 +16,6 @@ void paintAt (juce::Image& image, wender::ui::PresetBrowser& browser, float scal
     if (! area.isEmpty())
         g.reduceClipRegion (area);
     browser.paint (g);
-}
-
-juce::MouseEvent pointer (juce::Component& c, juce::Point<float> at)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             at,
-             {},
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &c,
-             &c,
-             now,
-             at,
-             now,
-             1,
-             false };
 }
 
 /** open() on a browser that has never painted, through the end of its first paint: the
@@ -97,7 +79,7 @@ void hoverRepaint (benchmark::State& state, bool whole)
     int i = 0;
     for (auto _ : state)
     {
-        browser.mouseMove (pointer (browser, spots[i++ & 1]));
+        browser.mouseMove (pointerAt (browser, spots[i++ & 1]));
         if (whole)
             paintAt (image, browser, scale);
         else

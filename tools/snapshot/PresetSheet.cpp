@@ -1,5 +1,7 @@
 #include "PresetSheet.h"
 
+#include "PointerEvents.h"
+
 #include "WenderProcessor.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetField.h"
@@ -9,26 +11,6 @@ namespace wender::snapshot
 {
 namespace
 {
-juce::MouseEvent pointer (juce::Component& c, juce::Point<float> at)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             at,
-             {},
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &c,
-             &c,
-             now,
-             at,
-             now,
-             1,
-             false };
-}
-
 /** A processor and its browser, opened, at the editor's canvas size. */
 class BrowserStation : public juce::Component
 {
@@ -51,7 +33,7 @@ public:
         browser.getSearchBox().onTextChange();
     }
 
-    void click (juce::Point<float> at) { browser.mouseUp (pointer (browser, at)); }
+    void click (juce::Point<float> at) { browser.mouseUp (pointerAt (browser, at)); }
 
     void clickTile (int preset)
     {
@@ -64,7 +46,7 @@ public:
     {
         juce::MouseWheelDetails wheel {};
         wheel.deltaY = deltaY;
-        browser.mouseWheelMove (pointer (browser, { 600.0f, 300.0f }), wheel);
+        browser.mouseWheelMove (pointerAt (browser, { 600.0f, 300.0f }), wheel);
     }
 
     WenderProcessor processor;
@@ -93,7 +75,7 @@ public:
         // The editor's header gives the field 300 x 30: the longest names beside the longest category.
         fields[3]->setBounds (24, 196, 300, 30);
         fields[4]->setBounds (344, 196, 300, 30);
-        fields[1]->mouseEnter (pointer (*fields[1], { 40.0f, 15.0f }));
+        fields[1]->mouseEnter (pointerAt (*fields[1], { 40.0f, 15.0f }));
     }
 
     void paint (juce::Graphics& g) override
@@ -131,9 +113,9 @@ Subject presetBrowserSubject (const juce::String& state)
                 else if (state == "trying")
                     s->clickTile (7);
                 else if (state == "hover-tile")
-                    b.mouseMove (pointer (b, b.tileOnScreen (b.getTiles()[2]).getCentre()));
+                    b.mouseMove (pointerAt (b, b.tileOnScreen (b.getTiles()[2]).getCentre()));
                 else if (state == "hover-category")
-                    b.mouseMove (pointer (b, b.categoryRow (1).getCentre()));
+                    b.mouseMove (pointerAt (b, b.categoryRow (1).getCentre()));
 
                 return std::unique_ptr<juce::Component> (std::move (s));
             } };
