@@ -40,8 +40,14 @@ juce::Rectangle<float> statusTextArea (juce::Rectangle<float> area)
 void WenderEditor::Canvas::paint (juce::Graphics& g)
 {
     const auto key = (wender::palette().dark ? 1 : 0) + 2 * (int) harmonyPanel.getWidth();
-    background.draw (g, { 0, 0, canvasWidth, canvasHeight }, key,
-                     [this] (juce::Graphics& layer) { paintStatic (layer); });
+    // The backdrop covers the canvas: kept without alpha, it is the cheapest layer to lay
+    // under each repaint. Paper first, for the part of a pixel the canvas covers at the
+    // edges of a scaled window.
+    background.setOpaque (true);
+    background.draw (g, { 0, 0, canvasWidth, canvasHeight }, key, [this] (juce::Graphics& layer) {
+        layer.fillAll (wender::palette().paper());
+        paintStatic (layer);
+    });
 
     if (processor == nullptr)
         return;
