@@ -208,8 +208,10 @@ void WenderEditor::Overlay::paint (juce::Graphics& g)
 
     const auto cable = [&] (juce::Point<float> from, juce::Point<float> to, float sag, juce::Colour colour) {
         // The curve stays within its control points; its shadow, thickness and plugs reach 9 further.
-        const auto hull = juce::Rectangle<float> (from, to).getUnion (
-            juce::Rectangle<float> (from.translated (0.0f, 1.25f * sag), to.translated (0.0f, 1.25f * sag)));
+        const auto lift = 1.25f * sag;
+        const auto hull = juce::Rectangle<float>::leftTopRightBottom (
+            juce::jmin (from.x, to.x), juce::jmin (from.y, to.y, from.y + lift, to.y + lift), juce::jmax (from.x, to.x),
+            juce::jmax (from.y, to.y, from.y + lift, to.y + lift));
         if (meets (hull.expanded (9.0f)))
             wender::drawCable (g, from, to, sag, colour);
     };
