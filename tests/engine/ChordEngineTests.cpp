@@ -1,6 +1,6 @@
 #include "chords/FollowerTiming.h"
 #include "voices/HarmonyEngine.h"
-#include "HarmonySignals.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST (ChordEngine, ASungMelodyInCMajorIsHarmonisedWithItsChords)
     const int melody[] = { 60, 64, 67, 69, 67, 65, 64, 62, 60 };
     const int noteLength = (int) (0.4 * rate);
     const int total = noteLength * 9 + (int) (0.2 * rate);
-    const auto lead = htest::sungVowel (rate, total, [&] (int i) {
+    const auto lead = test::sungVowel (rate, total, [&] (int i) {
         const int index = i / noteLength;
         return index < 9 ? 440.0 * std::pow (2.0, (melody[index] - 69) / 12.0) : 0.0;
     });

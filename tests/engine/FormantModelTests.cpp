@@ -1,6 +1,6 @@
 #include "analysis/FormantTracker.h"
 #include "dsp/LinearPrediction.h"
-#include "TestSignals.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 

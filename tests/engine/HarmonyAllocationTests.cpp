@@ -1,10 +1,11 @@
 #include "AllocationCounter.h"
-#include "HarmonySignals.h"
+#include "Signals.h"
+#include "voices/HarmonyEngine.h"
 
 #include <gtest/gtest.h>
 
 using namespace wender;
-using namespace wender::htest;
+using namespace wender::test;
 
 TEST (HarmonyEngineAllocation, ProcessAllocatesNothingInAnyMode)
 {
