@@ -158,10 +158,7 @@ inline double rms (const float* x, int length)
 }
 
 /** RMS of x[start, end). */
-inline double rms (const std::vector<float>& x, int start, int end)
-{
-    return rms (x.data() + start, end - start);
-}
+inline double rms (const std::vector<float>& x, int start, int end) { return rms (x.data() + start, end - start); }
 
 inline double peakAbs (const std::vector<float>& x, int start, int end)
 {
