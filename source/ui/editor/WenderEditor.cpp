@@ -169,7 +169,7 @@ void WenderEditor::addHarmonyKnobs()
 {
     struct KnobSpec
     {
-        const juce::String& id;
+        juce::String id;
         const char* label;
         int steps;
     };
