@@ -346,10 +346,50 @@ void lighten (std::uint32_t* line, int width, juce::uint32 alpha) noexcept
     }
 }
 
+/** Lays a row of the rim layer over the row: all of it in the top and bottom depth rows,
+    elsewhere only the depth pixels at either end; nothing inside the cuts. */
+void layRim (std::uint32_t* line, const std::uint32_t* rim, int y, int width, int height, int depth,
+             const std::vector<juce::Rectangle<int>>* cuts) noexcept
+{
+    const auto lay = [&] (int from, int to) {
+        // The cuts across this span of the row, by their left edge; the rest is laid.
+        std::array<juce::Range<int>, 12> gaps;
+        size_t count = 0;
+        if (cuts != nullptr)
+            for (const auto& cut : *cuts)
+                if (y >= cut.getY() && y < cut.getBottom() && cut.getX() < to && cut.getRight() > from
+                    && count < gaps.size())
+                {
+                    auto i = count++;
+                    for (; i > 0 && gaps[i - 1].getStart() > cut.getX(); --i)
+                        gaps[i] = gaps[i - 1];
+                    gaps[i] = { cut.getX(), cut.getRight() };
+                }
+
+        auto x = from;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (gaps[i].getStart() > x)
+                composite (line + x, rim + x, juce::jmin (gaps[i].getStart(), to) - x);
+            x = juce::jmax (x, gaps[i].getEnd());
+        }
+        if (x < to)
+            composite (line + x, rim + x, to - x);
+    };
+
+    if (y < depth || y >= height - depth)
+        lay (0, width);
+    else
+    {
+        lay (0, depth);
+        lay (width - depth, width);
+    }
+}
+
 /** Enlarges the shaded half-resolution planes into the RGB image: across by the column
     tables, then between two enlarged rows by the row tables, with the overlay laid on. */
 void enlargeField (FieldScratch& s, juce::Image& image, float width, float height, float scale, int cols, int rows,
-                   int stride, const juce::Image* overlay, float glassLight)
+                   int stride, const FieldLayers& layers)
 {
     const auto W = image.getWidth(), H = image.getHeight();
 
@@ -387,11 +427,17 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         return slot.data();
     };
 
-    const auto withOverlay = overlay != nullptr && overlay->isValid() && overlay->getWidth() == W
-                             && overlay->getHeight() == H && overlay->getFormat() == juce::Image::ARGB;
-    std::optional<juce::Image::BitmapData> over;
-    if (withOverlay)
-        over.emplace (*overlay, juce::Image::BitmapData::readOnly);
+    const auto fits = [&] (const juce::Image* layer) {
+        return layer != nullptr && layer->isValid() && layer->getWidth() == W && layer->getHeight() == H
+               && layer->getFormat() == juce::Image::ARGB;
+    };
+    std::optional<juce::Image::BitmapData> over, rim;
+    if (fits (layers.grid))
+        over.emplace (*layers.grid, juce::Image::BitmapData::readOnly);
+    if (fits (layers.rim))
+        rim.emplace (*layers.rim, juce::Image::BitmapData::readOnly);
+    const auto rimDepth = juce::jlimit (0, juce::jmin (W, H), layers.rimDepth);
+    const auto glassLight = layers.glassLight;
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     const auto packed = pixels.pixelStride == 3 && juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2;
@@ -444,6 +490,10 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         if (light > 0)
             lighten (line, W, (juce::uint32) light);
 
+        if (rim)
+            layRim (line, reinterpret_cast<const std::uint32_t*> (rim->getLinePointer (y)), y, W, H, rimDepth,
+                    layers.rimCuts);
+
         auto* out = pixels.getLinePointer (y);
         if (packed)
             packRow (line, out, W);
@@ -459,7 +509,7 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 } // namespace
 
 void renderLightField (juce::Image& image, float width, float height, float scale, float time,
-                       const std::vector<GlowSource>& sources, const juce::Image* overlay, float glassLight)
+                       const std::vector<GlowSource>& sources, const FieldLayers& layers)
 {
     // High powers of small specular terms fall into denormals, which cost a hundred
     // times a normal multiply: flush them.
@@ -642,11 +692,11 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     }
 
     shadeField (s, cols, rows, stride, k, t);
-    enlargeField (s, image, width, height, scale, cols, rows, stride, overlay, glassLight);
+    enlargeField (s, image, width, height, scale, cols, rows, stride, layers);
 }
 
 void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPoint>& points,
-                 juce::Rectangle<float> area, juce::Colour colour, float shine)
+                 juce::Rectangle<float> area, juce::Colour colour, float shine, const DropShadow* shadow)
 {
     const auto q = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (points.empty() || area.isEmpty() || q <= 0.0f)
@@ -727,6 +777,69 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
     s.line.resize ((size_t) stride);
     // The box of four-column runs that hold any of the drop: only that goes to the screen.
     auto firstRow = rows, lastRow = -1, firstCol = cols, lastCol = -1;
+
+    // The shadow's ellipse and gradient in pixels of the image.
+    const auto toPixels = [&] (float ux, float uy) { return juce::Point<float> ((ux - x) * q, (uy - y) * q); };
+    int shadowRow0 = 0, shadowRow1 = -1, shadowCol0 = 0, shadowCol1 = -1;
+    juce::Point<float> ellipseCentre, gradientCentre;
+    float ea = 1.0f, eb = 1.0f, fade = 1.0f;
+    if (shadow != nullptr && shadow->radius > 0.0f)
+    {
+        const auto r = shadow->radius;
+        ellipseCentre = toPixels (shadow->centre.x, shadow->centre.y + 0.95f * r);
+        gradientCentre = toPixels (shadow->centre.x, shadow->centre.y + 0.9f * r);
+        ea = 1.6f * r * q;
+        eb = 0.6f * r * q;
+        fade = 1.0f / (1.6f * r * q);
+        shadowCol0 = juce::jmax (0, (int) std::floor (ellipseCentre.x - ea - 1.0f));
+        shadowCol1 = juce::jmin (cols - 1, (int) std::ceil (ellipseCentre.x + ea + 1.0f));
+        shadowRow0 = juce::jmax (0, (int) std::floor (ellipseCentre.y - eb - 1.0f));
+        shadowRow1 = juce::jmin (rows - 1, (int) std::ceil (ellipseCentre.y + eb + 1.0f));
+        if (shadowCol0 <= shadowCol1 && shadowRow0 <= shadowRow1)
+        {
+            firstRow = shadowRow0;
+            lastRow = shadowRow1;
+            firstCol = shadowCol0 & ~3;
+            lastCol = shadowCol1 | 3;
+        }
+    }
+    // Lays the shadow under the drop's pixels of row r, four at a time: black, so only the
+    // alpha grows.
+    const auto layShadow = [&] (int r, std::uint32_t* line) {
+        const auto py = (float) r + 0.5f;
+        const auto v = (py - ellipseCentre.y) / eb, gy = py - gradientCentre.y;
+        const auto v2 = F::broadcast (v * v), gv2 = F::broadcast (juce::square (v / eb)), gy2 = F::broadcast (gy * gy);
+        const auto invA = F::broadcast (1.0f / ea), invA2 = F::broadcast (1.0f / (ea * ea));
+        const auto cx = F::broadcast (ellipseCentre.x), gx = F::broadcast (gradientCentre.x);
+        const auto darkest = F::broadcast (89.0f), fadeV = F::broadcast (fade);
+        for (int c = shadowCol0; c <= shadowCol1; c += 4)
+        {
+            const float at[4] = { (float) c + 0.5f, (float) c + 1.5f, (float) c + 2.5f, (float) c + 3.5f };
+            const auto px = F::load (at);
+            const auto du = px - cx;
+            const auto u = du * invA;
+            const auto f2 = u * u + v2;
+            // Coverage from the distance to the outline in pixels, along the ellipse's
+            // gradient: (1 - f) f / |(u / a, v / b)|.
+            const auto f = sqrt (f2);
+            const auto grad = du * du * invA2 * invA2 + gv2;
+            const auto cover = F::select (
+                f > half, clamp01 (half + (one - f) * f * quickInverseRoot (max (grad, F::broadcast (1.0e-12f)))), one);
+            const auto dx = px - gx;
+            const auto level = darkest * max (zero, one - sqrt (dx * dx + gy2) * fadeV);
+            float add[4];
+            (cover * level + half).store (add);
+            for (int k = 0; k < 4 && c + k <= shadowCol1; ++k)
+            {
+                const auto amount = (std::uint32_t) add[k];
+                if (amount == 0)
+                    continue;
+                const auto d = line[c + k];
+                const auto a = d >> 24;
+                line[c + k] = (d & 0x00ffffffu) | ((a + (amount * (255u - a) + 127u) / 255u) << 24);
+            }
+        }
+    };
     const juce::Image::BitmapData pixels (image, 0, 0, cols, rows, juce::Image::BitmapData::writeOnly);
 
     for (int r = 0; r < rows; ++r)
@@ -746,7 +859,7 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
             }
 
             firstRow = juce::jmin (firstRow, r);
-            lastRow = r;
+            lastRow = juce::jmax (lastRow, r);
             firstCol = juce::jmin (firstCol, c);
             lastCol = juce::jmax (lastCol, c + 3);
 
@@ -769,6 +882,9 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
 
             F::packArgb (alpha * byte + half, channel (kr), channel (kg), channel (kb), line + c);
         }
+
+        if (r >= shadowRow0 && r <= shadowRow1)
+            layShadow (r, line);
 
         std::memcpy (pixels.getLinePointer (r), line, (size_t) cols * sizeof (juce::uint32));
     }
