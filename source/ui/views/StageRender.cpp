@@ -482,7 +482,15 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 #endif
 
         if (over)
-            composite (line, reinterpret_cast<const std::uint32_t*> (over->getLinePointer (y)), W);
+        {
+            auto span = juce::Range<int> (0, W);
+            if (layers.gridRows != nullptr && (size_t) y < layers.gridRows->size())
+                span = (*layers.gridRows)[(size_t) y].getIntersectionWith (span);
+            if (! span.isEmpty())
+                composite (line + span.getStart(),
+                           reinterpret_cast<const std::uint32_t*> (over->getLinePointer (y)) + span.getStart(),
+                           span.getLength());
+        }
 
         // The glass's light from above: white fading out over the top 36 %.
         const auto light =
@@ -507,6 +515,25 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 }
 
 } // namespace
+
+void findRowSpans (const juce::Image& image, std::vector<juce::Range<int>>& rows)
+{
+    rows.assign ((size_t) image.getHeight(), {});
+    if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const std::uint32_t*> (pixels.getLinePointer (y));
+        int first = 0, last = image.getWidth();
+        while (first < last && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        rows[(size_t) y] = { first, last };
+    }
+}
 
 void renderLightField (juce::Image& image, float width, float height, float scale, float time,
                        const std::vector<GlowSource>& sources, const FieldLayers& layers)

@@ -29,15 +29,22 @@ struct FieldLayers
 {
     /** Laid over the field first. */
     const juce::Image* grid = nullptr;
+    /** For each of the grid's rows, the columns outside which it is clear: only those
+        are laid. All of each row when missing. */
+    const std::vector<juce::Range<int>>* gridRows = nullptr;
     /** A glass's light from above: white of this opacity at the top, fading out over the
         top 36 %, laid over the grid. */
     float glassLight = 0.0f;
     /** Laid over last, only within depth pixels of the image's edge (it holds nothing
-        further in) and not inside the cuts. */
+        further in) and not inside the cuts, which may overlap. */
     const juce::Image* rim = nullptr;
     int rimDepth = 0;
     const std::vector<juce::Rectangle<int>>* rimCuts = nullptr;
 };
+
+/** For each row of a premultiplied ARGB image, the columns from its first to past its
+    last pixel that is not fully clear. */
+void findRowSpans (const juce::Image&, std::vector<juce::Range<int>>& rows);
 
 /** Renders the moving light field for a stage of the given size into an opaque RGB image
     of the stage at scale pixels per unit: shaded at half the stage's resolution, then

@@ -84,7 +84,6 @@ VoiceStage::VoiceStage (WenderProcessor& p)
     points.reserve (maxDroplets + 8);
     for (auto& list : voicePoints)
         list.reserve (maxDroplets + 8);
-    rimCuts.reserve (5 + numStageVoices);
 
     for (int v = 0; v < numStageVoices; ++v)
     {
@@ -666,11 +665,12 @@ void VoiceStage::paint (juce::Graphics& g)
     const auto rimDepth =
         juce::jmin ((int) std::ceil (frameWidth * pixelScale), rim.getWidth() / 2, rim.getHeight() / 2);
     const auto inner = rim.getBounds().reduced (rimDepth);
-    rimCuts.clear();
+    // Kept apart, so that no pixel gets the rim twice.
+    juce::RectangleList<int> cuts;
     const auto cut = [&] (juce::Rectangle<float> area) {
         const auto pixels = (area * pixelScale).getSmallestIntegerContainer().getIntersection (rim.getBounds());
         if (! pixels.isEmpty() && ! inner.contains (pixels))
-            rimCuts.push_back (pixels);
+            cuts.add (pixels);
     };
     cut (leadArea);
     for (const auto& area : voiceAreas)
@@ -680,6 +680,7 @@ void VoiceStage::paint (juce::Graphics& g)
     for (const auto corner :
          { juce::Point<float> (0.0f, 0.0f), { w - 6.0f, 0.0f }, { 0.0f, h - 6.0f }, { w - 6.0f, h - 6.0f } })
         cut (juce::Rectangle<float> (corner.x, corner.y, 6.0f, 6.0f));
+    rimCuts.assign (cuts.begin(), cuts.end());
 
     g.saveState();
     g.reduceClipRegion (glassClip (w, h));
@@ -703,7 +704,13 @@ void VoiceStage::paint (juce::Graphics& g)
         // The glass's light goes in here too, under the drops instead of over them: at
         // most 6 % white, too faint for the difference to show.
         stage::FieldLayers layers;
+        if (grid.getRenderCount() != gridRowsRender)
+        {
+            stage::findRowSpans (gridImage, gridRows);
+            gridRowsRender = grid.getRenderCount();
+        }
         layers.grid = &gridImage;
+        layers.gridRows = &gridRows;
         layers.glassLight = glassLight;
         layers.rim = &rim;
         layers.rimDepth = rimDepth;

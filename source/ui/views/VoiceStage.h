@@ -135,6 +135,9 @@ private:
     std::vector<stage::GlowSource> sources;
     std::vector<stage::DropPoint> points;
     std::array<std::vector<stage::DropPoint>, 4> voicePoints;
+    // Where each row of the grid layer holds anything, as of its render.
+    std::vector<juce::Range<int>> gridRows;
+    int gridRowsRender = -1;
     // Pixel areas where a drop may cover the rim: the rim goes on there after the drops.
     std::vector<juce::Rectangle<int>> rimCuts;
 

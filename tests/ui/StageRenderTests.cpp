@@ -1,0 +1,203 @@
+#include "ui/views/StageRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace stage = wender::ui::stage;
+
+namespace
+{
+constexpr float stageWidth = 634.0f, stageHeight = 240.0f;
+
+const std::vector<stage::GlowSource> glows {
+    { { 317.0f, 116.0f }, 1.2f, 90.0f, juce::Colour (0xffe8479b) },
+    { { 150.0f, 60.0f }, 0.9f, 75.0f, juce::Colour (0xfff8ca10) },
+    { { 560.0f, 190.0f }, 1.5f, 80.0f, juce::Colour (0xff44bb55) },
+};
+
+/** The largest difference of any channel between two images of the same size. */
+int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int largest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const auto channels = juce::jmax (std::abs ((int) p.getRed() - (int) q.getRed()),
+                                              std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                                              std::abs ((int) p.getBlue() - (int) q.getBlue()),
+                                              std::abs ((int) p.getAlpha() - (int) q.getAlpha()));
+            largest = juce::jmax (largest, channels);
+        }
+    return largest;
+}
+
+/** An opaque canvas of the stage's pixel size with the field image drawn on it. */
+juce::Image onCanvas (const juce::Image& field)
+{
+    juce::Image canvas (juce::Image::ARGB, field.getWidth(), field.getHeight(), true);
+    juce::Graphics g (canvas);
+    g.drawImageAt (field, 0, 0);
+    return canvas;
+}
+
+/** A rim like the glass's: bright and dark strokes near the edge, partly see-through. */
+juce::Image makeRim (float scale)
+{
+    juce::Image rim (juce::Image::ARGB, juce::roundToInt (stageWidth * scale), juce::roundToInt (stageHeight * scale),
+                     true);
+    juce::Graphics g (rim);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    juce::Path outer, inner;
+    outer.addRoundedRectangle (1.0f, 1.0f, stageWidth - 2.0f, stageHeight - 2.0f, 6.0f);
+    inner.addRoundedRectangle (2.4f, 2.4f, stageWidth - 4.8f, stageHeight - 4.8f, 4.6f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xfffff3df), 0.0f, 0.0f, juce::Colour (0xff3a2414),
+                                             stageWidth, stageHeight, false));
+    g.strokePath (outer, juce::PathStrokeType (1.8f));
+    g.setColour (juce::Colour (0x73000000));
+    g.strokePath (inner, juce::PathStrokeType (0.7f));
+    return rim;
+}
+} // namespace
+
+TEST (StageRender, TheRimLaidIntoTheFieldLooksAsTheRimDrawnOverIt)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto rim = makeRim (scale);
+        const auto depth = (int) std::ceil (5.0f * scale);
+        const auto W = rim.getWidth(), H = rim.getHeight();
+
+        stage::FieldLayers whole;
+        whole.rim = &rim;
+        whole.rimDepth = depth;
+        juce::Image field;
+        stage::renderLightField (field, stageWidth, stageHeight, scale, 2.0f, glows, whole);
+        const auto expected = onCanvas (field);
+
+        // Cuts across the top edge into the inside, two overlapping on the left edge, one
+        // in a corner, one at the right end of a row and one wholly inside.
+        const std::vector<juce::Rectangle<int>> cuts { { W / 3, 0, 40, 30 },          { 0, H / 2, 8, 20 },
+                                                       { 4, H / 2 + 10, 30, 30 },     { W - 12, H - 12, 12, 12 },
+                                                       { W - 3, H / 4, 3, 5 },        { W / 2, H / 2, 20, 20 } };
+        auto withCuts = whole;
+        withCuts.rimCuts = &cuts;
+        stage::renderLightField (field, stageWidth, stageHeight, scale, 2.0f, glows, withCuts);
+        auto actual = onCanvas (field);
+        {
+            // The rim goes once over the cuts' union.
+            juce::RectangleList<int> once;
+            for (const auto& cut : cuts)
+                once.add (cut);
+            juce::Graphics g (actual);
+            for (const auto& part : once)
+                g.drawImageAt (rim.getClippedImage (part), part.getX(), part.getY());
+        }
+        EXPECT_LE (largestDifference (expected, actual, actual.getBounds()), 1);
+
+        // The rim is there to be cut: without it the cuts' edge pixels look different.
+        stage::renderLightField (field, stageWidth, stageHeight, scale, 2.0f, glows, {});
+        const auto bare = onCanvas (field);
+        for (const auto& cut : cuts)
+        {
+            if (cut.getX() == 0 || cut.getY() == 0 || cut.getRight() == W || cut.getBottom() == H)
+            {
+                EXPECT_GT (largestDifference (bare, expected, cut), 10) << cut.toString();
+            }
+        }
+    }
+}
+
+TEST (StageRender, FindsEachRowsSpanOfPixels)
+{
+    juce::Image image (juce::Image::ARGB, 10, 4, true);
+    image.setPixelAt (0, 1, juce::Colours::white);
+    image.setPixelAt (9, 1, juce::Colour (0x01000000));
+    image.setPixelAt (4, 2, juce::Colours::red);
+    image.setPixelAt (7, 3, juce::Colours::red);
+    image.setPixelAt (9, 3, juce::Colours::red);
+
+    std::vector<juce::Range<int>> rows;
+    stage::findRowSpans (image, rows);
+    ASSERT_EQ (rows.size(), 4u);
+    EXPECT_TRUE (rows[0].isEmpty());
+    EXPECT_EQ (rows[1], juce::Range<int> (0, 10));
+    EXPECT_EQ (rows[2], juce::Range<int> (4, 5));
+    EXPECT_EQ (rows[3], juce::Range<int> (7, 10));
+}
+
+TEST (StageRender, TheGridLaidByRowSpansLooksAsTheGridLaidWhole)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::Image grid (juce::Image::ARGB, juce::roundToInt (stageWidth * scale),
+                          juce::roundToInt (stageHeight * scale), true);
+        {
+            juce::Graphics g (grid);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setColour (juce::Colour (0x6b0b0503));
+            g.fillRoundedRectangle (8.0f, 28.0f, 72.0f, 176.0f, 8.0f);
+            g.setColour (juce::Colour (0x33ffffff));
+            for (int i = 0; i < 7; ++i)
+                g.fillRect (86.0f, 40.0f + 25.3f * (float) i, 514.0f, 0.8f);
+            g.setColour (juce::Colours::white);
+            g.fillRect (0.0f, 100.0f, 1.0f, 3.0f); // at the row's very ends
+            g.fillRect (stageWidth - 1.0f, 110.0f, 1.0f, 3.0f);
+        }
+        std::vector<juce::Range<int>> rows;
+        stage::findRowSpans (grid, rows);
+
+        stage::FieldLayers whole;
+        whole.grid = &grid;
+        whole.glassLight = 0.06f;
+        juce::Image field;
+        stage::renderLightField (field, stageWidth, stageHeight, scale, 1.0f, glows, whole);
+        const auto expected = onCanvas (field);
+
+        auto bySpans = whole;
+        bySpans.gridRows = &rows;
+        stage::renderLightField (field, stageWidth, stageHeight, scale, 1.0f, glows, bySpans);
+        EXPECT_EQ (largestDifference (expected, onCanvas (field), expected.getBounds()), 0);
+    }
+}
+
+TEST (StageRender, ADropsShadowLooksAsAGradientFilledEllipse)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto r : { 11.0f, 18.0f })
+        {
+            SCOPED_TRACE (juce::String (scale) + " " + juce::String (r));
+            const juce::Point<float> centre (60.3f, 40.7f);
+            const std::vector<stage::DropPoint> points { { centre, 0.76f * r } };
+            const auto area = juce::Rectangle<float> (5.0f * r, 5.0f * r).withCentre (centre);
+            const auto size = juce::roundToInt (120.0f * scale);
+
+            const auto paint = [&] (bool gradient, bool shadow) {
+                juce::Image canvas (juce::Image::ARGB, size, size, true);
+                juce::Graphics g (canvas);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.fillAll (juce::Colour (0xff8090a0));
+                if (gradient)
+                {
+                    g.setGradientFill (juce::ColourGradient (juce::Colour (0x59000000), centre.x, centre.y + 0.9f * r,
+                                                             juce::Colours::transparentBlack, centre.x + 1.6f * r,
+                                                             centre.y + 0.9f * r, true));
+                    g.fillEllipse (centre.x - 1.6f * r, centre.y + 0.35f * r, 3.2f * r, 1.2f * r);
+                }
+                juce::Image image;
+                const stage::DropShadow under { centre, r };
+                stage::renderDrop (g, image, points, area, juce::Colour (0xffd0a0f0), 0.5f, shadow ? &under : nullptr);
+                return canvas;
+            };
+
+            const auto expected = paint (true, false);
+            const auto actual = paint (false, true);
+            EXPECT_LE (largestDifference (expected, actual, expected.getBounds()), 4);
+            // The shadow shows: without it the pixels below the drop are lighter.
+            EXPECT_GT (largestDifference (paint (false, false), actual, expected.getBounds()), 25);
+        }
+}
