@@ -1,6 +1,7 @@
 #include "BlockLoop.h"
 #include "Engine.h"
-#include "TestSignals.h"
+#include "Signals.h"
+#include "EngineDriver.h"
 
 #include <memory>
 
@@ -11,7 +12,7 @@ using namespace wender::bench;
 /** A sung-like test signal: a 196 Hz pulse train with two formants and a little breath. */
 std::vector<float> leadSignal()
 {
-    auto s = wender::test::vowel ({ 700.0, 1200.0 }, { 110.0, 140.0 }, 245, rate, 48000, 0.3);
+    auto s = wender::test::vowel (rate, 48000, 245, { 700.0, 1200.0 }, { 110.0, 140.0 }, 0.3);
     const auto breath = wender::test::whiteNoise (48000, 0.01);
     for (size_t i = 0; i < s.size(); ++i)
         s[i] += breath[i];

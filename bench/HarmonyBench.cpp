@@ -1,7 +1,7 @@
 #include "BlockLoop.h"
 #include "Engine.h"
-#include "HarmonySignals.h"
-#include "TestSignals.h"
+#include "Signals.h"
+#include "EngineDriver.h"
 
 #include <cmath>
 #include <memory>
@@ -13,9 +13,8 @@ using namespace wender::bench;
 /** A sung "ah" at 196 Hz with a slow 5 Hz vibrato. */
 std::vector<float> sungLead()
 {
-    return wender::htest::sungVowel (rate, 96000, [] (int i) {
-        return 196.0 * std::pow (2.0, 0.3 / 12.0 * std::sin (2.0 * wender::htest::pi * 5.0 * i / rate));
-    });
+    return wender::test::sungVowel (rate, 96000,
+                                    [] (int i) { return wender::test::withVibrato (196.0, 0.3, 5.0, i, rate); });
 }
 
 const int intervals[wender::numVoices] { 2, 4, -3, 7 };

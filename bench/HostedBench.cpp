@@ -3,9 +3,9 @@
 // 512-sample blocks. Only the instance's process call is timed.
 #include "BlockLoop.h"
 #include "Engine.h"
-#include "HarmonySignals.h"
+#include "Signals.h"
+#include "EngineDriver.h"
 #include "SungMelody.h"
-#include "TestSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -130,9 +130,8 @@ void BM_HostedVsEngine (benchmark::State& state)
     auto older = std::make_unique<wender::Engine>();
     older->prepare (rate, 2);
     const auto melody = sungMelody (rate);
-    auto vowel = wender::htest::sungVowel (rate, 96000, [] (int i) {
-        return 196.0 * std::pow (2.0, 0.3 / 12.0 * std::sin (2.0 * wender::htest::pi * 5.0 * i / rate));
-    });
+    auto vowel = wender::test::sungVowel (rate, 96000,
+                                          [] (int i) { return wender::test::withVibrato (196.0, 0.3, 5.0, i, rate); });
     std::vector<float> vowelLoop (melody.size());
     for (size_t i = 0; i < vowelLoop.size(); ++i)
         vowelLoop[i] = vowel[i % vowel.size()];

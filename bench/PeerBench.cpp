@@ -4,7 +4,8 @@
 #include "BlockLoop.h"
 #include "Engine.h"
 #include "SungMelody.h"
-#include "TestSignals.h"
+#include "Signals.h"
+#include "EngineDriver.h"
 
 #include <SoundTouch.h>
 #include <rubberband/RubberBandStretcher.h>

@@ -3,7 +3,8 @@
 //
 //   wender_pitch_report [--rate 44100] [--quick] [--no-voices] [--list N]
 
-#include "HarmonySignals.h"
+#include "Signals.h"
+#include "HarmonyDriver.h"
 #include "SingingCorpus.h"
 
 #include <algorithm>
@@ -249,7 +250,7 @@ int main (int argc, char** argv)
             for (int pass = 0; pass < 2; ++pass)
             {
                 engine->reset();
-                auto p = htest::plainParams (1);
+                auto p = test::plainParams (1);
                 p.width = 1.0f;
                 for (int k = 0; k < 2; ++k)
                 {

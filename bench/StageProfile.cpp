@@ -5,7 +5,8 @@
 // the marks and the frame still run). Prints the passes' thread CPU time and real-time factor.
 #include "Engine.h"
 #include "SungMelody.h"
-#include "TestSignals.h"
+#include "Signals.h"
+#include "EngineDriver.h"
 
 #include <cstdio>
 #include <fstream>

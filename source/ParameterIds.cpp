@@ -6,15 +6,6 @@ namespace wender
 {
 namespace ids
 {
-const juce::String harmOn ("harm_on"), harmMode ("harm_mode"), harmKey ("harm_key"), harmScale ("harm_scale"),
-    harmLead ("harm_lead"), harmVoices ("harm_voices"), harmHumanize ("harm_humanize"), harmVibrato ("harm_vibrato"),
-    harmVibratoRate ("harm_vibrato_rate"), harmGlide ("harm_glide"), harmWidth ("harm_width"), output ("output"),
-    harmVoicing ("harm_voicing");
-
-const juce::StringArray globals { harmOn,     harmMode,     harmKey,     harmScale,       harmLead,
-                                  harmVoices, harmHumanize, harmVibrato, harmVibratoRate, harmGlide,
-                                  harmWidth,  output,       harmVoicing };
-
 juce::String voice (int voiceNumber, const juce::String& suffix)
 {
     return "v" + juce::String (voiceNumber) + "_" + suffix;

@@ -180,9 +180,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     for (int v = 1; v <= numVoices; ++v)
     {
         const auto& d = voiceDefaults[v - 1];
-        const auto id = [v] (VoiceParam which) { return ids::voice (v, ids::voiceSuffixes[which]); };
+        const auto id = [v] (VoiceParam which) { return ids::voice (v, ids::voiceSuffixes[(size_t) which]); };
         const auto name = [v] (VoiceParam which) {
-            return "Voice " + juce::String (v) + " " + ids::voiceCaptions[which];
+            return "Voice " + juce::String (v) + " " + ids::voiceCaptions[(size_t) which];
         };
         layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id (vpOn), 1 }, name (vpOn), d.on));
         layout.add (std::make_unique<SteppedInt> (juce::ParameterID { id (vpInterval), 1 }, name (vpInterval), -14, 14,

@@ -265,10 +265,10 @@ void WenderProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty ("program", 0));
 
     // Sessions saved before the voicing existed keep their parallel harmony.
-    if (! tree.getChildWithProperty ("id", "harm_voicing").isValid())
+    if (! tree.getChildWithProperty ("id", wender::ids::harmVoicing).isValid())
     {
         juce::ValueTree voicing ("PARAM");
-        voicing.setProperty ("id", "harm_voicing", nullptr);
+        voicing.setProperty ("id", wender::ids::harmVoicing, nullptr);
         voicing.setProperty ("value", 0, nullptr);
         tree.appendChild (voicing, nullptr);
     }

@@ -39,11 +39,11 @@ FactoryPreset make (const char* name, const char* category, const Globals* globa
 
     if (globals != nullptr)
     {
-        p.values.push_back ({ "harm_mode", (float) globals->mode });
-        p.values.push_back ({ "harm_scale", (float) globals->scale });
-        p.values.push_back ({ "harm_humanize", globals->humanize });
-        p.values.push_back ({ "harm_width", globals->width });
-        p.values.push_back ({ "harm_voicing", (float) globals->voicing });
+        p.values.push_back ({ ids::harmMode, (float) globals->mode });
+        p.values.push_back ({ ids::harmScale, (float) globals->scale });
+        p.values.push_back ({ ids::harmHumanize, globals->humanize });
+        p.values.push_back ({ ids::harmWidth, globals->width });
+        p.values.push_back ({ ids::harmVoicing, (float) globals->voicing });
     }
 
     for (const auto& v : voices)
@@ -88,13 +88,13 @@ std::vector<FactoryPreset> build()
         make (
             "Gospel stack", catStacks, &gospel,
             { { 1, 2, -3, -30, 0, -6 }, { 2, -2, -3, 30, 0, 6 }, { 3, -4, -6, -75, -15, -9 }, { 4, 4, -7, 75, 15, 8 } },
-            { { "harm_vibrato", 12 } }),
+            { { ids::harmVibrato, 12 } }),
         make ("Choir", catStacks, &choir,
               { { 1, 2, -3, -60, 10, -12 },
                 { 2, -3, -4, 60, -5, 11 },
                 { 3, -5, -5, -90, -20, 14 },
                 { 4, -7, -7, 90, -30, -13 } },
-              { { "harm_vibrato", 18 } }),
+              { { ids::harmVibrato, 18 } }),
         make ("Power fifths", catStacks, &fixed10, { { 1, 7, -2, -40, 0, -3 }, { 2, -12, -4, 40, -20, 3 } }),
         make ("Octaves", catStacks, &fixed10, { { 1, 12, -6, -50, 0, 0 }, { 2, -12, -3, 50, 0, 0 } }),
         make ("MIDI keys", catMIDI, &midiKeys,
@@ -105,10 +105,10 @@ std::vector<FactoryPreset> build()
         make ("Deep throat", catCharacter, &deepThroat, { { 1, -12, 0, 0, -70, 0 } }),
         make ("Small choir", catCharacter, &smallChoir, { { 1, 12, -4, -60, 80, -8 }, { 2, 7, -6, 60, 60, 8 } }),
         make ("Robot unison", catCharacter, &robot, { { 1, 0, -2, -70, 30, -25 }, { 2, 0, -2, 70, -30, 25 } },
-              { { "harm_glide", 0 } }),
+              { { ids::harmGlide, 0 } }),
         make ("Talkbox lead", catClean, nullptr, {},
-              { { "harm_on", 0 }, { "gate_thresh", 0.5f }, { "gate_range", 1.0f }, { "enhance_enunciate", 0.7f } }),
-        make ("Bypass", catClean, nullptr, {}, { { "harm_on", 0 }, { "gate_on", 0 }, { "enhance_on", 0 } }),
+              { { ids::harmOn, 0 }, { "gate_thresh", 0.5f }, { "gate_range", 1.0f }, { "enhance_enunciate", 0.7f } }),
+        make ("Bypass", catClean, nullptr, {}, { { ids::harmOn, 0 }, { "gate_on", 0 }, { "enhance_on", 0 } }),
         make ("Close harmony", catStacks, &close, { { 1, 2, -2, -35, 10, -5 }, { 2, -2, -4, 35, -10, 6 } }),
         make ("Lead on top", catStacks, &leadOnTop,
               { { 1, -2, -3, -40, 0, -6 }, { 2, -4, -5, 40, -10, 6 }, { 3, -7, -6, 0, -30, -4 } }),
@@ -117,13 +117,13 @@ std::vector<FactoryPreset> build()
                 { 2, -4, -5, 40, -8, 7 },
                 { 3, -6, -7, -75, -15, -9 },
                 { 4, 7, -14, 75, 30, 4 } },
-              { { "harm_glide", 70 }, { "harm_vibrato", 10 } }),
+              { { ids::harmGlide, 70 }, { ids::harmVibrato, 10 } }),
         make ("Neo-soul 9ths", catStacks, &neoSoul,
               { { 1, -2, -3, -35, 0, -5 },
                 { 2, -4, -4, 35, -10, 6 },
                 { 3, -6, -6, -70, -15, -8 },
                 { 4, -7, -6, 70, -35, 4 } },
-              { { "harm_glide", 60 } }),
+              { { ids::harmGlide, 60 } }),
         make ("Sixties stack", catStacks, &sixties,
               { { 1, 2, -3, -50, 15, -5 }, { 2, 4, -4, 50, 25, 5 }, { 3, 6, -6, -20, 30, -8 } }),
         make ("Stadium doubles", catCharacter, &stadium,

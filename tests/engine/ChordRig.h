@@ -3,10 +3,28 @@
 #include "chords/ChordFollower.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace wender::test
 {
+/** A chord code as the follower reports it: root * 4096 plus the interval mask (root bit set). */
+inline int codeOf (int root, std::initializer_list<int> intervals)
+{
+    int mask = 1;
+    for (int i : intervals)
+        mask |= 1 << i;
+    return root * 4096 + mask;
+}
+
+inline int maskOf (std::initializer_list<int> pitchClasses)
+{
+    int mask = 0;
+    for (int pc : pitchClasses)
+        mask |= 1 << pc;
+    return mask;
+}
+
 /** Drives a chord follower block by block with a synthetic lead. */
 struct ChordRig
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "ParamIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,4 +47,52 @@ inline Channels render (Engine& engine, Channels signal, const RawParams& raw, i
 }
 
 inline Channels stereo (const std::vector<float>& mono) { return { mono, mono }; }
+
+/** The parameters' default values, with the stages switched as asked. */
+inline RawParams defaultRaw (bool gateOn, bool enhanceOn, bool harmOn)
+{
+    RawParams r;
+    r[pGateThresh] = 0.167f;
+    r[pGateRelease] = 0.411f;
+    r[pGateRange] = 0.2f;
+    r[pGateOn] = gateOn ? 1.0f : 0.0f;
+    r[pEnhanceVowel] = 0.667f;
+    r[pEnhanceCons] = 0.667f;
+    r[pEnhanceEnunciate] = 0.4f;
+    r[pEnhanceOn] = enhanceOn ? 1.0f : 0.0f;
+    r[pHarmOn] = harmOn ? 1.0f : 0.0f;
+    r[pHarmMode] = 0.0f;
+    r[pHarmKey] = 0.0f;
+    r[pHarmScale] = 0.0f;
+    r[pHarmLead] = 0.0f;
+    r[pHarmVoices] = -3.0f;
+    r[pHarmHumanize] = 25.0f;
+    r[pHarmVibrato] = 0.0f;
+    r[pHarmVibratoRate] = 5.5f;
+    r[pHarmGlide] = 40.0f;
+    r[pHarmWidth] = 80.0f;
+    r[pOutput] = 0.0f;
+    const float on[numVoices] = { 1.0f, 1.0f, 0.0f, 0.0f };
+    const float interval[numVoices] = { 2.0f, 4.0f, -3.0f, 7.0f };
+    const float pan[numVoices] = { -0.45f, 0.45f, -0.8f, 0.8f };
+    const float detune[numVoices] = { -6.0f, 5.0f, -9.0f, 8.0f };
+    for (int v = 0; v < numVoices; ++v)
+    {
+        r[voiceParamIndex (v, vpOn)] = on[v];
+        r[voiceParamIndex (v, vpInterval)] = interval[v];
+        r[voiceParamIndex (v, vpLevel)] = 0.0f;
+        r[voiceParamIndex (v, vpPan)] = pan[v];
+        r[voiceParamIndex (v, vpThroat)] = 0.0f;
+        r[voiceParamIndex (v, vpDetune)] = detune[v];
+    }
+    r[pHarmVoicing] = 1.0f;
+    return r;
+}
+
+/** Soft clipper of the output stage, for expected values. */
+inline float softClip (float y)
+{
+    y = std::min (std::max (y, -3.0f), 3.0f);
+    return y * (27.0f + y * y) / (27.0f + 9.0f * y * y);
+}
 } // namespace wender::test

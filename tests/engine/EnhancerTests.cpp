@@ -1,4 +1,4 @@
-#include "TestSignals.h"
+#include "Signals.h"
 #include "analysis/VoiceAnalyser.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST (Enhancer, NeutralSettingsGiveTheCrossoverRecombination)
     auto analyser = std::make_unique<VoiceAnalyser>();
     analyser->prepare (rate);
 
-    auto input = vowel ({ 570.0, 840.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 300, rate, 48000, 0.4);
+    auto input = vowel (rate, 48000, 300, { 570.0, 840.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 0.4);
     const auto noise = whiteNoise (48000, 0.1, 11);
     for (size_t i = 0; i < input.size(); ++i)
         input[i] += noise[i];
@@ -99,7 +99,7 @@ TEST (Enhancer, ConsonantBandKeepsTheFloorOfItsCut)
 
     // A quiet 9 kHz tone lies in the consonant band, and the analyser hears it as silence
     // (below its 1e-4 frame level), so consonance stays at 0 and only the floor acts.
-    const auto input = sine (9000.0, rate, 24000, 0.001);
+    const auto input = sine (rate, 24000, 9000.0, 0.001);
     const auto out = enhance (input, { 2.0f / 3.0f, 0.0f, 0.0f }, *analyser);
     ASSERT_EQ (analyser->consonance.load(), 0.0f);
 
@@ -128,7 +128,7 @@ TEST (Enhancer, EnunciationWarpsTheFormantsAwayFromNeutral)
     EXPECT_FLOAT_EQ (analyser->mouthF2.load(), 1500.0f);
 
     // An open "Ah" is pushed further open and further back.
-    enhance (vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 96000),
+    enhance (vowel (rate, 96000, 200, { 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }),
              { 2.0f / 3.0f, 2.0f / 3.0f, 1.0f }, *analyser);
     const double f1 = analyser->formantF1.load(), f2 = analyser->formantF2.load();
     EXPECT_NEAR (analyser->mouthF1.load(), f1 * std::pow (f1 / 500.0, 0.45), 0.01 * f1);
@@ -144,9 +144,9 @@ TEST (Enhancer, ChannelsAreEnhancedAlikeAndApart)
     // mean, so swapping them must swap the outputs exactly, and two equal channels must each
     // come out exactly as the one channel of a mono lead does.
     const EnhanceSettings settings { 0.8f, 0.3f, 0.7f };
-    auto a = vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 24000, 0.4);
+    auto a = vowel (rate, 24000, 200, { 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 0.4);
     const auto noise = whiteNoise (24000, 0.05, 3);
-    const auto b = vowel ({ 300.0, 2300.0, 3000.0 }, { 80.0, 100.0, 150.0 }, 260, rate, 24000, 0.3);
+    const auto b = vowel (rate, 24000, 260, { 300.0, 2300.0, 3000.0 }, { 80.0, 100.0, 150.0 }, 0.3);
     for (size_t i = 0; i < a.size(); ++i)
         a[i] += noise[i];
 

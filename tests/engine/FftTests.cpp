@@ -1,5 +1,5 @@
 #include "dsp/Fft.h"
-#include "TestSignals.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "EngineDriver.h"
-#include "TestSignals.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace wender::test;
 TEST (InputHardening, NonFiniteBurstsLeaveTheOutputFiniteAndItRecovers)
 {
     constexpr double rate = 48000.0;
-    const auto clean = sine (220.0, rate, 96000, 0.4);
+    const auto clean = sine (rate, 96000, 220.0, 0.4);
     auto dirty = clean;
     const float inf = std::numeric_limits<float>::infinity();
     for (int i = 24000; i < 24100; ++i)
@@ -48,7 +48,7 @@ TEST (InputHardening, AbsurdlyLoudBurstsLeaveTheOutputFiniteAndItRecovers)
     // A broken host or plug-in upstream can hand over finite samples far beyond any audio;
     // squared in the stages they would overflow to infinity and then NaN.
     constexpr double rate = 48000.0;
-    const auto clean = sine (220.0, rate, 96000, 0.4);
+    const auto clean = sine (rate, 96000, 220.0, 0.4);
     const auto raw = defaultRaw (true, true, true);
     auto cleanEngine = std::make_unique<Engine>();
     cleanEngine->prepare (rate, 2);
@@ -87,7 +87,7 @@ TEST (InputHardening, DisabledMainInputHandsTheLeadToTheSidechain)
     EXPECT_EQ (engine->getEngineChannels(), 2);
 
     const auto raw = defaultRaw (false, false, false);
-    const auto lead = sine (300.0, rate, block * 150, 0.5);
+    const auto lead = sine (rate, block * 150, 300.0, 0.5);
     std::vector<float> left (lead.size()), right (lead.size());
 
     for (int b = 0; b < 150; ++b)

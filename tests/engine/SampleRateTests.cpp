@@ -1,6 +1,5 @@
 #include "EngineDriver.h"
-#include "HarmonySignals.h"
-#include "TestSignals.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +44,7 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
         EXPECT_EQ (engine->getLatencySamples(), expectedLatency (rate)) << rate;
 
         const int length = (int) (1.4 * rate);
-        const auto out = render (*engine, stereo (htest::steadyVowel (rate, length, f0)), fifthAbove(), 512);
+        const auto out = render (*engine, stereo (test::steadyVowel (rate, length, f0)), fifthAbove(), 512);
         for (const auto& channel : out)
             for (float s : channel)
                 ASSERT_TRUE (std::isfinite (s)) << rate;
@@ -53,8 +52,8 @@ TEST (SampleRates, EverySupportedRateSingsInTune)
         // The last half second; 1.4 * rate rounds down at some rates, so it is measured from the end.
         const int from = (int) (0.9 * rate);
         const double measured =
-            htest::medianPitch (out[0], rate, from, length, target / 1.3, target * 1.3, (int) (0.02 * rate));
-        EXPECT_NEAR (htest::cents (measured, target), 0.0, 5.0) << rate;
+            test::medianPitch (out[0], rate, from, length, target / 1.3, target * 1.3, (int) (0.02 * rate));
+        EXPECT_NEAR (test::cents (measured, target), 0.0, 5.0) << rate;
         EXPECT_GT (rms (out[0].data() + from, length - from), 0.03) << rate;
     }
 }
@@ -118,7 +117,7 @@ TEST (LongBlocks, MidiInABlockLongerThanAPartKeepsItsTiming)
     auto raw = defaultRaw (false, false, true);
     raw[pHarmMode] = 3.0f; // MIDI: each voice sings a held key
     raw[pHarmHumanize] = 0.0f;
-    const auto in = htest::steadyVowel (48000.0, 30000, 196.0);
+    const auto in = test::steadyVowel (48000.0, 30000, 196.0);
 
     auto run = [&] (int blockSize, bool bypassed) {
         auto engine = std::make_unique<Engine>();

@@ -1,7 +1,6 @@
 #include "EngineDriver.h"
-#include "HarmonySignals.h"
+#include "Signals.h"
 #include "SingingCorpus.h"
-#include "TestSignals.h"
 #include "dsp/Fft.h"
 #include "dsp/SimdPath.h"
 

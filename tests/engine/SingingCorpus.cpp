@@ -1,7 +1,7 @@
 #include "SingingCorpus.h"
 
 #include "voices/HarmonyEngine.h"
-#include "HarmonySignals.h"
+#include "Signals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ std::complex<double> formantResponse (const VowelShape& v, double f, double rate
     return sum;
 }
 
-using htest::Resonator;
+using test::Resonator;
 
 double centsBetween (double f, double reference) { return 1200.0 * std::log2 (f / reference); }
 } // namespace
@@ -375,7 +375,7 @@ double medianIntervalCents (const std::vector<float>& voice, const Take& take, d
         if (s - latency + length + 2 * period >= span.countTo)
             break;
         ++frames;
-        const double f = htest::estimatePitch (voice, rate, s, length, expected / 1.5, expected * 1.5);
+        const double f = test::estimatePitch (voice, rate, s, length, expected / 1.5, expected * 1.5);
         if (f <= 0.0)
             continue;
         double logSum = 0.0;

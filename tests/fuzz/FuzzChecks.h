@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -404,5 +405,30 @@ inline juce::String checkProcess (const std::uint8_t* bytes, size_t size)
         counts.samples += (std::uint64_t) blockSize;
     }
     return {};
+}
+inline juce::MemoryBlock asBlock (const juce::MemoryBlock& bytes) { return bytes; }
+inline juce::MemoryBlock asBlock (const std::vector<std::uint8_t>& bytes) { return { bytes.data(), bytes.size() }; }
+
+/** What both fuzz targets do first: JUCE set up for the whole run, and with WENDER_FUZZ_SEEDS=DIR
+    the seeds written into DIR so a run can start from them. */
+template <typename Seeds>
+inline void startFuzzing (const Seeds& seeds)
+{
+    // Never destroyed: at exit libFuzzer returns through static destructors, and JUCE's own
+    // shutdown list may already be gone by then.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
+    if (const char* dir = std::getenv ("WENDER_FUZZ_SEEDS"))
+    {
+        const juce::File folder (dir);
+        folder.createDirectory();
+        int i = 0;
+        for (const auto& seed : seeds)
+        {
+            const auto block = asBlock (seed);
+            folder.getChildFile ("seed-" + juce::String (i++).paddedLeft ('0', 3))
+                .replaceWithData (block.getData(), block.getSize());
+        }
+    }
 }
 } // namespace fuzz_checks

@@ -9,19 +9,7 @@
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never destroyed: at exit libFuzzer returns through static destructors, and JUCE's own
-    // shutdown list may already be gone by then.
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (juce);
-    if (const char* dir = std::getenv ("WENDER_FUZZ_SEEDS"))
-    {
-        const juce::File folder (dir);
-        folder.createDirectory();
-        int i = 0;
-        for (const auto& seed : fuzz_checks::stateSeeds())
-            folder.getChildFile ("seed-" + juce::String (i++).paddedLeft ('0', 3))
-                .replaceWithData (seed.getData(), seed.getSize());
-    }
+    fuzz_checks::startFuzzing (fuzz_checks::stateSeeds());
     return 0;
 }
 

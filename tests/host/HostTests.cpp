@@ -1,5 +1,6 @@
 // Loads the built plug-in bundles with JUCE's hosting classes and checks what a DAW sees.
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "HostParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -101,34 +102,7 @@ protected:
     juce::OwnedArray<juce::PluginDescription> types;
 };
 
-const juce::StringArray expectedNames()
-{
-    juce::StringArray names { "Gate Threshold",
-                              "Gate Release",
-                              "Gate Range",
-                              "Gate On",
-                              "Enhance Vowel",
-                              "Enhance Consonant",
-                              "Enhance Enunciate",
-                              "Enhance On",
-                              "Harmony On",
-                              "Harmony Mode",
-                              "Key",
-                              "Scale",
-                              "Lead Level",
-                              "Harmony Level",
-                              "Humanize",
-                              "Vibrato",
-                              "Vibrato Rate",
-                              "Glide",
-                              "Width",
-                              "Output" };
-    for (int v = 1; v <= 4; ++v)
-        for (auto caption : { "On", "Interval", "Level", "Pan", "Throat", "Detune" })
-            names.add ("Voice " + juce::String (v) + " " + caption);
-    names.add ("Harmony Voicing");
-    return names;
-}
+const juce::StringArray expectedNames() { return wender::test::hostParameterNames(); }
 
 juce::Array<juce::AudioProcessorParameter*> HostedPlugin::ours (juce::AudioPluginInstance& p) const
 {

@@ -1,4 +1,4 @@
-#include "HarmonySignals.h"
+#include "Signals.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +15,8 @@ constexpr double rate = 48000.0;
 /** A sung vowel at 220 Hz with 5.5 Hz vibrato of a third of a semitone. */
 std::vector<float> singer (int length, double amplitude)
 {
-    return wender::htest::sungVowel (
-        rate, length,
-        [] (int i) { return 220.0 * std::pow (2.0, (1.0 / 36.0) * std::sin (2.0 * M_PI * 5.5 * i / rate)); },
-        amplitude);
+    return wender::test::sungVowel (
+        rate, length, [] (int i) { return wender::test::withVibrato (220.0, 1.0 / 3.0, 5.5, i, rate); }, amplitude);
 }
 
 /** Feeds the signal to both channels in blocks of the given sizes (repeated), bypassing the blocks
@@ -72,7 +70,7 @@ TEST (Bypass, OutputIsTheInputDelayedByTheLatencyUntouched)
     // input channels differ, so a swap or a mix would show; a mono input feeds both outputs.
     using Set = juce::AudioChannelSet;
     const auto left = singer (60000, 1.4);
-    const auto right = wender::htest::sine (rate, 60000, 310.0, 0.7);
+    const auto right = wender::test::sine (rate, 60000, 310.0, 0.7);
     const std::vector<int> blockSizes { 512, 100, 9000, 1, 333 };
 
     for (const auto& [in, out] : { std::pair { Set::stereo(), Set::stereo() }, std::pair { Set::mono(), Set::mono() },

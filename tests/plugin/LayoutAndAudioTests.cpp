@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "Signals.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 
 using namespace testing_helpers;
+using wender::test::sineAt;
 using Set = juce::AudioChannelSet;
 
 namespace
@@ -19,10 +21,6 @@ juce::AudioProcessor::BusesLayout layout (Set in, Set out, Set side)
     return l;
 }
 
-float sine (int n, double freq, double rate, float amp)
-{
-    return amp * (float) std::sin (2.0 * juce::MathConstants<double>::pi * freq * n / rate);
-}
 } // namespace
 
 TEST (Layouts, AcceptedAndRefused)
@@ -72,8 +70,8 @@ Rendered renderTone (WenderProcessor& p, int inputChannels, bool silentRight, in
     {
         buffer.clear();
         for (int n = 0; n < block; ++n)
-            buffer.setSample (0, n,
-                              sine (start + n, 220.0, 48000.0, 0.2f) + 0.05f * sine (start + n, 440.0, 48000.0, 1.0f));
+            buffer.setSample (
+                0, n, sineAt (48000.0, 220.0, start + n, 0.2f) + 0.05f * sineAt (48000.0, 440.0, start + n, 1.0f));
         if (inputChannels == 2 && ! silentRight)
             buffer.copyFrom (1, 0, buffer, 0, 0, block);
         p.processBlock (buffer, midi);
@@ -159,8 +157,8 @@ TEST (Layouts, AStereoInputWithAQuietRightChannelStaysStereo)
     {
         for (int n = 0; n < 256; ++n)
         {
-            buffer.setSample (0, n, sine (start + n, 220.0, 48000.0, 0.2f));
-            buffer.setSample (1, n, sine (start + n, 330.0, 48000.0, 1e-3f));
+            buffer.setSample (0, n, sineAt (48000.0, 220.0, start + n, 0.2f));
+            buffer.setSample (1, n, sineAt (48000.0, 330.0, start + n, 1e-3f));
         }
         p.processBlock (buffer, midi);
         if (start >= 4096)
@@ -199,7 +197,7 @@ TEST (Audio, ReportsLatencyAndDelaysTheLeadByIt)
         const int total = 8192;
         std::vector<float> in (total), out (total);
         for (int n = 0; n < total; ++n)
-            in[(size_t) n] = sine (n, 440.0, rate, 0.05f);
+            in[(size_t) n] = sineAt (rate, 440.0, n, 0.05f);
 
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
@@ -241,7 +239,7 @@ TEST (Audio, ProcessingAndBypassAllocateNothing)
             for (int ch = 0; ch < 2; ++ch)
                 for (int n = 0; n < 512; ++n)
                     buffer.setSample (
-                        ch, n, sine (block * 512 + n, 220.0, 48000.0, 0.3f) + 0.01f * (random.nextFloat() - 0.5f));
+                        ch, n, sineAt (48000.0, 220.0, block * 512 + n, 0.3f) + 0.01f * (random.nextFloat() - 0.5f));
             midi.clear();
             if (block % 10 == 1)
             {

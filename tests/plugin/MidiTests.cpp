@@ -1,3 +1,4 @@
+#include "Signals.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +115,7 @@ TEST (Midi, NoteTakesEffectInTheControlBlockThatHoldsItsSample)
         const auto tone = [&done] (juce::AudioBuffer<float>& b) {
             for (int n = 0; n < b.getNumSamples(); ++n, ++done)
                 for (int ch = 0; ch < 2; ++ch)
-                    b.setSample (
-                        ch, n,
-                        0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * done / 48000.0));
+                    b.setSample (ch, n, wender::test::sineAt (48000.0, 220.0, done, 0.2));
         };
         while (done < c.preRoll)
         {

@@ -1,3 +1,4 @@
+#include "HostParameters.h"
 #include "TestHelpers.h"
 #include "WenderProcessor.h"
 
@@ -25,40 +26,8 @@ juce::String textAt (WenderProcessor& p, const juce::String& id, float value)
 TEST (Parameters, HostOrderIdsAndNames)
 {
     WenderProcessor p;
-    juce::StringArray expectedIds { "gate_thresh",  "gate_release",      "gate_range", "gate_on",     "enhance_vowel",
-                                    "enhance_cons", "enhance_enunciate", "enhance_on", "harm_on",     "harm_mode",
-                                    "harm_key",     "harm_scale",        "harm_lead",  "harm_voices", "harm_humanize",
-                                    "harm_vibrato", "harm_vibrato_rate", "harm_glide", "harm_width",  "output" };
-    juce::StringArray expectedNames { "Gate Threshold",
-                                      "Gate Release",
-                                      "Gate Range",
-                                      "Gate On",
-                                      "Enhance Vowel",
-                                      "Enhance Consonant",
-                                      "Enhance Enunciate",
-                                      "Enhance On",
-                                      "Harmony On",
-                                      "Harmony Mode",
-                                      "Key",
-                                      "Scale",
-                                      "Lead Level",
-                                      "Harmony Level",
-                                      "Humanize",
-                                      "Vibrato",
-                                      "Vibrato Rate",
-                                      "Glide",
-                                      "Width",
-                                      "Output" };
-    const char* suffixes[] = { "on", "interval", "level", "pan", "throat", "detune" };
-    const char* captions[] = { "On", "Interval", "Level", "Pan", "Throat", "Detune" };
-    for (int v = 1; v <= 4; ++v)
-        for (int i = 0; i < 6; ++i)
-        {
-            expectedIds.add ("v" + juce::String (v) + "_" + suffixes[i]);
-            expectedNames.add ("Voice " + juce::String (v) + " " + captions[i]);
-        }
-    expectedIds.add ("harm_voicing");
-    expectedNames.add ("Harmony Voicing");
+    const auto expectedIds = wender::test::hostParameterIds();
+    const auto expectedNames = wender::test::hostParameterNames();
 
     const auto& params = p.getParameters();
     ASSERT_EQ (params.size(), 45);

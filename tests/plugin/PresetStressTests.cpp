@@ -1,4 +1,4 @@
-#include "HarmonySignals.h"
+#include "Signals.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ std::vector<float> melody (double rate, int numSamples)
 {
     const double notes[] = { 60, 64, 67, 69, 67 };
     const int noteLength = (int) (0.3 * rate);
-    return wender::htest::sungVowel (rate, numSamples, [&] (int i) {
+    return wender::test::sungVowel (rate, numSamples, [&] (int i) {
         const int k = std::min (i / noteLength, 4);
         if (k == 4 && i % noteLength < noteLength / 5)
             return 0.0;

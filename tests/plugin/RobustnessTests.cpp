@@ -1,5 +1,5 @@
 #include "EngineDriver.h"
-#include "HarmonySignals.h"
+#include "Signals.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ Peak runBlocks (WenderProcessor& p, const std::vector<float>& in, int& offset, i
 TEST (BadParameterValues, NonFiniteValuesNeverReachTheSound)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const auto in = wender::htest::steadyVowel (48000.0, 48000, 196.0, 0.5);
+    const auto in = wender::test::steadyVowel (48000.0, 48000, 196.0, 0.5);
 
     for (int index = 0; index < wender::numParams; ++index)
     {
@@ -89,7 +89,7 @@ TEST (BadParameterValues, NonFiniteValuesNeverReachTheSound)
 TEST (BadParameterValues, ReplacedByTheLastFiniteValueOrTheDefault)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const auto in = wender::htest::steadyVowel (48000.0, 4800, 196.0, 0.5);
+    const auto in = wender::test::steadyVowel (48000.0, 4800, 196.0, 0.5);
     WenderProcessor p;
     p.prepareToPlay (48000.0, 256);
     int offset = 0;

@@ -1,3 +1,4 @@
+#include "Signals.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,7 @@ std::array<std::vector<float>, 2> renderSidechainOnly (Set mainIn, Set side, boo
         buffer.clear();
         for (int ch = 0; ch < side.size(); ++ch)
             for (int n = 0; n < blockSize; ++n)
-                buffer.setSample (sideFirst + ch, n,
-                                  0.1f
-                                      * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0
-                                                          * (block * blockSize + n) / rate));
+                buffer.setSample (sideFirst + ch, n, wender::test::sineAt (rate, 330.0, block * blockSize + n, 0.1));
         if (injectNan && block == 70)
             buffer.setSample (sideFirst, 5, std::numeric_limits<float>::quiet_NaN());
         p.processBlock (buffer, midi);

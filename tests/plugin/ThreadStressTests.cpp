@@ -2,7 +2,7 @@
 // change programs, save and load state, and the message thread opens, paints and closes the editor.
 // WENDER_STRESS_SECONDS sets how long it plays (default 4).
 
-#include "HarmonySignals.h"
+#include "Signals.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,13 @@ std::vector<float> sungPhrase (double rate)
 {
     const double notes[] = { 220.0, 246.94, 277.18, 293.66, 329.63, 293.66, 246.94, 220.0 };
     const int noteLength = (int) (rate * 0.45);
-    return wender::htest::sungVowel (
+    return wender::test::sungVowel (
         rate, noteLength * 8,
         [&] (int i) {
             const int k = i / noteLength, within = i % noteLength;
             if (within > noteLength - (int) (rate * 0.04))
                 return 0.0; // a breath between notes
-            return notes[k] * std::pow (2.0, 0.3 / 12.0 * std::sin (2.0 * wender::htest::pi * 5.5 * i / rate));
+            return wender::test::withVibrato (notes[k], 0.3, 5.5, i, rate);
         },
         0.5);
 }

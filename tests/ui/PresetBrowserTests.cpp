@@ -69,22 +69,7 @@ void setParameter (WenderProcessor& p, const juce::String& id, float value)
 
 juce::MouseEvent movedRelease (juce::Component& c, juce::Point<float> at)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             at,
-             {},
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &c,
-             &c,
-             now,
-             at - juce::Point<float> (20.0f, 0.0f),
-             now,
-             1,
-             true };
+    return pointerEvent (c, at, at - juce::Point<float> (20.0f, 0.0f), 1, true);
 }
 
 /** A browser at the editor's canvas size over a processor that plays preset 5 with two

@@ -1,6 +1,7 @@
 #include "GateMeterSheet.h"
 
 #include "DisplayFeed.h"
+#include "PointerEvents.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/views/GateMeter.h"
 
@@ -48,24 +49,9 @@ GateMeterSheet::GateMeterSheet()
 
     // Held down at -24 dB while singing at -14 dB.
     stations[4]->run (30, 0.2f, 1.0f);
-    const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> at (60.0f, 64.0f + 251.0f * 0.4f);
     auto& meter = stations[4]->meter;
-    meter.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(),
-                       at,
-                       {},
-                       1.0f,
-                       0.0f,
-                       0.0f,
-                       0.0f,
-                       0.0f,
-                       &meter,
-                       &meter,
-                       now,
-                       at,
-                       now,
-                       1,
-                       false });
+    meter.mouseDown (pointerAt (meter, at));
     meter.stepAnimation();
 }
 

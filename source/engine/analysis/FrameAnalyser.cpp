@@ -1,8 +1,6 @@
 #include "analysis/FrameAnalyser.h"
 
-#include "dsp/Double2.h"
-#include "dsp/Double4.h"
-#include "dsp/SimdPath.h"
+#include "dsp/LagSums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,78 +18,11 @@ double parabolicOffset (double left, double centre, double right, double thresho
     return std::clamp (0.5 * (left - right) / denominator, -0.5, 0.5);
 }
 
-/** Sums of x[n] x[n + lag + l] over n < count - l, for l = 0 .. L - 1. Each keeps four
-        partial sums by n mod 4 (the tail goes to the first), so its result does not depend
-        on how many lags share the pass. */
+/** Sums of x[n] x[n + lag + l] over n < count - l, for l = 0 .. L - 1. */
 template <int L>
 void lagProducts (const double* x, int count, int lag, double* out) noexcept
 {
-    Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
-    for (int l = 0; l < L; ++l)
-        low[l] = high[l] = Double2::zero();
-    const int shared = (count - (L - 1)) / 4 * 4; // four-sample steps every lag takes
-    for (int n = 0; n < shared; n += 4)
-    {
-        const auto a = Double2::load (x + n), b = Double2::load (x + n + 2);
-        for (int l = 0; l < L; ++l)
-        {
-            low[l] += a * Double2::load (x + n + lag + l);
-            high[l] += b * Double2::load (x + n + 2 + lag + l);
-        }
-    }
-    for (int l = 0; l < L; ++l)
-    {
-        double part[4] { low[l].low(), low[l].high(), high[l].low(), high[l].high() };
-        const int own = count - l;
-        int n = shared;
-        for (; n + 4 <= own; n += 4)
-            for (int k = 0; k < 4; ++k)
-                part[k] += x[n + k] * x[n + k + lag + l];
-        for (; n < own; ++n)
-            part[0] += x[n] * x[n + lag + l];
-        out[l] = (part[0] + part[1]) + (part[2] + part[3]);
-    }
-}
-
-#if WENDER_HAS_AVX2_PATH
-/** The same sums on the AVX2 path: the four partial sums are one register's lanes. */
-template <int L>
-WENDER_AVX2_KERNEL void lagProductsAvx2 (const double* x, int count, int lag, double* out) noexcept
-{
-    Double4 sum[(size_t) L];
-    for (int l = 0; l < L; ++l)
-        sum[l] = Double4::zero();
-    const int shared = (count - (L - 1)) / 4 * 4;
-    for (int n = 0; n < shared; n += 4)
-    {
-        const auto a = Double4::load (x + n);
-        for (int l = 0; l < L; ++l)
-            sum[l] = sum[l] + a * Double4::load (x + n + lag + l);
-    }
-    for (int l = 0; l < L; ++l)
-    {
-        double part[4];
-        sum[l].store (part);
-        const int own = count - l;
-        int n = shared;
-        for (; n + 4 <= own; n += 4)
-            for (int k = 0; k < 4; ++k)
-                part[k] += x[n + k] * x[n + k + lag + l];
-        for (; n < own; ++n)
-            part[0] += x[n] * x[n + lag + l];
-        out[l] = (part[0] + part[1]) + (part[2] + part[3]);
-    }
-}
-#endif
-
-template <int L>
-void lagProductsOnPath (const double* x, int count, int lag, double* out) noexcept
-{
-#if WENDER_HAS_AVX2_PATH
-    if (simd::avx2Active())
-        return lagProductsAvx2<L> (x, count, lag, out);
-#endif
-    lagProducts<L> (x, count, lag, out);
+    lagsums::sum<L, lagsums::Term::product, 1, true> (x, x + lag, count, out);
 }
 } // namespace
 
@@ -215,9 +146,9 @@ void FrameAnalyser::findPitch() noexcept
     // Four lags share each pass over the frame; nac holds the raw sums until normalised.
     int next = lagMin;
     for (; next + 3 <= lagMax; next += 4)
-        lagProductsOnPath<4> (x, frameSize - next, next, nac + next);
+        lagProducts<4> (x, frameSize - next, next, nac + next);
     for (; next <= lagMax; ++next)
-        lagProductsOnPath<1> (x, frameSize - next, next, nac + next);
+        lagProducts<1> (x, frameSize - next, next, nac + next);
 
     int best = lagMin;
     double maxNac = 0.0;

@@ -1,8 +1,6 @@
 #include "voices/PitchMarks.h"
 
-#include "dsp/Double2.h"
-#include "dsp/Double4.h"
-#include "dsp/SimdPath.h"
+#include "dsp/LagSums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,69 +9,11 @@ namespace wender
 {
 namespace
 {
-/** Dot products of ref[0..n) with seg[l..l + n) for l = 0 .. L - 1. Each keeps four
-        partial sums by index mod 4 (the tail goes to the first), so its result does not
-        depend on how many share the pass. */
+/** Dot products of ref[0..n) with seg[l..l + n) for l = 0 .. L - 1. */
 template <int L>
 void dotProducts (const double* ref, const double* seg, int n, double* out) noexcept
 {
-    Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
-    for (int l = 0; l < L; ++l)
-        low[l] = high[l] = Double2::zero();
-    int i = 0;
-    for (; i + 3 < n; i += 4)
-    {
-        const auto a = Double2::load (ref + i), b = Double2::load (ref + i + 2);
-        for (int l = 0; l < L; ++l)
-        {
-            low[l] += a * Double2::load (seg + l + i);
-            high[l] += b * Double2::load (seg + l + i + 2);
-        }
-    }
-    for (int l = 0; l < L; ++l)
-    {
-        double first = low[l].low();
-        for (int k = i; k < n; ++k)
-            first += ref[k] * seg[l + k];
-        out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
-    }
-}
-
-#if WENDER_HAS_AVX2_PATH
-/** The same products on the AVX2 path: the four partial sums are one register's lanes. */
-template <int L>
-WENDER_AVX2_KERNEL void dotProductsAvx2 (const double* ref, const double* seg, int n, double* out) noexcept
-{
-    Double4 sum[(size_t) L];
-    for (int l = 0; l < L; ++l)
-        sum[l] = Double4::zero();
-    int i = 0;
-    for (; i + 3 < n; i += 4)
-    {
-        const auto a = Double4::load (ref + i);
-        for (int l = 0; l < L; ++l)
-            sum[l] = sum[l] + a * Double4::load (seg + l + i);
-    }
-    for (int l = 0; l < L; ++l)
-    {
-        double part[4];
-        sum[l].store (part);
-        double first = part[0];
-        for (int k = i; k < n; ++k)
-            first += ref[k] * seg[l + k];
-        out[l] = (first + part[1]) + (part[2] + part[3]);
-    }
-}
-#endif
-
-template <int L>
-void dotProductsOnPath (const double* ref, const double* seg, int n, double* out) noexcept
-{
-#if WENDER_HAS_AVX2_PATH
-    if (simd::avx2Active())
-        return dotProductsAvx2<L> (ref, seg, n, out);
-#endif
-    dotProducts<L> (ref, seg, n, out);
+    lagsums::sum<L, lagsums::Term::product, 1, false> (ref, seg, n, out);
 }
 } // namespace
 
@@ -267,10 +207,10 @@ void PitchMarks::coarse (int d, int half, int count, double* out) const noexcept
 
     double ab[coarseBatch];
     if (count == coarseBatch)
-        dotProductsOnPath<coarseBatch> (even.data(), seg, n, ab);
+        dotProducts<coarseBatch> (even.data(), seg, n, ab);
     else
         for (int k = 0; k < count; ++k)
-            dotProductsOnPath<1> (even.data(), seg + k, n, ab + k);
+            dotProducts<1> (even.data(), seg + k, n, ab + k);
 
     for (int k = 0; k < count; ++k)
     {

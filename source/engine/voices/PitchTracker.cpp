@@ -1,8 +1,6 @@
 #include "voices/PitchTracker.h"
 
-#include "dsp/Double2.h"
-#include "dsp/Double4.h"
-#include "dsp/SimdPath.h"
+#include "dsp/LagSums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,81 +10,11 @@ namespace wender
 {
 namespace
 {
-/** Sums of (x[j] - x[j - tau - l])^2 over j in [from, to) for the lags tau .. tau + L - 1.
-        Each lag keeps four partial sums by j mod 4 (the tail goes to the first), so its
-        result does not depend on how many lags share the pass. */
+/** Sums of (x[j] - x[j - tau - l])^2 over j in [from, to) for the lags tau .. tau + L - 1. */
 template <int L>
 void squaredDifferences (const double* x, int from, int to, int tau, double* out) noexcept
 {
-    Double2 low[(size_t) L], high[(size_t) L]; // partial sums 0, 1 and 2, 3
-    for (int l = 0; l < L; ++l)
-        low[l] = high[l] = Double2::zero();
-    int j = from;
-    for (; j + 3 < to; j += 4)
-    {
-        const auto a = Double2::load (x + j), b = Double2::load (x + j + 2);
-        for (int l = 0; l < L; ++l)
-        {
-            // The sign of a difference does not change its square.
-            const auto e = Double2::load (x + j - tau - l) - a;
-            const auto f = Double2::load (x + j + 2 - tau - l) - b;
-            low[l] += e * e;
-            high[l] += f * f;
-        }
-    }
-    for (int l = 0; l < L; ++l)
-    {
-        double first = low[l].low();
-        for (int k = j; k < to; ++k)
-        {
-            const double e = x[k] - x[k - tau - l];
-            first += e * e;
-        }
-        out[l] = (first + low[l].high()) + (high[l].low() + high[l].high());
-    }
-}
-
-#if WENDER_HAS_AVX2_PATH
-/** The same sums on the AVX2 path: the four partial sums are one register's lanes. */
-template <int L>
-WENDER_AVX2_KERNEL void squaredDifferencesAvx2 (const double* x, int from, int to, int tau, double* out) noexcept
-{
-    Double4 sum[(size_t) L];
-    for (int l = 0; l < L; ++l)
-        sum[l] = Double4::zero();
-    int j = from;
-    for (; j + 3 < to; j += 4)
-    {
-        const auto a = Double4::load (x + j);
-        for (int l = 0; l < L; ++l)
-        {
-            const auto e = Double4::load (x + j - tau - l) - a;
-            sum[l] = sum[l] + e * e;
-        }
-    }
-    for (int l = 0; l < L; ++l)
-    {
-        double part[4];
-        sum[l].store (part);
-        double first = part[0];
-        for (int k = j; k < to; ++k)
-        {
-            const double e = x[k] - x[k - tau - l];
-            first += e * e;
-        }
-        out[l] = (first + part[1]) + (part[2] + part[3]);
-    }
-}
-#endif
-
-template <int L>
-void squaredDifferencesOnPath (const double* x, int from, int to, int tau, double* out) noexcept
-{
-#if WENDER_HAS_AVX2_PATH
-    if (simd::avx2Active())
-        return squaredDifferencesAvx2<L> (x, from, to, tau, out);
-#endif
-    squaredDifferences<L> (x, from, to, tau, out);
+    lagsums::sum<L, lagsums::Term::squaredDifference, -1, false> (x + from, x + from - tau, to - from, out);
 }
 } // namespace
 
@@ -393,9 +321,9 @@ void PitchTracker::differencesUpTo (int tau) noexcept
         const int lag = computedLag + 1;
         const int count = lag + 3 <= top ? 4 : 1;
         if (count == 4)
-            squaredDifferencesOnPath<4> (x, ringSize - W, ringSize, lag, dn + lag);
+            squaredDifferences<4> (x, ringSize - W, ringSize, lag, dn + lag);
         else
-            squaredDifferencesOnPath<1> (x, ringSize - W, ringSize, lag, dn + lag);
+            squaredDifferences<1> (x, ringSize - W, ringSize, lag, dn + lag);
 
         for (int t = lag; t < lag + count; ++t)
         {

@@ -167,7 +167,7 @@ void WenderEditor::addHarmonyKnobs()
 {
     struct KnobSpec
     {
-        const juce::String& id;
+        juce::String id;
         const char* label;
         int steps;
     };

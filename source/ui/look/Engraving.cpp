@@ -1,4 +1,4 @@
-#include "DrawingKit.h"
+#include "Engraving.h"
 #include "Fonts.h"
 #include "Palette.h"
 

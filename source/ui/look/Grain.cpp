@@ -1,4 +1,4 @@
-#include "DrawingKit.h"
+#include "Grain.h"
 
 #include <cstdint>
 

@@ -1,4 +1,6 @@
-#include "DrawingKit.h"
+#include "Patching.h"
+#include "Engraving.h"
+#include "Shadow.h"
 
 #include <cmath>
 

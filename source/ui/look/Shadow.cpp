@@ -1,4 +1,4 @@
-#include "DrawingKit.h"
+#include "Shadow.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,6 @@
-#include "DrawingKit.h"
+#include "Surfaces.h"
+#include "Grain.h"
+#include "Shadow.h"
 #include "Palette.h"
 
 namespace wender

@@ -1,14 +1,14 @@
 #include "EngineDriver.h"
-#include "HarmonySignals.h"
+#include "Signals.h"
+#include "HarmonyDriver.h"
 #include "SingingCorpus.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 using namespace wender;
-using namespace wender::htest;
+using namespace wender::test;
 
 namespace
 {

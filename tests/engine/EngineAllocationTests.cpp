@@ -1,6 +1,6 @@
 #include "AllocationCounter.h"
 #include "EngineDriver.h"
-#include "TestSignals.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST (Allocation, NoneDuringProcessWithEveryStageOn)
     raw[voiceParamIndex (2, vpOn)] = 1.0f;
     raw[voiceParamIndex (3, vpOn)] = 1.0f;
 
-    auto left = vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 218, 48000.0, 48000);
+    auto left = vowel (48000.0, 48000, 218, { 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 });
     auto right = left;
     std::vector<float> side (left.size(), 0.1f);
 

@@ -1,5 +1,5 @@
 #include "EngineDriver.h"
-#include "TestSignals.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST (Frame, ZeroLengthBlockChangesOnlyTheNoteTable)
     interrupted->prepare (48000.0, 2);
 
     const auto raw = defaultRaw (true, true, true);
-    auto a = stereo (sine (220.0, 48000.0, 512 * 20));
+    auto a = stereo (sine (48000.0, 512 * 20, 220.0));
     auto b = a;
     for (int block = 0; block < 20; ++block)
     {
@@ -81,7 +81,7 @@ TEST (Frame, MonoLayoutProcessesOneChannel)
     engine->prepare (48000.0, 1);
     EXPECT_EQ (engine->getEngineChannels(), 1);
 
-    const auto input = sine (440.0, 48000.0, 8192, 0.3);
+    const auto input = sine (48000.0, 8192, 440.0, 0.3);
     const auto mono = render (*engine, { input }, defaultRaw (false, false, false));
     const int latency = engine->getLatencySamples();
     for (int i = latency; i < 8192; ++i)
@@ -100,8 +100,8 @@ TEST (Frame, SidechainTakesOverAfterHalfASecondAndHandsBackAtOnce)
     const auto raw = defaultRaw (false, false, false);
     constexpr int block = 512;
 
-    auto sideSignal = stereo (sine (330.0, 48000.0, block));
-    const auto mainTone = sine (220.0, 48000.0, block);
+    auto sideSignal = stereo (sine (48000.0, block, 330.0));
+    const auto mainTone = sine (48000.0, block, 220.0);
     int takeoverBlock = -1;
     for (int b = 0; b < 60; ++b)
     {

@@ -1,11 +1,12 @@
-#include "HarmonySignals.h"
+#include "Signals.h"
+#include "HarmonyDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
 
 using namespace wender;
-using namespace wender::htest;
+using namespace wender::test;
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "EngineDriver.h"
-#include "TestSignals.h"
+#include "Signals.h"
 #include "analysis/VoiceAnalyser.h"
 #include "analysis/VowelClass.h"
 
@@ -34,7 +34,7 @@ void feed (VoiceAnalyser& analyser, std::vector<float> signal, int blockSize = 5
 TEST (Analyser, SineIsVoicedAtItsPitch)
 {
     auto analyser = makeAnalyser();
-    feed (*analyser, sine (220.0, rate, 48000));
+    feed (*analyser, sine (rate, 48000, 220.0));
     const auto& f = analyser->getFrames();
     EXPECT_TRUE (f.voiced);
     EXPECT_NEAR (f.f0, 220.0, 2.2);
@@ -46,7 +46,7 @@ TEST (Analyser, SineIsVoicedAtItsPitch)
 TEST (Analyser, NoiseIsUnvoicedAndHoldsTheFormants)
 {
     auto analyser = makeAnalyser();
-    feed (*analyser, vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 400, rate, 48000));
+    feed (*analyser, vowel (rate, 48000, 400, { 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }));
     ASSERT_TRUE (analyser->getFrames().voiced);
 
     const float voicedBefore = analyser->voicedness.load();
@@ -90,7 +90,7 @@ TEST_P (Vowels, AreClassifiedWithTheirFormants)
     const auto c = GetParam();
     const auto& ref = vowelReferences[c.vowel];
     auto analyser = makeAnalyser();
-    feed (*analyser, vowel ({ ref.f1, ref.f2, 2800.0 }, { 80.0, 100.0, 150.0 }, c.period, rate, 72000));
+    feed (*analyser, vowel (rate, 72000, c.period, { ref.f1, ref.f2, 2800.0 }, { 80.0, 100.0, 150.0 }));
 
     const double f1 = analyser->formantF1.load();
     const double f2 = analyser->formantF2.load();
@@ -131,7 +131,7 @@ TEST (Analyser, DecimatesToAbout12kHz)
         EXPECT_DOUBLE_EQ (analyser->getFrames().getAnalysisRate(), c.rate / c.factor);
 
         // The pitch still comes out right at the decimated rate.
-        feed (*analyser, sine (220.0, c.rate, (int) c.rate));
+        feed (*analyser, sine (c.rate, (int) c.rate, 220.0));
         EXPECT_NEAR (analyser->getFrames().f0, 220.0, 2.2) << c.rate;
     }
 }
@@ -173,14 +173,14 @@ TEST (Analyser, FreezesWhileEnhanceIsOffAndTheGateKeepsPublishing)
     auto engine = std::make_unique<Engine>();
     engine->prepare (rate, 2);
     auto raw = defaultRaw (true, true, false);
-    render (*engine, stereo (vowel ({ 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 48000)), raw);
+    render (*engine, stereo (vowel (rate, 48000, 200, { 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 })), raw);
     const auto& a = engine->analyser;
     const float frozen[4] = { a.formantF1.load(), a.formantF2.load(), a.voicedness.load(), a.vowelIndex.load() };
     const double level = a.frameLevel.load();
     const float gateLevel = engine->gate.gateLevel.load();
 
     raw[pEnhanceOn] = 0.0f;
-    render (*engine, stereo (vowel ({ 270.0, 2290.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 48000, 0.1)), raw);
+    render (*engine, stereo (vowel (rate, 48000, 200, { 270.0, 2290.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 0.1)), raw);
     EXPECT_EQ (a.formantF1.load(), frozen[0]);
     EXPECT_EQ (a.formantF2.load(), frozen[1]);
     EXPECT_EQ (a.voicedness.load(), frozen[2]);
@@ -190,6 +190,6 @@ TEST (Analyser, FreezesWhileEnhanceIsOffAndTheGateKeepsPublishing)
 
     // Switched on again, it follows the new vowel.
     raw[pEnhanceOn] = 1.0f;
-    render (*engine, stereo (vowel ({ 270.0, 2290.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 200, rate, 96000, 0.1)), raw);
+    render (*engine, stereo (vowel (rate, 96000, 200, { 270.0, 2290.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 0.1)), raw);
     EXPECT_EQ ((int) std::lround (a.vowelIndex.load() * 4.0f), 2);
 }

@@ -1,3 +1,4 @@
+#include "PointerEvents.h"
 #include "SettingsFixture.h"
 
 #include "ui/controls/WenderBadge.h"
@@ -17,26 +18,7 @@ struct PressedBadge
         badge.setVisible (true);
     }
 
-    juce::MouseEvent event() const
-    {
-        const juce::Point<float> centre (20.0f, 20.0f);
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(),
-                 centre,
-                 {},
-                 1.0f,
-                 0.0f,
-                 0.0f,
-                 0.0f,
-                 0.0f,
-                 const_cast<wender::WenderBadge*> (&badge),
-                 const_cast<wender::WenderBadge*> (&badge),
-                 now,
-                 centre,
-                 now,
-                 1,
-                 false };
-    }
+    juce::MouseEvent event() { return pointerAt (badge, { 20.0f, 20.0f }); }
 
     /** Presses, keeps the button down for the given time with the message loop running, releases. */
     void press (int milliseconds)

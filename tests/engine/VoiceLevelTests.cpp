@@ -1,7 +1,8 @@
 // A voice's loudness must not depend on where in the file a note starts: the same sung note,
 // shifted by a few samples, gives the same steady voice level.
 
-#include "HarmonySignals.h"
+#include "Signals.h"
+#include "HarmonyDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include <iterator>
 
 using namespace wender;
-using namespace wender::htest;
+using namespace wender::test;
 
 namespace
 {

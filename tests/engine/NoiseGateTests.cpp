@@ -1,5 +1,5 @@
 #include "analysis/NoiseGate.h"
-#include "TestSignals.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ constexpr double rate = 48000.0;
 /** Runs a sine of the given amplitude through the gate; returns the last 10 ms's output RMS over the input RMS. */
 double passThrough (NoiseGate& gate, double amplitude, int length, float threshold, float range)
 {
-    auto x = sine (1000.0, rate, length, amplitude);
+    auto x = sine (rate, length, 1000.0, amplitude);
     const auto input = x;
     float* ch[1] = { x.data() };
     for (int start = 0; start < length; start += 256)

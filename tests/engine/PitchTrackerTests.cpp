@@ -1,6 +1,7 @@
 #include "voices/PitchMarks.h"
 #include "voices/PitchTracker.h"
-#include "HarmonySignals.h"
+#include "Signals.h"
+#include "voices/HarmonyEngine.h"
 #include "SingingCorpus.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <random>
 
 using namespace wender;
-using namespace wender::htest;
+using namespace wender::test;
 
 namespace
 {
@@ -65,7 +66,7 @@ std::vector<float> concat (std::vector<float> a, const std::vector<float>& b)
 TEST (PitchTracker, SteadyToneSettlesAndMarksEveryPeriod)
 {
     TrackerRig rig (48000.0);
-    const auto results = rig.feed (sine (48000.0, 48000, 200.0));
+    const auto results = rig.feed (sine (48000.0, 48000, 200.0, 0.3));
 
     int voiced = 0;
     for (const auto& r : results)
@@ -148,7 +149,7 @@ TEST (PitchTracker, OutOfRangeIsUnvoicedAndMarksFallBack)
     for (double f : { 60.0, 1200.0 })
     {
         TrackerRig rig (48000.0);
-        for (const auto& r : rig.feed (sine (48000.0, 24000, f)))
+        for (const auto& r : rig.feed (sine (48000.0, 24000, f, 0.3)))
         {
             EXPECT_FALSE (r.voiced) << f;
         }
@@ -160,8 +161,8 @@ TEST (PitchTracker, OutOfRangeIsUnvoicedAndMarksFallBack)
 
     // After a voiced 200 Hz stretch marks keep its period for 40 ms, then take the default.
     TrackerRig rig (48000.0);
-    rig.feed (sine (48000.0, 24000, 200.0));
-    rig.feed (sine (48000.0, 14400, 1200.0));
+    rig.feed (sine (48000.0, 24000, 200.0, 0.3));
+    rig.feed (sine (48000.0, 14400, 1200.0, 0.3));
     const auto periods = rig.periodsSince (24000);
     ASSERT_GT (periods.size(), 20u);
     EXPECT_EQ (periods.front(), 240);
@@ -181,8 +182,8 @@ TEST (PitchTracker, LookupBridgesShortGapsOnly)
     for (const auto& c : { Case { 30.0, true }, Case { 100.0, false } })
     {
         const int gap = (int) (48000.0 * c.gapMs / 1000.0);
-        const auto x = concat (concat (sine (48000.0, 24000, 200.0), std::vector<float> ((size_t) gap, 0.0f)),
-                               sine (48000.0, 24000, 200.0));
+        const auto x = concat (concat (sine (48000.0, 24000, 200.0, 0.3), std::vector<float> ((size_t) gap, 0.0f)),
+                               sine (48000.0, 24000, 200.0, 0.3));
         TrackerRig rig (48000.0);
         const auto results = rig.feed (x);
         const auto unvoiced =
