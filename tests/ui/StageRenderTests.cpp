@@ -1,3 +1,4 @@
+#include "ui/views/FieldShading.h"
 #include "ui/views/StageRender.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,9 @@ int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectang
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const auto channels = juce::jmax (std::abs ((int) p.getRed() - (int) q.getRed()),
-                                              std::abs ((int) p.getGreen() - (int) q.getGreen()),
-                                              std::abs ((int) p.getBlue() - (int) q.getBlue()),
-                                              std::abs ((int) p.getAlpha() - (int) q.getAlpha()));
+            const auto channels = juce::jmax (
+                std::abs ((int) p.getRed() - (int) q.getRed()), std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                std::abs ((int) p.getBlue() - (int) q.getBlue()), std::abs ((int) p.getAlpha() - (int) q.getAlpha()));
             largest = juce::jmax (largest, channels);
         }
     return largest;
@@ -80,9 +80,9 @@ TEST (StageRender, TheRimLaidIntoTheFieldLooksAsTheRimDrawnOverIt)
 
         // Cuts across the top edge into the inside, two overlapping on the left edge, one
         // in a corner, one at the right end of a row and one wholly inside.
-        const std::vector<juce::Rectangle<int>> cuts { { W / 3, 0, 40, 30 },          { 0, H / 2, 8, 20 },
-                                                       { 4, H / 2 + 10, 30, 30 },     { W - 12, H - 12, 12, 12 },
-                                                       { W - 3, H / 4, 3, 5 },        { W / 2, H / 2, 20, 20 } };
+        const std::vector<juce::Rectangle<int>> cuts { { W / 3, 0, 40, 30 },      { 0, H / 2, 8, 20 },
+                                                       { 4, H / 2 + 10, 30, 30 }, { W - 12, H - 12, 12, 12 },
+                                                       { W - 3, H / 4, 3, 5 },    { W / 2, H / 2, 20, 20 } };
         auto withCuts = whole;
         withCuts.rimCuts = &cuts;
         stage::renderLightField (field, stageWidth, stageHeight, scale, 2.0f, glows, withCuts);
@@ -200,4 +200,62 @@ TEST (StageRender, ADropsShadowLooksAsAGradientFilledEllipse)
             // The shadow shows: without it the pixels below the drop are lighter.
             EXPECT_GT (largestDifference (paint (false, false), actual, expected.getBounds()), 25);
         }
+}
+
+TEST (StageRender, EightLaneShadingMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    // A field of 61 x 23 pixels (odd, so both widths run past the row's end) over waves
+    // steep enough to light the specular, under two glows, one reaching only some rows.
+    constexpr int cols = 61, rows = 23, stride = 80;
+    std::vector<float> height ((size_t) (stride * (rows + 2)), 0.0f);
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= cols; ++c)
+            height[(size_t) (r * stride + c)] = std::sin (0.37f * (float) c + 0.11f * (float) r)
+                                                + 0.6f * std::sin (0.9f * (float) r - 0.2f * (float) c);
+
+    std::vector<float> across[2], down[2];
+    for (int g = 0; g < 2; ++g)
+    {
+        across[g].assign ((size_t) stride, 0.0f);
+        down[g].assign ((size_t) rows + 1, 0.0f);
+        for (int c = 0; c <= cols; ++c)
+            across[g][(size_t) c] = std::exp (-juce::square (((float) c - 20.0f - 25.0f * (float) g) / 12.0f));
+        for (int r = g * 8; r <= rows; ++r)
+            down[g][(size_t) r] = std::exp (-juce::square (((float) r - 11.0f) / 9.0f));
+    }
+    const stage::GlowFactors glows[2] { { across[0].data(), down[0].data(), 1.0f, 0.9f, 0.3f, 0.6f },
+                                        { across[1].data(), down[1].data(), 0.7f, 0.1f, 0.6f, 0.2f } };
+
+    std::vector<std::uint32_t> four ((size_t) (stride * (rows + 1)), 0u), eight = four;
+    stage::ShadeJob job;
+    job.height = height.data();
+    job.cols = cols;
+    job.rows = rows;
+    job.stride = stride;
+    job.k = 4.6f / 634.0f;
+    job.time = 3.0f;
+    job.glows = glows;
+    job.glowCount = 2;
+
+    job.out = four.data();
+    stage::shadeFieldFour (job);
+    job.out = eight.data();
+    if (! stage::shadeFieldEight (job))
+        GTEST_SKIP() << "this build has no eight-lane shading";
+
+    int largest = 0, lit = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+        {
+            const auto a = four[(size_t) (r * stride + c)], b = eight[(size_t) (r * stride + c)];
+            for (int shift = 0; shift < 24; shift += 8)
+                largest = juce::jmax (largest, std::abs ((int) ((a >> shift) & 0xffu) - (int) ((b >> shift) & 0xffu)));
+            lit += ((a >> 16) & 0xffu) > 40 ? 1 : 0;
+        }
+    EXPECT_LE (largest, 1);
+    EXPECT_GT (lit, cols * rows / 10); // a field with light in it, not a black one
 }

@@ -1,5 +1,6 @@
 #include "StageRender.h"
 
+#include "FieldShading.h"
 #include "Float4.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -34,6 +35,7 @@ struct FieldScratch
     };
     std::vector<Glow> glows;
     size_t glowCount = 0;
+    std::vector<GlowFactors> factors;
     std::vector<float> colSin[3], colCos[3], rowSin[3], rowCos[3];
     std::vector<float> qx, ring;
     // The shaded half-resolution field as 0x00rrggbb pixels.
@@ -56,119 +58,42 @@ struct DropScratch
     std::vector<std::uint32_t> line;
 };
 
-/** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */
-inline Float4 sinTurn (Float4 u) noexcept
+/** True when the processor runs AVX2. */
+bool hasEightLanes() noexcept
 {
-    auto whole = truncate (u); // floor
-    whole = whole - Float4::select (whole > u, Float4::broadcast (1.0f), Float4::broadcast (0.0f));
-    const auto theta = Float4::broadcast (twoPi) * (u - whole) - Float4::broadcast (juce::MathConstants<float>::pi);
-    const auto b = Float4::broadcast (4.0f / juce::MathConstants<float>::pi);
-    const auto c = Float4::broadcast (-4.0f / (juce::MathConstants<float>::pi * juce::MathConstants<float>::pi));
-    auto y = b * theta + c * theta * abs (theta);
-    y = Float4::broadcast (0.225f) * (y * abs (y) - y) + y;
-    return Float4::broadcast (0.0f) - y;
+#if WENDER_FLOAT4_SSE2 && (defined(__GNUC__) || defined(__clang__))
+    static const bool eight = __builtin_cpu_supports ("avx2") != 0;
+    return eight;
+#else
+    return false;
+#endif
 }
 
-inline Float4 clamp01 (Float4 x) noexcept { return min (Float4::broadcast (1.0f), max (Float4::broadcast (0.0f), x)); }
-
-/** A 0..1 value as 0..255. */
-inline Float4 toByteRange (Float4 v) noexcept
-{
-    return min (Float4::broadcast (255.0f), max (Float4::broadcast (0.0f), v * Float4::broadcast (255.0f)));
-}
-
-/** Shades the half-resolution field from the height grid and the glows, four pixels at a
-    time, into the shaded pixels. The glows' intensity and colour sums are made
-    here from their factors, in registers. */
+/** Shades the half-resolution field from the height grid and the glows into the shaded
+    pixels, eight at a time where the processor can. */
 void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float t)
 {
-    using F = Float4;
-    const auto slope = F::broadcast (-1.6f * 0.5f / k * 0.017f);
-    const auto cos45 = F::broadcast (std::cos (twoPi * 0.45f)), sin45 = F::broadcast (std::sin (twoPi * 0.45f));
-    const auto cos70 = F::broadcast (std::cos (twoPi * 0.7f)), sin70 = F::broadcast (std::sin (twoPi * 0.7f));
-    const auto drift = F::broadcast (0.02f * t);
-    const auto one = F::broadcast (1.0f), zero = F::broadcast (0.0f);
-
     s.shaded.resize ((size_t) (stride * (rows + 1)));
-
-    for (int r = 0; r < rows; ++r)
+    s.factors.resize (s.glowCount);
+    for (size_t g = 0; g < s.glowCount; ++g)
     {
-        const auto row = (size_t) (r * stride);
-        const auto* h0 = s.height.data() + row;
-        const auto* h1 = h0 + stride;
-        struct Reach
-        {
-            const float* across;
-            F down, weight, red, green, blue;
-        };
-        Reach reach[8];
-        int reaching = 0;
-        for (size_t g = 0; g < s.glowCount && reaching < 8; ++g)
-        {
-            const auto& glow = s.glows[g];
-            if (const auto down = glow.down[(size_t) r]; down > 0.0f)
-                reach[reaching++] = { glow.across.data(),      F::broadcast (down),       F::broadcast (glow.weight),
-                                      F::broadcast (glow.red), F::broadcast (glow.green), F::broadcast (glow.blue) };
-        }
-
-        auto* out = s.shaded.data() + row;
-
-        for (int c = 0; c < cols; c += 4)
-        {
-            const auto H = F::load (h0 + c);
-            auto nx = (F::load (h0 + c + 1) - H) * slope;
-            auto ny = (F::load (h1 + c) - H) * slope;
-            const auto nz = quickInverseRoot (one + nx * nx + ny * ny);
-            nx *= nz;
-            ny *= nz;
-
-            const auto p = nx * F::broadcast (0.3f) + H * F::broadcast (0.12f) - ny * F::broadcast (0.12f) + drift;
-            const auto cp = sinTurn (p + F::broadcast (0.25f)), sp1 = sinTurn (p);
-            auto br = F::broadcast (0.86f) + F::broadcast (0.16f) * cp;
-            auto bg = F::broadcast (0.3f) + F::broadcast (0.22f) * (cp * cos45 - sp1 * sin45);
-            auto bb = F::broadcast (0.62f) + F::broadcast (0.3f) * (cp * cos70 - sp1 * sin70);
-
-            auto I = zero, red = zero, green = zero, blue = zero;
-            for (int g = 0; g < reaching; ++g)
-            {
-                const auto& glow = reach[g];
-                const auto e = F::load (glow.across + c) * glow.down;
-                I += e * glow.weight;
-                red += e * glow.red;
-                green += e * glow.green;
-                blue += e * glow.blue;
-            }
-
-            const auto a =
-                F::select (I > F::broadcast (0.001f), min (I * F::broadcast (0.8f), F::broadcast (0.75f)), zero);
-            const auto inv = one / max (I, F::broadcast (0.001f));
-            br += a * (red * inv - br);
-            bg += a * (green * inv - bg);
-            bb += a * (blue * inv - bb);
-
-            const auto l = ny * F::broadcast (-0.55f) + nx * F::broadcast (-0.4f);
-            const auto diffuse = max (zero, l + F::broadcast (0.73f) * nz);
-            const auto sp = max (zero, (l + F::broadcast (1.73f) * nz) * F::broadcast (1.0f / 1.8588707f));
-            const auto sp2 = sp * sp;
-            const auto sp4 = sp2 * sp2;
-            const auto sp16 = (sp4 * sp4) * (sp4 * sp4);
-            const auto sp64 = (sp16 * sp16) * (sp16 * sp16);
-            const auto specular = F::broadcast (0.22f) * sp16 + F::broadcast (0.9f) * sp64 + F::broadcast (0.04f) * sp4;
-
-            const auto edge = clamp01 ((one - nz) * F::broadcast (7.0f));
-            const auto core = clamp01 ((I - F::broadcast (0.4f)) * F::broadcast (1.6f));
-            const auto body = clamp01 (F::broadcast (0.7f) * core * core
-                                       + F::broadcast (0.75f) * edge * sqrt (edge)
-                                             * (F::broadcast (0.75f) * diffuse + F::broadcast (0.25f)));
-            const auto ambient = F::broadcast (0.022f) * diffuse + F::broadcast (0.018f);
-            const auto gloss = F::broadcast (0.15f), white = F::broadcast (0.85f);
-
-            F::packRgb (toByteRange (br * body + ambient + specular * (gloss * br + white)),
-                        toByteRange (bg * body + F::broadcast (0.9f) * ambient + specular * (gloss * bg + white)),
-                        toByteRange (bb * body + F::broadcast (1.1f) * ambient + specular * (gloss * bb + white)),
-                        out + c);
-        }
+        const auto& glow = s.glows[g];
+        s.factors[g] = { glow.across.data(), glow.down.data(), glow.weight, glow.red, glow.green, glow.blue };
     }
+
+    ShadeJob job;
+    job.height = s.height.data();
+    job.out = s.shaded.data();
+    job.cols = cols;
+    job.rows = rows;
+    job.stride = stride;
+    job.k = k;
+    job.time = t;
+    job.glows = s.factors.data();
+    job.glowCount = s.glowCount;
+
+    if (! (hasEightLanes() && shadeFieldEight (job)))
+        shadeFieldFour (job);
 }
 
 /** One half-resolution row of 0x00rrggbb pixels enlarged across to the output's width, by
@@ -516,6 +441,8 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 
 } // namespace
 
+void shadeFieldFour (const ShadeJob& job) noexcept { detail::shadeField<Float4> (job); }
+
 void findRowSpans (const juce::Image& image, std::vector<juce::Range<int>>& rows)
 {
     rows.assign ((size_t) image.getHeight(), {});
@@ -553,7 +480,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     thread_local FieldScratch s;
     // Rows of the grids are padded so that four-wide loads past a row's end stay inside.
     const auto sc = cols + 1, sr = rows + 1;
-    const auto stride = ((sc + 3) & ~3) + 4;
+    const auto stride = ((sc + 7) & ~7) + 8;
     const auto n = (size_t) (stride * (sr + 1));
     s.height.assign (n, 0.0f);
 
@@ -635,7 +562,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             const float steps[4] = { (float) i, (float) (i + 1), (float) (i + 2), (float) (i + 3) };
             const auto q = Float4::load (steps) / Float4::broadcast (glowScale);
             const auto angle = (phase + five * sqrt (q)) * toTurns;
-            (Float4::load (s.ring.data() + i) * (half * sinTurn (angle) + base)).store (s.ring.data() + i);
+            (Float4::load (s.ring.data() + i) * (half * detail::sinTurn (angle) + base)).store (s.ring.data() + i);
         }
     }
 
@@ -851,7 +778,8 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
             const auto f = sqrt (f2);
             const auto grad = du * du * invA2 * invA2 + gv2;
             const auto cover = F::select (
-                f > half, clamp01 (half + (one - f) * f * quickInverseRoot (max (grad, F::broadcast (1.0e-12f)))), one);
+                f > half,
+                detail::clamp01 (half + (one - f) * f * quickInverseRoot (max (grad, F::broadcast (1.0e-12f)))), one);
             const auto dx = px - gx;
             const auto level = darkest * max (zero, one - sqrt (dx * dx + gy2) * fadeV);
             float add[4];
