@@ -97,8 +97,12 @@ void shadeField (const ShadeJob& job) noexcept
         {
             const auto& glow = job.glows[g];
             if (const auto down = glow.down[(size_t) r]; down > 0.0f)
-                reach[reaching++] = { glow.across,          F::broadcast (down),       F::broadcast (glow.weight),
-                                      F::broadcast (glow.red), F::broadcast (glow.green), F::broadcast (glow.blue) };
+                reach[reaching++] = { glow.across,
+                                      F::broadcast (down),
+                                      F::broadcast (glow.weight),
+                                      F::broadcast (glow.red),
+                                      F::broadcast (glow.green),
+                                      F::broadcast (glow.blue) };
         }
 
         auto* out = job.out + row;

@@ -37,7 +37,7 @@ struct FieldScratch
     size_t glowCount = 0;
     std::vector<GlowFactors> factors;
     std::vector<float> colSin[3], colCos[3], rowSin[3], rowCos[3];
-    std::vector<float> qx, ring;
+    std::vector<float> qx, ring, decay, spread;
     // The shaded half-resolution field as 0x00rrggbb pixels.
     std::vector<std::uint32_t> shaded;
     // Per output column: the field column to its left and the weight of the one after it,
@@ -545,24 +545,29 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     // on q alone and come from a table made once per paint.
     static_assert ((glowSteps + 8) % 4 == 0);
     s.ring.resize ((size_t) glowSteps + 8);
+    if (s.decay.size() != s.ring.size())
     {
-        // exp (-q) over equal steps of q is a geometric series; the sine four at a time.
+        // The same every paint: exp (-q), over equal steps of q a geometric series, and the
+        // rings' phase from the centre, 5 sqrt (q) in turns.
+        s.decay.resize (s.ring.size());
+        s.spread.resize (s.ring.size());
         const auto step = std::exp (-1.0 / (double) glowScale);
         auto e = 1.0;
-        for (auto& v : s.ring)
+        for (size_t i = 0; i < s.decay.size(); ++i)
         {
-            v = (float) e;
+            s.decay[i] = (float) e;
             e *= step;
+            s.spread[i] = 5.0f * std::sqrt ((float) i / glowScale) / twoPi;
         }
-
-        const auto toTurns = Float4::broadcast (1.0f / twoPi), phase = Float4::broadcast (-7.0f * t);
-        const auto five = Float4::broadcast (5.0f), half = Float4::broadcast (0.5f), base = Float4::broadcast (1.1f);
+    }
+    {
+        // The sine four at a time.
+        const auto phase = Float4::broadcast (-7.0f * t / twoPi);
+        const auto half = Float4::broadcast (0.5f), base = Float4::broadcast (1.1f);
         for (int i = 0; i < glowSteps + 8; i += 4)
         {
-            const float steps[4] = { (float) i, (float) (i + 1), (float) (i + 2), (float) (i + 3) };
-            const auto q = Float4::load (steps) / Float4::broadcast (glowScale);
-            const auto angle = (phase + five * sqrt (q)) * toTurns;
-            (Float4::load (s.ring.data() + i) * (half * detail::sinTurn (angle) + base)).store (s.ring.data() + i);
+            const auto angle = phase + Float4::load (s.spread.data() + i);
+            (Float4::load (s.decay.data() + i) * (half * detail::sinTurn (angle) + base)).store (s.ring.data() + i);
         }
     }
 
