@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -258,4 +259,62 @@ TEST (StageRender, EightLaneShadingMatchesFourLane)
         }
     EXPECT_LE (largest, 1);
     EXPECT_GT (lit, cols * rows / 10); // a field with light in it, not a black one
+}
+
+TEST (StageRender, EightLaneDropShadingMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    // Two merged blobs across a row of 45 pixels (odd, so both widths run past its end),
+    // with empty runs either side.
+    constexpr int cols = 45, rows = 30, stride = 64;
+    std::vector<float> field ((size_t) (stride * (rows + 1)), 0.0f), height (field.size(), 0.0f);
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= cols; ++c)
+        {
+            auto f = 0.0f;
+            for (const auto [x, y, rad] : { std::array<float, 3> { 18.0f, 14.0f, 6.0f }, { 27.0f, 17.0f, 4.0f } })
+                f += rad * rad / (juce::square ((float) c + 0.5f - x) + juce::square ((float) r + 0.5f - y) + 0.5f);
+            field[(size_t) (r * stride + c)] = f;
+            height[(size_t) (r * stride + c)] = std::sqrt (juce::jlimit (0.0f, 1.0f, (f - 0.9f) / 3.2f));
+        }
+
+    int inside = 0;
+    for (int r = 0; r < rows; ++r)
+    {
+        std::vector<std::uint32_t> four ((size_t) stride, 0u), eight = four;
+        stage::DropRow row;
+        row.field = field.data() + r * stride;
+        row.height = height.data() + r * stride;
+        row.cols = cols;
+        row.stride = stride;
+        row.red = 0.9f;
+        row.green = 0.6f;
+        row.blue = 0.8f;
+        row.scale = 2.0f;
+        row.shine = 0.7f;
+        auto other = row;
+        row.out = four.data();
+        stage::shadeDropRowFour (row);
+        other.out = eight.data();
+        if (! stage::shadeDropRowEight (other))
+            GTEST_SKIP() << "this build has no eight-lane shading";
+
+        for (int c = 0; c < cols; ++c)
+        {
+            SCOPED_TRACE (juce::String (r) + ", " + juce::String (c));
+            EXPECT_EQ (four[(size_t) c], eight[(size_t) c]);
+            inside += four[(size_t) c] >> 24 > 0 ? 1 : 0;
+        }
+        // The runs found hold every drawn pixel.
+        for (int c = 0; c < cols; ++c)
+            if (four[(size_t) c] != 0)
+            {
+                EXPECT_TRUE (c >= row.firstCol && c <= row.lastCol);
+                EXPECT_TRUE (c >= other.firstCol && c <= other.lastCol);
+            }
+    }
+    EXPECT_GT (inside, 100); // a drop, not an empty image
 }

@@ -37,6 +37,24 @@ void shadeFieldFour (const ShadeJob&) noexcept;
     nothing, otherwise. Call it only on a processor that runs AVX2. */
 bool shadeFieldEight (const ShadeJob&) noexcept;
 
+/** One row of a drop's shading: from its field and height rows (padded as the shading
+    job's) into premultiplied 0xaarrggbb pixels. */
+struct DropRow
+{
+    const float* field = nullptr;
+    const float* height = nullptr;
+    std::uint32_t* out = nullptr;
+    int cols = 0, stride = 0;
+    float red = 0.0f, green = 0.0f, blue = 0.0f, scale = 1.0f, shine = 0.0f;
+    /** Set to the first and last columns of the runs that hold any of the drop, or left
+        as they are when none does. */
+    int firstCol = 0, lastCol = -1;
+};
+
+void shadeDropRowFour (DropRow&) noexcept;
+/** As shadeFieldEight. */
+bool shadeDropRowEight (DropRow&) noexcept;
+
 namespace detail
 {
 /** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */
@@ -162,6 +180,54 @@ void shadeField (const ShadeJob& job) noexcept
                         toByteRange (bb * body + F::broadcast (1.1f) * ambient + specular * (gloss * bb + white)),
                         out + c);
         }
+    }
+}
+/** A drop's row, F::width pixels at a time; runs wholly outside the drop cost one
+    compare. */
+template <typename F>
+void shadeDropRow (DropRow& row) noexcept
+{
+    const auto kr = F::broadcast (row.red), kg = F::broadcast (row.green), kb = F::broadcast (row.blue);
+    const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), threshold = F::broadcast (0.82f);
+    const auto slope = F::broadcast (-9.0f * row.scale), lit = F::broadcast (0.2f * row.shine);
+    const auto rimFall = F::broadcast (-9.0f / 0.69314718f), byte = F::broadcast (255.0f), half = F::broadcast (0.5f);
+    const auto* field = row.field;
+    const auto* height = row.height;
+    auto* line = row.out;
+
+    for (int c = 0; c < row.cols; c += F::width)
+    {
+        const auto F0 = F::load (field + c);
+        const auto inside = F0 > threshold;
+        if (! F::any (inside))
+        {
+            for (int i = 0; i < F::width; ++i)
+                line[c + i] = 0u;
+            continue;
+        }
+
+        if (row.lastCol < row.firstCol)
+            row.firstCol = c;
+        row.lastCol = c + F::width - 1;
+
+        const auto a = min (one, (F0 - threshold) * F::broadcast (1.0f / 0.3f));
+        const auto sm = F::select (inside, a * a * (F::broadcast (3.0f) - F::broadcast (2.0f) * a), zero);
+        const auto H = F::load (height + c);
+        const auto nx = (F::load (height + c + 1) - H) * slope;
+        const auto ny = (F::load (height + c + row.stride) - H) * slope;
+        const auto n = one / sqrt (nx * nx + ny * ny + one);
+        const auto l = F::broadcast (-0.45f) * nx * n - F::broadcast (0.6f) * ny * n;
+        const auto diffuse = max (zero, F::broadcast (0.66f) * n + l);
+        const auto sp = max (zero, (F::broadcast (1.66f) * n + l) * F::broadcast (1.0f / 1.8215653f));
+        const auto sp2 = sp * sp, sp4 = sp2 * sp2, sp8 = sp4 * sp4;
+        const auto sp16 = sp8 * sp8, sp32 = sp16 * sp16, sp64 = sp32 * sp32;
+        const auto specular = F::broadcast (1.2f) * sp64 + F::broadcast (0.1f) * sp8;
+        const auto light = (F::broadcast (0.3f) * H + F::broadcast (0.7f)) * (half * diffuse + half) + lit;
+        const auto rim = F::broadcast (0.35f) * exp2 (rimFall * H) * sm;
+        const auto alpha = (F::broadcast (0.18f) * H + F::broadcast (0.82f)) * sm;
+        const auto channel = [&] (F k) { return min (one, light * k + specular + rim) * alpha * byte + half; };
+
+        F::packArgb (alpha * byte + half, channel (kr), channel (kg), channel (kb), line + c);
     }
 }
 } // namespace detail

@@ -42,6 +42,34 @@ struct Float8
         return y * (Float8::broadcast (1.5f) - Float8::broadcast (0.5f) * x * y * y);
     }
 
+    static bool any (Float8 mask) noexcept { return _mm256_movemask_ps (mask.v) != 0; }
+
+    /** As Float4's: 2^x for x from -126 to 127. */
+    friend Float8 exp2 (Float8 x) noexcept
+    {
+        auto whole = truncate (x);
+        whole = whole - select (whole > x, broadcast (1.0f), broadcast (0.0f));
+        const auto f = x - whole;
+        auto p = broadcast (1.8775767e-3f);
+        p = p * f + broadcast (8.9893397e-3f);
+        p = p * f + broadcast (5.5826318e-2f);
+        p = p * f + broadcast (2.4015361e-1f);
+        p = p * f + broadcast (6.9315308e-1f);
+        p = p * f + broadcast (9.9999994e-1f);
+        const auto bits =
+            _mm256_slli_epi32 (_mm256_add_epi32 (_mm256_cvttps_epi32 (whole.v), _mm256_set1_epi32 (127)), 23);
+        return p * Float8 { _mm256_castsi256_ps (bits) };
+    }
+
+    static void packArgb (Float8 a, Float8 r, Float8 g, Float8 b, std::uint32_t* out) noexcept
+    {
+        const auto p = _mm256_or_si256 (
+            _mm256_or_si256 (_mm256_slli_epi32 (_mm256_cvttps_epi32 (a.v), 24),
+                             _mm256_slli_epi32 (_mm256_cvttps_epi32 (r.v), 16)),
+            _mm256_or_si256 (_mm256_slli_epi32 (_mm256_cvttps_epi32 (g.v), 8), _mm256_cvttps_epi32 (b.v)));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out), p);
+    }
+
     static void packRgb (Float8 r, Float8 g, Float8 b, std::uint32_t* out) noexcept
     {
         const auto p = _mm256_or_si256 (_mm256_or_si256 (_mm256_slli_epi32 (_mm256_cvtps_epi32 (r.v), 16),

@@ -443,6 +443,8 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 
 void shadeFieldFour (const ShadeJob& job) noexcept { detail::shadeField<Float4> (job); }
 
+void shadeDropRowFour (DropRow& row) noexcept { detail::shadeDropRow<Float4> (row); }
+
 void findRowSpans (const juce::Image& image, std::vector<juce::Range<int>>& rows)
 {
     rows.assign ((size_t) image.getHeight(), {});
@@ -675,7 +677,7 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
     thread_local DropScratch s;
     // Rows padded so that four-wide steps past a point's window stay inside.
     const auto sc = cols + 1, sr = rows + 1;
-    const auto stride = ((sc + 3) & ~3) + 4;
+    const auto stride = ((sc + 7) & ~7) + 8;
     s.field.assign ((size_t) (stride * sr), 0.0f);
     s.dx2.resize ((size_t) stride);
 
@@ -723,18 +725,15 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                 .store (s.height.data() + i);
     }
 
-    // Four pixels at a time; runs of four wholly outside the drop cost one compare.
+    // Four or eight pixels at a time; runs wholly outside the drop cost one compare.
     static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0,
                    "the drop's pixels are packed as 0xaarrggbb words");
     using F = Float4;
-    const auto kr = F::broadcast (colour.getFloatRed()), kg = F::broadcast (colour.getFloatGreen()),
-               kb = F::broadcast (colour.getFloatBlue());
-    const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), threshold = F::broadcast (0.82f);
-    const auto slope = F::broadcast (-9.0f * q), lit = F::broadcast (0.2f * shine);
-    const auto rimFall = F::broadcast (-9.0f / std::log (2.0f)), byte = F::broadcast (255.0f),
-               half = F::broadcast (0.5f);
+    const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), half = F::broadcast (0.5f);
+    const auto wide = hasEightLanes();
     s.line.resize ((size_t) stride);
-    // The box of four-column runs that hold any of the drop: only that goes to the screen.
+    // The box of the runs that hold any of the drop or its shadow: only that goes to the
+    // screen.
     auto firstRow = rows, lastRow = -1, firstCol = cols, lastCol = -1;
 
     // The shadow's ellipse and gradient in pixels of the image.
@@ -808,39 +807,25 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
         const auto* height = s.height.data() + (size_t) (r * stride);
         auto* line = s.line.data();
 
-        for (int c = 0; c < cols; c += 4)
+        DropRow job;
+        job.field = field;
+        job.height = height;
+        job.out = line;
+        job.cols = cols;
+        job.stride = stride;
+        job.red = colour.getFloatRed();
+        job.green = colour.getFloatGreen();
+        job.blue = colour.getFloatBlue();
+        job.scale = q;
+        job.shine = shine;
+        if (! (wide && shadeDropRowEight (job)))
+            shadeDropRowFour (job);
+        if (job.firstCol <= job.lastCol)
         {
-            const auto F0 = F::load (field + c);
-            const auto inside = F0 > threshold;
-            if (! F::any (inside))
-            {
-                std::fill (line + c, line + c + 4, 0u);
-                continue;
-            }
-
             firstRow = juce::jmin (firstRow, r);
             lastRow = juce::jmax (lastRow, r);
-            firstCol = juce::jmin (firstCol, c);
-            lastCol = juce::jmax (lastCol, c + 3);
-
-            const auto a = min (one, (F0 - threshold) * F::broadcast (1.0f / 0.3f));
-            const auto sm = F::select (inside, a * a * (F::broadcast (3.0f) - F::broadcast (2.0f) * a), zero);
-            const auto H = F::load (height + c);
-            const auto nx = (F::load (height + c + 1) - H) * slope;
-            const auto ny = (F::load (height + c + stride) - H) * slope;
-            const auto n = one / sqrt (nx * nx + ny * ny + one);
-            const auto l = F::broadcast (-0.45f) * nx * n - F::broadcast (0.6f) * ny * n;
-            const auto diffuse = max (zero, F::broadcast (0.66f) * n + l);
-            const auto sp = max (zero, (F::broadcast (1.66f) * n + l) * F::broadcast (1.0f / 1.8215653f));
-            const auto sp2 = sp * sp, sp4 = sp2 * sp2, sp8 = sp4 * sp4;
-            const auto sp16 = sp8 * sp8, sp32 = sp16 * sp16, sp64 = sp32 * sp32;
-            const auto specular = F::broadcast (1.2f) * sp64 + F::broadcast (0.1f) * sp8;
-            const auto light = (F::broadcast (0.3f) * H + F::broadcast (0.7f)) * (half * diffuse + half) + lit;
-            const auto rim = F::broadcast (0.35f) * exp2 (rimFall * H) * sm;
-            const auto alpha = (F::broadcast (0.18f) * H + F::broadcast (0.82f)) * sm;
-            const auto channel = [&] (F k) { return min (one, light * k + specular + rim) * alpha * byte + half; };
-
-            F::packArgb (alpha * byte + half, channel (kr), channel (kg), channel (kb), line + c);
+            firstCol = juce::jmin (firstCol, job.firstCol);
+            lastCol = juce::jmax (lastCol, job.lastCol);
         }
 
         if (r >= shadowRow0 && r <= shadowRow1)

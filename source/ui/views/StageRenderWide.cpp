@@ -21,4 +21,15 @@ bool shadeFieldEight (const ShadeJob& job) noexcept
 #endif
 }
 
+bool shadeDropRowEight (DropRow& row) noexcept
+{
+#if defined(__AVX2__)
+    detail::shadeDropRow<Float8> (row);
+    return true;
+#else
+    (void) row;
+    return false;
+#endif
+}
+
 } // namespace wender::ui::stage
