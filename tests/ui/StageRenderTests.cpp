@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -317,4 +318,44 @@ TEST (StageRender, EightLaneDropShadingMatchesFourLane)
             }
     }
     EXPECT_GT (inside, 100); // a drop, not an empty image
+}
+
+TEST (StageRender, EightLaneDropFieldMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    // Windows of odd widths starting on odd columns, over a field padded as the renderer's.
+    constexpr int cols = 50, rows = 40, stride = 72;
+    std::vector<float> four ((size_t) (stride * (rows + 1)), 0.0f), eight = four, dx2 ((size_t) stride, 0.0f);
+    const float scale = 1.6f, left = 3.3f, top = 7.1f;
+    for (const auto [cx, cy, rad] : { std::array<float, 3> { 20.0f, 20.0f, 4.0f }, { 27.3f, 24.8f, 2.1f } })
+    {
+        const auto c0 = juce::jmax (0, (int) ((cx - 3.5f * rad - left) * scale));
+        const auto c1 = juce::jmin (cols, (int) ((cx + 3.5f * rad - left) * scale) + 1);
+        for (int c = c0; c < c0 + 8 * ((c1 - c0) / 8 + 1); ++c)
+            dx2[(size_t) c] = juce::square (((float) c + 0.5f) / scale + left - cx) + 0.5f;
+
+        stage::DropWindow window;
+        window.dx2 = dx2.data();
+        window.stride = stride;
+        window.col0 = c0;
+        window.col1 = c1;
+        window.row0 = juce::jmax (0, (int) ((cy - 3.5f * rad - top) * scale));
+        window.row1 = juce::jmin (rows, (int) ((cy + 3.5f * rad - top) * scale) + 1);
+        window.scale = scale;
+        window.top = top;
+        window.centreY = cy;
+        window.rad2 = rad * rad;
+        window.edge = rad * rad / (12.25f * rad * rad + 0.5f);
+        window.field = four.data();
+        stage::addDropWindowFour (window);
+        window.field = eight.data();
+        if (! stage::addDropWindowEight (window))
+            GTEST_SKIP() << "this build has no eight-lane shading";
+    }
+
+    EXPECT_EQ (four, eight);
+    EXPECT_GT (*std::max_element (four.begin(), four.end()), 10.0f); // the points are in it
 }

@@ -52,6 +52,22 @@ struct DropRow
 };
 
 void shadeDropRowFour (DropRow&) noexcept;
+
+/** One drop point's share of a drop's field: over the window's rows and from its first
+    column in whole steps of eight, the field gains max (0, rad2 / (dx2 + dy2) - edge),
+    dx2 from the table by column (holding dx squared plus 0.5) and dy the row's centre,
+    (row + 0.5) / scale + top, less the point's. */
+struct DropWindow
+{
+    float* field = nullptr;
+    const float* dx2 = nullptr;
+    int stride = 0, col0 = 0, col1 = 0, row0 = 0, row1 = -1;
+    float scale = 1.0f, top = 0.0f, centreY = 0.0f, rad2 = 0.0f, edge = 0.0f;
+};
+
+void addDropWindowFour (const DropWindow&) noexcept;
+/** As shadeFieldEight. */
+bool addDropWindowEight (const DropWindow&) noexcept;
 /** As shadeFieldEight. */
 bool shadeDropRowEight (DropRow&) noexcept;
 
@@ -182,6 +198,21 @@ void shadeField (const ShadeJob& job) noexcept
         }
     }
 }
+template <typename F>
+void addDropWindow (const DropWindow& w) noexcept
+{
+    const auto r2 = F::broadcast (w.rad2), e = F::broadcast (w.edge), zero = F::broadcast (0.0f);
+    const auto end = w.col0 + 8 * ((w.col1 - w.col0) / 8 + 1);
+    for (int r = w.row0; r <= w.row1; ++r)
+    {
+        const auto dy = ((float) r + 0.5f) / w.scale + w.top - w.centreY;
+        const auto dy2 = F::broadcast (dy * dy);
+        auto* f = w.field + (size_t) r * (size_t) w.stride;
+        for (int c = w.col0; c < end; c += F::width)
+            (F::load (f + c) + max (zero, r2 / (F::load (w.dx2 + c) + dy2) - e)).store (f + c);
+    }
+}
+
 /** A drop's row, F::width pixels at a time; runs wholly outside the drop cost one
     compare. */
 template <typename F>

@@ -445,6 +445,8 @@ void shadeFieldFour (const ShadeJob& job) noexcept { detail::shadeField<Float4> 
 
 void shadeDropRowFour (DropRow& row) noexcept { detail::shadeDropRow<Float4> (row); }
 
+void addDropWindowFour (const DropWindow& window) noexcept { detail::addDropWindow<Float4> (window); }
+
 void findRowSpans (const juce::Image& image, std::vector<juce::Range<int>>& rows)
 {
     rows.assign ((size_t) image.getHeight(), {});
@@ -675,6 +677,7 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                          juce::jmax (rows, image.isValid() ? image.getHeight() : 0), false, juce::SoftwareImageType());
 
     thread_local DropScratch s;
+    const auto wide = hasEightLanes();
     // Rows padded so that four-wide steps past a point's window stay inside.
     const auto sc = cols + 1, sr = rows + 1;
     const auto stride = ((sc + 7) & ~7) + 8;
@@ -697,23 +700,30 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
 
         // Each point reaches 3.5 radii; less its value out there, so the field meets its
         // window's edge at zero instead of stepping, which would draw the window's square
-        // into the drop's shading. Beyond that reach the sum below adds exact zeros, so the
-        // window may run on to a whole number of four-wide steps.
+        // into the drop's shading. Beyond that reach the sum adds exact zeros, so the window
+        // may run on.
         const auto rad2 = rad * rad;
         const auto edge = rad2 / (12.25f * rad2 + 0.5f);
-        const auto steps = (c1 - c0) / 4 + 1;
-        for (int c = c0; c < c0 + 4 * steps; ++c)
+        // The window runs on to a whole number of eight-wide steps for either width.
+        const auto end = c0 + 8 * ((c1 - c0) / 8 + 1);
+        for (int c = c0; c < end; ++c)
             s.dx2[(size_t) c] = juce::square (((float) c + 0.5f) / q + x - point.centre.x) + 0.5f;
 
-        const auto r2 = Float4::broadcast (rad2), e = Float4::broadcast (edge), zero = Float4::broadcast (0.0f);
-        for (int r = r0; r <= r1; ++r)
-        {
-            const auto dy2 = Float4::broadcast (juce::square (((float) r + 0.5f) / q + y - point.centre.y));
-            auto* f = s.field.data() + (size_t) (r * stride);
-            const auto* dx2 = s.dx2.data();
-            for (int c = c0; c < c0 + 4 * steps; c += 4)
-                (Float4::load (f + c) + max (zero, r2 / (Float4::load (dx2 + c) + dy2) - e)).store (f + c);
-        }
+        DropWindow window;
+        window.field = s.field.data();
+        window.dx2 = s.dx2.data();
+        window.stride = stride;
+        window.col0 = c0;
+        window.col1 = c1;
+        window.row0 = r0;
+        window.row1 = r1;
+        window.scale = q;
+        window.top = y;
+        window.centreY = point.centre.y;
+        window.rad2 = rad2;
+        window.edge = edge;
+        if (! (wide && addDropWindowEight (window)))
+            addDropWindowFour (window);
     }
 
     s.height.resize (s.field.size());
@@ -730,7 +740,6 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                    "the drop's pixels are packed as 0xaarrggbb words");
     using F = Float4;
     const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), half = F::broadcast (0.5f);
-    const auto wide = hasEightLanes();
     s.line.resize ((size_t) stride);
     // The box of the runs that hold any of the drop or its shadow: only that goes to the
     // screen.

@@ -32,4 +32,15 @@ bool shadeDropRowEight (DropRow& row) noexcept
 #endif
 }
 
+bool addDropWindowEight (const DropWindow& window) noexcept
+{
+#if defined(__AVX2__)
+    detail::addDropWindow<Float8> (window);
+    return true;
+#else
+    (void) window;
+    return false;
+#endif
+}
+
 } // namespace wender::ui::stage
