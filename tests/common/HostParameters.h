@@ -23,9 +23,26 @@ inline juce::StringArray hostParameterIds()
 inline juce::StringArray hostParameterNames()
 {
     juce::StringArray names;
-    names.addArray ({ "Gate Threshold", "Gate Release", "Gate Range", "Gate On", "Enhance Vowel", "Enhance Consonant",
-                      "Enhance Enunciate", "Enhance On", "Harmony On", "Harmony Mode", "Key", "Scale", "Lead Level",
-                      "Harmony Level", "Humanize", "Vibrato", "Vibrato Rate", "Glide", "Width", "Output" });
+    names.addArray ({ "Gate Threshold",
+                      "Gate Release",
+                      "Gate Range",
+                      "Gate On",
+                      "Enhance Vowel",
+                      "Enhance Consonant",
+                      "Enhance Enunciate",
+                      "Enhance On",
+                      "Harmony On",
+                      "Harmony Mode",
+                      "Key",
+                      "Scale",
+                      "Lead Level",
+                      "Harmony Level",
+                      "Humanize",
+                      "Vibrato",
+                      "Vibrato Rate",
+                      "Glide",
+                      "Width",
+                      "Output" });
     for (int v = 1; v <= 4; ++v)
         for (auto caption : { "On", "Interval", "Level", "Pan", "Throat", "Detune" })
             names.add ("Voice " + juce::String (v) + " " + caption);

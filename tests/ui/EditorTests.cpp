@@ -6,6 +6,9 @@
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
 class EditorTest : public ControlFixture
@@ -316,5 +319,54 @@ TEST_F (EditorTest, PaintsTheWholeEditorInBothFinishes)
             cable = near (image.getPixelAt (183, y), juce::Colour (0xfff2d36b), 40);
         EXPECT_TRUE (cable) << dark;
         editor.reset();
+    }
+}
+
+// A window repaints only what changed; each area must come out as in a whole paint, the
+// jacks and cables laid over it included, at scales where the canvas is and is not scaled.
+TEST_F (EditorTest, ARepaintedAreaLooksAsInTheWholePaint)
+{
+    auto& e = open();
+    const juce::Rectangle<int> areas[] {
+        { 20, 95, 20, 20 },    // the gate panel's in-jack and the cable reaching it
+        { 1130, 104, 24, 12 }, // the "Out" label alone, left of its jack
+        { 1175, 75, 25, 25 },  // the cable leaving to the right
+        { 175, 70, 20, 20 },   // the gate-to-enhance cable's highest point
+        { 300, 200, 40, 40 },  // inside the mouth view: far from every cable
+        { 150, 100, 60, 16 },  // a cable's shadow beside the out-jack of the gate panel
+        { 0, 0, 1200, 690 },
+    };
+
+    for (const auto width : { 1200, 1000 })
+    {
+        e.setSize (width, WenderEditor::heightFor (width));
+        const auto scale = (float) width / (float) WenderEditor::canvasWidth;
+        juce::Image whole (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
+        {
+            juce::Graphics g (whole);
+            e.paintEntireComponent (g, true);
+        }
+
+        for (const auto& canvasArea : areas)
+        {
+            const auto area = (canvasArea.toFloat() * scale).getSmallestIntegerContainer();
+            juce::Image part (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
+            {
+                juce::Graphics g (part);
+                g.reduceClipRegion (area);
+                e.paintEntireComponent (g, true);
+            }
+
+            int worst = 0;
+            for (int y = area.getY(); y < juce::jmin (area.getBottom(), e.getHeight()); ++y)
+                for (int x = area.getX(); x < juce::jmin (area.getRight(), e.getWidth()); ++x)
+                {
+                    const auto a = whole.getPixelAt (x, y), b = part.getPixelAt (x, y);
+                    worst =
+                        std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                }
+            EXPECT_LE (worst, 2) << "width " << width << ", area " << canvasArea.toString();
+        }
     }
 }

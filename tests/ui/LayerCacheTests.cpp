@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using wender::LayerCache;
 
 namespace
@@ -81,5 +84,44 @@ TEST (LayerCache, DrawsTheLayerAtItsArea)
         EXPECT_EQ (at (48, 48), juce::Colours::red) << "scale " << scale;
         EXPECT_EQ (at (28, 41).getAlpha(), 0) << "scale " << scale;
         EXPECT_EQ (at (31, 52).getAlpha(), 0) << "scale " << scale;
+    }
+}
+
+// An opaque layer keeps no alpha yet lays down the same picture as a layer with alpha,
+// at whole and fractional scales, whatever the target held before.
+TEST (LayerCache, OpaqueLayerLooksTheSameWithoutAlpha)
+{
+    const auto painter = [] (juce::Graphics& lg) {
+        lg.fillAll (juce::Colours::darkkhaki);
+        lg.setGradientFill (juce::ColourGradient (juce::Colours::navy, 0.0f, 0.0f,
+                                                  juce::Colours::orange.withAlpha (0.5f), 90.0f, 45.0f, false));
+        lg.fillEllipse (3.0f, 2.0f, 80.0f, 40.0f);
+    };
+
+    for (const auto scale : { 1.0f, 1.37f, 2.0f })
+    {
+        juce::Image shown[2];
+        for (const auto opaque : { false, true })
+        {
+            LayerCache cache;
+            cache.setOpaque (opaque);
+            auto& target = shown[opaque ? 1 : 0];
+            target = juce::Image (juce::Image::ARGB, 200, 120, true);
+            juce::Graphics g (target);
+            g.fillAll (juce::Colours::green);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            cache.draw (g, { 7, 5, 90, 45 }, 0, painter);
+            EXPECT_EQ (cache.getImage().getFormat(), opaque ? juce::Image::RGB : juce::Image::ARGB);
+        }
+
+        int worst = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                const auto a = shown[0].getPixelAt (x, y), b = shown[1].getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+            }
+        EXPECT_LE (worst, 1) << "scale " << scale;
     }
 }

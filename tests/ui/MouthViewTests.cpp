@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using wender::ui::MouthView;
 
 namespace
@@ -461,4 +463,34 @@ TEST (MouthView, PaintsAtAnySize)
             EXPECT_GE (r.getHeight(), 0.0f) << size.toString();
         }
     }
+}
+
+// The editor lays nothing beneath the area the view calls solid: every pixel there must be
+// opaque, at display scales whole and fractional and at sizes down to a narrow strip.
+TEST (MouthView, SolidAreaIsOpaqueEverywhere)
+{
+    for (const auto size : { juce::Point<int> (290, 429), { 120, 90 }, { 30, 60 } })
+        for (const auto scale : { 1.0f, 0.9f, 2.0f })
+        {
+            MouthRig rig;
+            rig.view.setSize (size.x, size.y);
+            displayfeed::singVowel (rig.processor, 2);
+            rig.ticks (8);
+            const auto image = rig.view.createComponentSnapshot (rig.view.getLocalBounds(), true, scale);
+
+            int seen = 0, clear = 0;
+            for (const auto& r : rig.view.solidArea())
+            {
+                const auto f = r.toFloat() * scale; // the whole pixels inside it
+                const auto pixels = juce::Rectangle<int>::leftTopRightBottom (
+                    (int) std::ceil (f.getX()), (int) std::ceil (f.getY()), (int) std::floor (f.getRight()),
+                    (int) std::floor (f.getBottom()));
+                for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+                    for (int x = pixels.getX(); x < pixels.getRight(); ++x, ++seen)
+                        if (image.getPixelAt (x, y).getAlpha() != 255)
+                            ++clear;
+            }
+            EXPECT_GT (seen, 0) << size.toString() << " at " << scale;
+            EXPECT_EQ (clear, 0) << size.toString() << " at " << scale;
+        }
 }

@@ -68,7 +68,7 @@ TEST_F (SmallControls, ChipsFromKeptPlatesLookAsDrawnInPlace)
         g.setFont (wender::labelFont (10.5f));
         for (int i = 0; i < wender::keyNames.size(); ++i)
         {
-            const auto area = chips.chipBounds (i);
+            const auto area = chips.chipBounds (i, scale);
             const auto lit = i == chips.getSelected();
             juce::Path chip;
             chip.addRoundedRectangle (area, juce::jmin (8.0f, area.getHeight() / 2.0f));
@@ -103,6 +103,36 @@ TEST_F (SmallControls, ChipsFromKeptPlatesLookAsDrawnInPlace)
                 }
             EXPECT_LE (worst, 3) << "scale " << scale << ", key " << key << (enabled ? "" : ", disabled");
         }
+}
+
+// Chips are drawn on the display's pixel grid, all falling alike so the row shares its plates,
+// yet none strays by more than half a display pixel from its place in the row or its click area.
+TEST_F (SmallControls, ChipsFallAlikeOnTheDisplayGrid)
+{
+    Chips chips (processor.apvts, "harm_key", wender::keyNames, 9.0f, false);
+
+    for (const auto& [width, scale] : { std::pair (422, 1.0f), std::pair (423, 1.0f), std::pair (423, 1.25f),
+                                        std::pair (431, 0.9f), std::pair (423, 2.0f), std::pair (400, 1.5f) })
+    {
+        chips.setBounds (0, 0, width, 26);
+        const auto step = ((float) width + 4.0f) / (float) wender::keyNames.size();
+        const auto first = chips.chipBounds (0, scale) * scale;
+        SCOPED_TRACE (juce::String (width) + " at scale " + juce::String (scale));
+
+        for (int i = 0; i < wender::keyNames.size(); ++i)
+        {
+            const auto drawn = chips.chipBounds (i, scale) * scale;
+            const auto phase = drawn.getX() - std::floor (drawn.getX());
+            EXPECT_NEAR (phase, first.getX() - std::floor (first.getX()), 1e-3f) << "chip " << i;
+            EXPECT_NEAR (drawn.getWidth(), first.getWidth(), 1e-3f) << "chip " << i;
+            EXPECT_NEAR (drawn.getWidth(), std::round (drawn.getWidth()), 1e-3f) << "chip " << i;
+
+            // The row's own layout: the chip's left edge half a unit in, one unit narrower than its step.
+            EXPECT_LE (std::abs (drawn.getX() - (step * (float) i + 0.5f) * scale), 0.5f + 1e-3f) << "chip " << i;
+            EXPECT_LE (std::abs (drawn.getWidth() - (step - 5.0f) * scale), 0.5f + 1e-3f) << "chip " << i;
+            EXPECT_EQ (chips.chipAt (drawn.getCentreX() / scale), i);
+        }
+    }
 }
 
 TEST_F (SmallControls, DisabledChipsKeepTheLitLabelBrightAndDimTheRest)

@@ -39,12 +39,20 @@ Chips::Chips (juce::AudioProcessorValueTreeState& state, const juce::String& par
 
 Chips::~Chips() { attachment.reset(); }
 
-juce::Rectangle<float> Chips::chipBounds (int index) const
+juce::Rectangle<float> Chips::chipBounds (int index, float scale) const
 {
     const auto n = juce::jmax (1, labels.size());
     const auto q = ((float) getWidth() - 4.0f * (float) (n - 1)) / (float) n;
     const auto e = juce::jmax (0.0f, (float) getHeight() - 3.0f);
-    return { (q + 4.0f) * (float) index + 0.5f, 1.5f, juce::jmax (0.0f, q - 1.0f), e };
+    const auto x = (q + 4.0f) * (float) index + 0.5f;
+
+    // Each chip starts where the first does within a display pixel and spans whole pixels,
+    // so the chips of a row are drawn alike and share one plate; none moves by more than
+    // half a pixel.
+    const auto phase = 0.5f * scale - std::floor (0.5f * scale);
+    const auto left = std::round (x * scale - phase) + phase;
+    const auto width = std::round (juce::jmax (0.0f, q - 1.0f) * scale);
+    return { left / scale, 1.5f, width / scale, e };
 }
 
 int Chips::chipAt (float x) const
@@ -95,7 +103,7 @@ void Chips::paintChips (juce::Graphics& g)
 
     for (int i = 0; i < labels.size(); ++i)
     {
-        const auto area = chipBounds (i);
+        const auto area = chipBounds (i, scale);
         const auto lit = i == selected;
 
         // The plate with room for its shadows, on whole pixels of the display.

@@ -22,8 +22,8 @@ public:
 
     /** The chip under x, or -1 in a gap or outside the row. */
     int chipAt (float x) const;
-    /** The chip's rectangle as drawn. */
-    juce::Rectangle<float> chipBounds (int index) const;
+    /** The chip's rectangle as drawn on a display of the given scale, on its pixel grid. */
+    juce::Rectangle<float> chipBounds (int index, float scale = 1.0f) const;
 
     int getSelected() const noexcept { return selected; }
 

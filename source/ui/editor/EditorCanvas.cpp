@@ -40,8 +40,19 @@ juce::Rectangle<float> statusTextArea (juce::Rectangle<float> area)
 void WenderEditor::Canvas::paint (juce::Graphics& g)
 {
     const auto key = (wender::palette().dark ? 1 : 0) + 2 * (int) harmonyPanel.getWidth();
-    background.draw (g, { 0, 0, canvasWidth, canvasHeight }, key,
-                     [this] (juce::Graphics& layer) { paintStatic (layer); });
+    // The backdrop covers the canvas: kept without alpha, it is the cheapest layer to lay
+    // under each repaint. Paper first, for the part of a pixel the canvas covers at the
+    // edges of a scaled window.
+    background.setOpaque (true);
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        for (const auto& r : covered)
+            g.excludeClipRegion (r);
+        background.draw (g, { 0, 0, canvasWidth, canvasHeight }, key, [this] (juce::Graphics& layer) {
+            layer.fillAll (wender::palette().paper());
+            paintStatic (layer);
+        });
+    }
 
     if (processor == nullptr)
         return;
@@ -175,13 +186,11 @@ WenderEditor::Overlay::Overlay() { setInterceptsMouseClicks (false, false); }
 
 void WenderEditor::Overlay::paint (juce::Graphics& g)
 {
-    const auto band = [] (juce::Rectangle<float> p) {
-        return juce::Rectangle<float> (p.getX() - 60.0f, p.getY() - 60.0f, p.getWidth() + 120.0f, 170.0f);
+    // Most repaints are of views and controls away from the patching: draw only the jacks
+    // and cables that the area being painted meets.
+    const auto meets = [&g] (juce::Rectangle<float> r) {
+        return g.clipRegionIntersects (r.getSmallestIntegerContainer());
     };
-    const auto clip = g.getClipBounds().toFloat();
-
-    if (! clip.intersects (band (gatePanel)) && ! clip.intersects (band (harmonyPanel)))
-        return;
 
     const auto inJack = [] (juce::Rectangle<float> p) {
         return juce::Point<float> (p.getX() + 17.0f, p.getY() + 21.0f);
@@ -189,16 +198,32 @@ void WenderEditor::Overlay::paint (juce::Graphics& g)
     const auto outJack = [] (juce::Rectangle<float> p) {
         return juce::Point<float> (p.getRight() - 17.0f, p.getY() + 21.0f);
     };
+    // A jack with its shadow and a label to its left.
+    const auto jackArea = [] (juce::Point<float> c) {
+        return juce::Rectangle<float> (c.x - 42.0f, c.y - 11.0f, 53.0f, 22.0f);
+    };
 
     for (const auto& panel : { gatePanel, enhancePanel, harmonyPanel })
     {
-        wender::drawJack (g, inJack (panel), {});
-        wender::drawJack (g, outJack (panel), panel == harmonyPanel ? "Out" : "");
+        if (meets (jackArea (inJack (panel))))
+            wender::drawJack (g, inJack (panel), {});
+        if (meets (jackArea (outJack (panel))))
+            wender::drawJack (g, outJack (panel), panel == harmonyPanel ? "Out" : "");
     }
 
-    wender::drawCable (g, { -30.0f, gatePanel.getY() - 4.0f }, inJack (gatePanel), -10.0f, juce::Colour (0xff92c6ee));
-    wender::drawCable (g, outJack (gatePanel), inJack (enhancePanel), -30.0f, juce::Colour (0xfff2d36b));
-    wender::drawCable (g, outJack (enhancePanel), inJack (harmonyPanel), -30.0f, juce::Colour (0xffbba8ec));
-    wender::drawCable (g, outJack (harmonyPanel), { (float) getWidth() + 30.0f, harmonyPanel.getY() - 4.0f }, -10.0f,
-                       juce::Colour (0xfff3a2c8));
+    const auto cable = [&] (juce::Point<float> from, juce::Point<float> to, float sag, juce::Colour colour) {
+        // The curve stays within its control points; its shadow, thickness and plugs reach 9 further.
+        const auto lift = 1.25f * sag;
+        const auto hull = juce::Rectangle<float>::leftTopRightBottom (
+            juce::jmin (from.x, to.x), juce::jmin (from.y, to.y, from.y + lift, to.y + lift), juce::jmax (from.x, to.x),
+            juce::jmax (from.y, to.y, from.y + lift, to.y + lift));
+        if (meets (hull.expanded (9.0f)))
+            wender::drawCable (g, from, to, sag, colour);
+    };
+
+    cable ({ -30.0f, gatePanel.getY() - 4.0f }, inJack (gatePanel), -10.0f, juce::Colour (0xff92c6ee));
+    cable (outJack (gatePanel), inJack (enhancePanel), -30.0f, juce::Colour (0xfff2d36b));
+    cable (outJack (enhancePanel), inJack (harmonyPanel), -30.0f, juce::Colour (0xffbba8ec));
+    cable (outJack (harmonyPanel), { (float) getWidth() + 30.0f, harmonyPanel.getY() - 4.0f }, -10.0f,
+           juce::Colour (0xfff3a2c8));
 }

@@ -48,6 +48,8 @@ WenderEditor::WenderEditor (WenderProcessor& p)
 
     canvas.processor = &processor;
     canvas.logos = logos.get();
+    // Its backdrop covers it: where it is not scaled, the window's own paper fill is skipped.
+    canvas.setOpaque (true);
     addAndMakeVisible (canvas);
 
     addControls();

@@ -68,6 +68,8 @@ public:
         WenderProcessor* processor = nullptr;
         wender::Logos* logos = nullptr;
         wender::LayerCache background;
+        /** Where views over the canvas paint every pixel solid: the backdrop is not laid there. */
+        juce::RectangleList<int> covered;
 
         /** The milliseconds clock the MIDI lamp ages events by; tests replace it. */
         std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };

@@ -52,6 +52,8 @@ void WenderEditor::resized()
     auto knobRow = enhance.removeFromBottom (96);
     enhance.removeFromBottom (14);
     mouthView.setBounds (enhance);
+    canvas.covered = mouthView.solidArea();
+    canvas.covered.offsetAll (mouthView.getPosition());
     const auto enhanceWidth = knobRow.getWidth() / 3;
     for (auto& knob : enhanceKnobs)
         knob->setBounds (knobRow.removeFromLeft (enhanceWidth));

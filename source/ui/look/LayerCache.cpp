@@ -20,11 +20,13 @@ void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newK
 
 const juce::Image& LayerCache::prepare (float s, juce::Rectangle<int> newArea, int newKey, const Painter& painter)
 {
-    if (! image.isValid() || newArea != area || newKey != key || std::abs (s - scale) > 0.001f)
+    const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+    if (! image.isValid() || newArea != area || newKey != key || std::abs (s - scale) > 0.001f
+        || image.getFormat() != format)
     {
         const auto w = juce::jmax (1, juce::roundToInt ((float) newArea.getWidth() * s));
         const auto h = juce::jmax (1, juce::roundToInt ((float) newArea.getHeight() * s));
-        image = juce::Image (juce::Image::ARGB, w, h, true);
+        image = juce::Image (format, w, h, true);
 
         {
             juce::Graphics ig (image);

@@ -23,6 +23,10 @@ public:
         drawing it: for a view that lays the pixels into its own. */
     const juce::Image& prepare (float scale, juce::Rectangle<int> area, int key, const Painter& painter);
 
+    /** An opaque layer is kept without alpha, which is quicker to lay down; its painter
+        must cover every pixel of the image (fillAll first does). */
+    void setOpaque (bool shouldBeOpaque) noexcept { opaque = shouldBeOpaque; }
+
     /** How many times the painter has been called; lets callers and tests see re-renders. */
     int getRenderCount() const noexcept { return renders; }
 
@@ -34,6 +38,7 @@ private:
     int key = 0;
     juce::Rectangle<int> area;
     int renders = 0;
+    bool opaque = false;
 };
 
 } // namespace wender

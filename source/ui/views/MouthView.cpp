@@ -7,12 +7,14 @@
 #include "ui/look/DrawingKit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wender::ui
 {
 namespace
 {
 constexpr size_t maxTrail = 28;
+constexpr float screenCorner = 19.0f;
 
 /** The analyser's values for one tick; a switched-off enhancer reads as silence. */
 struct Heard
@@ -31,7 +33,7 @@ juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)
 void paintScreen (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectangle<float> screen)
 {
     g.setColour (juce::Colour (0xff050302));
-    g.fillRoundedRectangle (bounds, 19.0f);
+    g.fillRoundedRectangle (bounds, screenCorner);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff24140a), screen.getCentre(), juce::Colour (0xff0a0503),
                                              screen.getTopLeft(), true));
     g.fillRoundedRectangle (screen, 16.0f);
@@ -228,6 +230,16 @@ bool MouthView::stepAnimation()
     return repaintNow;
 }
 
+juce::RectangleList<int> MouthView::solidArea() const
+{
+    // The screen's ground is an opaque rounded rectangle over the whole view; a unit in from
+    // the edges, as a scaled display blends the view's edge pixels with what lies beneath.
+    const auto corner = (int) std::ceil (screenCorner);
+    juce::RectangleList<int> area (getLocalBounds().reduced (corner, 1));
+    area.add (getLocalBounds().reduced (1, corner));
+    return area;
+}
+
 ChartState MouthView::chartState() const noexcept
 {
     ChartState state;
@@ -286,7 +298,7 @@ void MouthView::paint (juce::Graphics& g)
             lg.reduceClipRegion (roundedRectangle (l.screen, 16.0f));
             paintScreenOverlay (lg, l.screen);
         }
-        drawBrassRim (lg, bounds, 19.0f);
+        drawBrassRim (lg, bounds, screenCorner);
     });
 }
 

@@ -76,6 +76,10 @@ public:
 
     const LayerCache& getBackgroundLayer() const noexcept { return layer; }
 
+    /** Where the screen paints every pixel solid (all but its rounded corners), in the
+        view's coordinates: nothing beneath needs painting there. */
+    juce::RectangleList<int> solidArea() const;
+
 private:
     bool enhanceIsOn() const;
     void stepStream (Stream&, float glow);
