@@ -33,6 +33,7 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/presets/PresetBrowserPaint.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/views/VoiceStage.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/views/StageRender.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/StageRenderWide.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/StatusLine.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditor.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditorLayout.cpp

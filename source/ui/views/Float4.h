@@ -17,6 +17,8 @@ namespace wender::ui
     for select(). */
 struct Float4
 {
+    static constexpr int width = 4;
+
 #if WENDER_FLOAT4_SSE2
     __m128 v;
 

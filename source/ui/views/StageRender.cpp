@@ -1,5 +1,6 @@
 #include "StageRender.h"
 
+#include "FieldShading.h"
 #include "Float4.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -34,8 +35,9 @@ struct FieldScratch
     };
     std::vector<Glow> glows;
     size_t glowCount = 0;
+    std::vector<GlowFactors> factors;
     std::vector<float> colSin[3], colCos[3], rowSin[3], rowCos[3];
-    std::vector<float> qx, ring;
+    std::vector<float> qx, ring, decay, spread;
     // The shaded half-resolution field as 0x00rrggbb pixels.
     std::vector<std::uint32_t> shaded;
     // Per output column: the field column to its left and the weight of the one after it,
@@ -56,119 +58,42 @@ struct DropScratch
     std::vector<std::uint32_t> line;
 };
 
-/** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */
-inline Float4 sinTurn (Float4 u) noexcept
+/** True when the processor runs AVX2. */
+bool hasEightLanes() noexcept
 {
-    auto whole = truncate (u); // floor
-    whole = whole - Float4::select (whole > u, Float4::broadcast (1.0f), Float4::broadcast (0.0f));
-    const auto theta = Float4::broadcast (twoPi) * (u - whole) - Float4::broadcast (juce::MathConstants<float>::pi);
-    const auto b = Float4::broadcast (4.0f / juce::MathConstants<float>::pi);
-    const auto c = Float4::broadcast (-4.0f / (juce::MathConstants<float>::pi * juce::MathConstants<float>::pi));
-    auto y = b * theta + c * theta * abs (theta);
-    y = Float4::broadcast (0.225f) * (y * abs (y) - y) + y;
-    return Float4::broadcast (0.0f) - y;
+#if WENDER_FLOAT4_SSE2 && (defined(__GNUC__) || defined(__clang__))
+    static const bool eight = __builtin_cpu_supports ("avx2") != 0;
+    return eight;
+#else
+    return false;
+#endif
 }
 
-inline Float4 clamp01 (Float4 x) noexcept { return min (Float4::broadcast (1.0f), max (Float4::broadcast (0.0f), x)); }
-
-/** A 0..1 value as 0..255. */
-inline Float4 toByteRange (Float4 v) noexcept
-{
-    return min (Float4::broadcast (255.0f), max (Float4::broadcast (0.0f), v * Float4::broadcast (255.0f)));
-}
-
-/** Shades the half-resolution field from the height grid and the glows, four pixels at a
-    time, into the shaded pixels. The glows' intensity and colour sums are made
-    here from their factors, in registers. */
+/** Shades the half-resolution field from the height grid and the glows into the shaded
+    pixels, eight at a time where the processor can. */
 void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float t)
 {
-    using F = Float4;
-    const auto slope = F::broadcast (-1.6f * 0.5f / k * 0.017f);
-    const auto cos45 = F::broadcast (std::cos (twoPi * 0.45f)), sin45 = F::broadcast (std::sin (twoPi * 0.45f));
-    const auto cos70 = F::broadcast (std::cos (twoPi * 0.7f)), sin70 = F::broadcast (std::sin (twoPi * 0.7f));
-    const auto drift = F::broadcast (0.02f * t);
-    const auto one = F::broadcast (1.0f), zero = F::broadcast (0.0f);
-
     s.shaded.resize ((size_t) (stride * (rows + 1)));
-
-    for (int r = 0; r < rows; ++r)
+    s.factors.resize (s.glowCount);
+    for (size_t g = 0; g < s.glowCount; ++g)
     {
-        const auto row = (size_t) (r * stride);
-        const auto* h0 = s.height.data() + row;
-        const auto* h1 = h0 + stride;
-        struct Reach
-        {
-            const float* across;
-            F down, weight, red, green, blue;
-        };
-        Reach reach[8];
-        int reaching = 0;
-        for (size_t g = 0; g < s.glowCount && reaching < 8; ++g)
-        {
-            const auto& glow = s.glows[g];
-            if (const auto down = glow.down[(size_t) r]; down > 0.0f)
-                reach[reaching++] = { glow.across.data(),      F::broadcast (down),       F::broadcast (glow.weight),
-                                      F::broadcast (glow.red), F::broadcast (glow.green), F::broadcast (glow.blue) };
-        }
-
-        auto* out = s.shaded.data() + row;
-
-        for (int c = 0; c < cols; c += 4)
-        {
-            const auto H = F::load (h0 + c);
-            auto nx = (F::load (h0 + c + 1) - H) * slope;
-            auto ny = (F::load (h1 + c) - H) * slope;
-            const auto nz = quickInverseRoot (one + nx * nx + ny * ny);
-            nx *= nz;
-            ny *= nz;
-
-            const auto p = nx * F::broadcast (0.3f) + H * F::broadcast (0.12f) - ny * F::broadcast (0.12f) + drift;
-            const auto cp = sinTurn (p + F::broadcast (0.25f)), sp1 = sinTurn (p);
-            auto br = F::broadcast (0.86f) + F::broadcast (0.16f) * cp;
-            auto bg = F::broadcast (0.3f) + F::broadcast (0.22f) * (cp * cos45 - sp1 * sin45);
-            auto bb = F::broadcast (0.62f) + F::broadcast (0.3f) * (cp * cos70 - sp1 * sin70);
-
-            auto I = zero, red = zero, green = zero, blue = zero;
-            for (int g = 0; g < reaching; ++g)
-            {
-                const auto& glow = reach[g];
-                const auto e = F::load (glow.across + c) * glow.down;
-                I += e * glow.weight;
-                red += e * glow.red;
-                green += e * glow.green;
-                blue += e * glow.blue;
-            }
-
-            const auto a =
-                F::select (I > F::broadcast (0.001f), min (I * F::broadcast (0.8f), F::broadcast (0.75f)), zero);
-            const auto inv = one / max (I, F::broadcast (0.001f));
-            br += a * (red * inv - br);
-            bg += a * (green * inv - bg);
-            bb += a * (blue * inv - bb);
-
-            const auto l = ny * F::broadcast (-0.55f) + nx * F::broadcast (-0.4f);
-            const auto diffuse = max (zero, l + F::broadcast (0.73f) * nz);
-            const auto sp = max (zero, (l + F::broadcast (1.73f) * nz) * F::broadcast (1.0f / 1.8588707f));
-            const auto sp2 = sp * sp;
-            const auto sp4 = sp2 * sp2;
-            const auto sp16 = (sp4 * sp4) * (sp4 * sp4);
-            const auto sp64 = (sp16 * sp16) * (sp16 * sp16);
-            const auto specular = F::broadcast (0.22f) * sp16 + F::broadcast (0.9f) * sp64 + F::broadcast (0.04f) * sp4;
-
-            const auto edge = clamp01 ((one - nz) * F::broadcast (7.0f));
-            const auto core = clamp01 ((I - F::broadcast (0.4f)) * F::broadcast (1.6f));
-            const auto body = clamp01 (F::broadcast (0.7f) * core * core
-                                       + F::broadcast (0.75f) * edge * sqrt (edge)
-                                             * (F::broadcast (0.75f) * diffuse + F::broadcast (0.25f)));
-            const auto ambient = F::broadcast (0.022f) * diffuse + F::broadcast (0.018f);
-            const auto gloss = F::broadcast (0.15f), white = F::broadcast (0.85f);
-
-            F::packRgb (toByteRange (br * body + ambient + specular * (gloss * br + white)),
-                        toByteRange (bg * body + F::broadcast (0.9f) * ambient + specular * (gloss * bg + white)),
-                        toByteRange (bb * body + F::broadcast (1.1f) * ambient + specular * (gloss * bb + white)),
-                        out + c);
-        }
+        const auto& glow = s.glows[g];
+        s.factors[g] = { glow.across.data(), glow.down.data(), glow.weight, glow.red, glow.green, glow.blue };
     }
+
+    ShadeJob job;
+    job.height = s.height.data();
+    job.out = s.shaded.data();
+    job.cols = cols;
+    job.rows = rows;
+    job.stride = stride;
+    job.k = k;
+    job.time = t;
+    job.glows = s.factors.data();
+    job.glowCount = s.glowCount;
+
+    if (! (hasEightLanes() && shadeFieldEight (job)))
+        shadeFieldFour (job);
 }
 
 /** One half-resolution row of 0x00rrggbb pixels enlarged across to the output's width, by
@@ -346,10 +271,50 @@ void lighten (std::uint32_t* line, int width, juce::uint32 alpha) noexcept
     }
 }
 
+/** Lays a row of the rim layer over the row: all of it in the top and bottom depth rows,
+    elsewhere only the depth pixels at either end; nothing inside the cuts. */
+void layRim (std::uint32_t* line, const std::uint32_t* rim, int y, int width, int height, int depth,
+             const std::vector<juce::Rectangle<int>>* cuts) noexcept
+{
+    const auto lay = [&] (int from, int to) {
+        // The cuts across this span of the row, by their left edge; the rest is laid.
+        std::array<juce::Range<int>, 12> gaps;
+        size_t count = 0;
+        if (cuts != nullptr)
+            for (const auto& cut : *cuts)
+                if (y >= cut.getY() && y < cut.getBottom() && cut.getX() < to && cut.getRight() > from
+                    && count < gaps.size())
+                {
+                    auto i = count++;
+                    for (; i > 0 && gaps[i - 1].getStart() > cut.getX(); --i)
+                        gaps[i] = gaps[i - 1];
+                    gaps[i] = { cut.getX(), cut.getRight() };
+                }
+
+        auto x = from;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (gaps[i].getStart() > x)
+                composite (line + x, rim + x, juce::jmin (gaps[i].getStart(), to) - x);
+            x = juce::jmax (x, gaps[i].getEnd());
+        }
+        if (x < to)
+            composite (line + x, rim + x, to - x);
+    };
+
+    if (y < depth || y >= height - depth)
+        lay (0, width);
+    else
+    {
+        lay (0, depth);
+        lay (width - depth, width);
+    }
+}
+
 /** Enlarges the shaded half-resolution planes into the RGB image: across by the column
     tables, then between two enlarged rows by the row tables, with the overlay laid on. */
 void enlargeField (FieldScratch& s, juce::Image& image, float width, float height, float scale, int cols, int rows,
-                   int stride, const juce::Image* overlay, float glassLight)
+                   int stride, const FieldLayers& layers)
 {
     const auto W = image.getWidth(), H = image.getHeight();
 
@@ -387,11 +352,17 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         return slot.data();
     };
 
-    const auto withOverlay = overlay != nullptr && overlay->isValid() && overlay->getWidth() == W
-                             && overlay->getHeight() == H && overlay->getFormat() == juce::Image::ARGB;
-    std::optional<juce::Image::BitmapData> over;
-    if (withOverlay)
-        over.emplace (*overlay, juce::Image::BitmapData::readOnly);
+    const auto fits = [&] (const juce::Image* layer) {
+        return layer != nullptr && layer->isValid() && layer->getWidth() == W && layer->getHeight() == H
+               && layer->getFormat() == juce::Image::ARGB;
+    };
+    std::optional<juce::Image::BitmapData> over, rim;
+    if (fits (layers.grid))
+        over.emplace (*layers.grid, juce::Image::BitmapData::readOnly);
+    if (fits (layers.rim))
+        rim.emplace (*layers.rim, juce::Image::BitmapData::readOnly);
+    const auto rimDepth = juce::jlimit (0, juce::jmin (W, H), layers.rimDepth);
+    const auto glassLight = layers.glassLight;
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     const auto packed = pixels.pixelStride == 3 && juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2;
@@ -436,13 +407,25 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 #endif
 
         if (over)
-            composite (line, reinterpret_cast<const std::uint32_t*> (over->getLinePointer (y)), W);
+        {
+            auto span = juce::Range<int> (0, W);
+            if (layers.gridRows != nullptr && (size_t) y < layers.gridRows->size())
+                span = (*layers.gridRows)[(size_t) y].getIntersectionWith (span);
+            if (! span.isEmpty())
+                composite (line + span.getStart(),
+                           reinterpret_cast<const std::uint32_t*> (over->getLinePointer (y)) + span.getStart(),
+                           span.getLength());
+        }
 
         // The glass's light from above: white fading out over the top 36 %.
         const auto light =
             juce::roundToInt (glassLight * 255.0f * (1.0f - ((float) y + 0.5f) / (0.36f * height * scale)));
         if (light > 0)
             lighten (line, W, (juce::uint32) light);
+
+        if (rim)
+            layRim (line, reinterpret_cast<const std::uint32_t*> (rim->getLinePointer (y)), y, W, H, rimDepth,
+                    layers.rimCuts);
 
         auto* out = pixels.getLinePointer (y);
         if (packed)
@@ -458,8 +441,33 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 
 } // namespace
 
+void shadeFieldFour (const ShadeJob& job) noexcept { detail::shadeField<Float4> (job); }
+
+void shadeDropRowFour (DropRow& row) noexcept { detail::shadeDropRow<Float4> (row); }
+
+void addDropWindowFour (const DropWindow& window) noexcept { detail::addDropWindow<Float4> (window); }
+
+void findRowSpans (const juce::Image& image, std::vector<juce::Range<int>>& rows)
+{
+    rows.assign ((size_t) image.getHeight(), {});
+    if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const std::uint32_t*> (pixels.getLinePointer (y));
+        int first = 0, last = image.getWidth();
+        while (first < last && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        rows[(size_t) y] = { first, last };
+    }
+}
+
 void renderLightField (juce::Image& image, float width, float height, float scale, float time,
-                       const std::vector<GlowSource>& sources, const juce::Image* overlay, float glassLight)
+                       const std::vector<GlowSource>& sources, const FieldLayers& layers)
 {
     // High powers of small specular terms fall into denormals, which cost a hundred
     // times a normal multiply: flush them.
@@ -476,7 +484,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     thread_local FieldScratch s;
     // Rows of the grids are padded so that four-wide loads past a row's end stay inside.
     const auto sc = cols + 1, sr = rows + 1;
-    const auto stride = ((sc + 3) & ~3) + 4;
+    const auto stride = ((sc + 7) & ~7) + 8;
     const auto n = (size_t) (stride * (sr + 1));
     s.height.assign (n, 0.0f);
 
@@ -541,24 +549,29 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     // on q alone and come from a table made once per paint.
     static_assert ((glowSteps + 8) % 4 == 0);
     s.ring.resize ((size_t) glowSteps + 8);
+    if (s.decay.size() != s.ring.size())
     {
-        // exp (-q) over equal steps of q is a geometric series; the sine four at a time.
+        // The same every paint: exp (-q), over equal steps of q a geometric series, and the
+        // rings' phase from the centre, 5 sqrt (q) in turns.
+        s.decay.resize (s.ring.size());
+        s.spread.resize (s.ring.size());
         const auto step = std::exp (-1.0 / (double) glowScale);
         auto e = 1.0;
-        for (auto& v : s.ring)
+        for (size_t i = 0; i < s.decay.size(); ++i)
         {
-            v = (float) e;
+            s.decay[i] = (float) e;
             e *= step;
+            s.spread[i] = 5.0f * std::sqrt ((float) i / glowScale) / twoPi;
         }
-
-        const auto toTurns = Float4::broadcast (1.0f / twoPi), phase = Float4::broadcast (-7.0f * t);
-        const auto five = Float4::broadcast (5.0f), half = Float4::broadcast (0.5f), base = Float4::broadcast (1.1f);
+    }
+    {
+        // The sine four at a time.
+        const auto phase = Float4::broadcast (-7.0f * t / twoPi);
+        const auto half = Float4::broadcast (0.5f), base = Float4::broadcast (1.1f);
         for (int i = 0; i < glowSteps + 8; i += 4)
         {
-            const float steps[4] = { (float) i, (float) (i + 1), (float) (i + 2), (float) (i + 3) };
-            const auto q = Float4::load (steps) / Float4::broadcast (glowScale);
-            const auto angle = (phase + five * sqrt (q)) * toTurns;
-            (Float4::load (s.ring.data() + i) * (half * sinTurn (angle) + base)).store (s.ring.data() + i);
+            const auto angle = phase + Float4::load (s.spread.data() + i);
+            (Float4::load (s.decay.data() + i) * (half * detail::sinTurn (angle) + base)).store (s.ring.data() + i);
         }
     }
 
@@ -642,11 +655,11 @@ void renderLightField (juce::Image& image, float width, float height, float scal
     }
 
     shadeField (s, cols, rows, stride, k, t);
-    enlargeField (s, image, width, height, scale, cols, rows, stride, overlay, glassLight);
+    enlargeField (s, image, width, height, scale, cols, rows, stride, layers);
 }
 
 void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPoint>& points,
-                 juce::Rectangle<float> area, juce::Colour colour, float shine)
+                 juce::Rectangle<float> area, juce::Colour colour, float shine, const DropShadow* shadow)
 {
     const auto q = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (points.empty() || area.isEmpty() || q <= 0.0f)
@@ -664,9 +677,10 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                          juce::jmax (rows, image.isValid() ? image.getHeight() : 0), false, juce::SoftwareImageType());
 
     thread_local DropScratch s;
+    const auto wide = hasEightLanes();
     // Rows padded so that four-wide steps past a point's window stay inside.
     const auto sc = cols + 1, sr = rows + 1;
-    const auto stride = ((sc + 3) & ~3) + 4;
+    const auto stride = ((sc + 7) & ~7) + 8;
     s.field.assign ((size_t) (stride * sr), 0.0f);
     s.dx2.resize ((size_t) stride);
 
@@ -686,23 +700,30 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
 
         // Each point reaches 3.5 radii; less its value out there, so the field meets its
         // window's edge at zero instead of stepping, which would draw the window's square
-        // into the drop's shading. Beyond that reach the sum below adds exact zeros, so the
-        // window may run on to a whole number of four-wide steps.
+        // into the drop's shading. Beyond that reach the sum adds exact zeros, so the window
+        // may run on.
         const auto rad2 = rad * rad;
         const auto edge = rad2 / (12.25f * rad2 + 0.5f);
-        const auto steps = (c1 - c0) / 4 + 1;
-        for (int c = c0; c < c0 + 4 * steps; ++c)
+        // The window runs on to a whole number of eight-wide steps for either width.
+        const auto end = c0 + 8 * ((c1 - c0) / 8 + 1);
+        for (int c = c0; c < end; ++c)
             s.dx2[(size_t) c] = juce::square (((float) c + 0.5f) / q + x - point.centre.x) + 0.5f;
 
-        const auto r2 = Float4::broadcast (rad2), e = Float4::broadcast (edge), zero = Float4::broadcast (0.0f);
-        for (int r = r0; r <= r1; ++r)
-        {
-            const auto dy2 = Float4::broadcast (juce::square (((float) r + 0.5f) / q + y - point.centre.y));
-            auto* f = s.field.data() + (size_t) (r * stride);
-            const auto* dx2 = s.dx2.data();
-            for (int c = c0; c < c0 + 4 * steps; c += 4)
-                (Float4::load (f + c) + max (zero, r2 / (Float4::load (dx2 + c) + dy2) - e)).store (f + c);
-        }
+        DropWindow window;
+        window.field = s.field.data();
+        window.dx2 = s.dx2.data();
+        window.stride = stride;
+        window.col0 = c0;
+        window.col1 = c1;
+        window.row0 = r0;
+        window.row1 = r1;
+        window.scale = q;
+        window.top = y;
+        window.centreY = point.centre.y;
+        window.rad2 = rad2;
+        window.edge = edge;
+        if (! (wide && addDropWindowEight (window)))
+            addDropWindowFour (window);
     }
 
     s.height.resize (s.field.size());
@@ -714,19 +735,79 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                 .store (s.height.data() + i);
     }
 
-    // Four pixels at a time; runs of four wholly outside the drop cost one compare.
+    // Four or eight pixels at a time; runs wholly outside the drop cost one compare.
     static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0,
                    "the drop's pixels are packed as 0xaarrggbb words");
     using F = Float4;
-    const auto kr = F::broadcast (colour.getFloatRed()), kg = F::broadcast (colour.getFloatGreen()),
-               kb = F::broadcast (colour.getFloatBlue());
-    const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), threshold = F::broadcast (0.82f);
-    const auto slope = F::broadcast (-9.0f * q), lit = F::broadcast (0.2f * shine);
-    const auto rimFall = F::broadcast (-9.0f / std::log (2.0f)), byte = F::broadcast (255.0f),
-               half = F::broadcast (0.5f);
+    const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), half = F::broadcast (0.5f);
     s.line.resize ((size_t) stride);
-    // The box of four-column runs that hold any of the drop: only that goes to the screen.
+    // The box of the runs that hold any of the drop or its shadow: only that goes to the
+    // screen.
     auto firstRow = rows, lastRow = -1, firstCol = cols, lastCol = -1;
+
+    // The shadow's ellipse and gradient in pixels of the image.
+    const auto toPixels = [&] (float ux, float uy) { return juce::Point<float> ((ux - x) * q, (uy - y) * q); };
+    int shadowRow0 = 0, shadowRow1 = -1, shadowCol0 = 0, shadowCol1 = -1;
+    juce::Point<float> ellipseCentre, gradientCentre;
+    float ea = 1.0f, eb = 1.0f, fade = 1.0f;
+    if (shadow != nullptr && shadow->radius > 0.0f)
+    {
+        const auto r = shadow->radius;
+        ellipseCentre = toPixels (shadow->centre.x, shadow->centre.y + 0.95f * r);
+        gradientCentre = toPixels (shadow->centre.x, shadow->centre.y + 0.9f * r);
+        ea = 1.6f * r * q;
+        eb = 0.6f * r * q;
+        fade = 1.0f / (1.6f * r * q);
+        shadowCol0 = juce::jmax (0, (int) std::floor (ellipseCentre.x - ea - 1.0f));
+        shadowCol1 = juce::jmin (cols - 1, (int) std::ceil (ellipseCentre.x + ea + 1.0f));
+        shadowRow0 = juce::jmax (0, (int) std::floor (ellipseCentre.y - eb - 1.0f));
+        shadowRow1 = juce::jmin (rows - 1, (int) std::ceil (ellipseCentre.y + eb + 1.0f));
+        if (shadowCol0 <= shadowCol1 && shadowRow0 <= shadowRow1)
+        {
+            firstRow = shadowRow0;
+            lastRow = shadowRow1;
+            firstCol = shadowCol0 & ~3;
+            lastCol = shadowCol1 | 3;
+        }
+    }
+    // Lays the shadow under the drop's pixels of row r, four at a time: black, so only the
+    // alpha grows.
+    const auto layShadow = [&] (int r, std::uint32_t* line) {
+        const auto py = (float) r + 0.5f;
+        const auto v = (py - ellipseCentre.y) / eb, gy = py - gradientCentre.y;
+        const auto v2 = F::broadcast (v * v), gv2 = F::broadcast (juce::square (v / eb)), gy2 = F::broadcast (gy * gy);
+        const auto invA = F::broadcast (1.0f / ea), invA2 = F::broadcast (1.0f / (ea * ea));
+        const auto cx = F::broadcast (ellipseCentre.x), gx = F::broadcast (gradientCentre.x);
+        const auto darkest = F::broadcast (89.0f), fadeV = F::broadcast (fade);
+        for (int c = shadowCol0; c <= shadowCol1; c += 4)
+        {
+            const float at[4] = { (float) c + 0.5f, (float) c + 1.5f, (float) c + 2.5f, (float) c + 3.5f };
+            const auto px = F::load (at);
+            const auto du = px - cx;
+            const auto u = du * invA;
+            const auto f2 = u * u + v2;
+            // Coverage from the distance to the outline in pixels, along the ellipse's
+            // gradient: (1 - f) f / |(u / a, v / b)|.
+            const auto f = sqrt (f2);
+            const auto grad = du * du * invA2 * invA2 + gv2;
+            const auto cover = F::select (
+                f > half,
+                detail::clamp01 (half + (one - f) * f * quickInverseRoot (max (grad, F::broadcast (1.0e-12f)))), one);
+            const auto dx = px - gx;
+            const auto level = darkest * max (zero, one - sqrt (dx * dx + gy2) * fadeV);
+            float add[4];
+            (cover * level + half).store (add);
+            for (int k = 0; k < 4 && c + k <= shadowCol1; ++k)
+            {
+                const auto amount = (std::uint32_t) add[k];
+                if (amount == 0)
+                    continue;
+                const auto d = line[c + k];
+                const auto a = d >> 24;
+                line[c + k] = (d & 0x00ffffffu) | ((a + (amount * (255u - a) + 127u) / 255u) << 24);
+            }
+        }
+    };
     const juce::Image::BitmapData pixels (image, 0, 0, cols, rows, juce::Image::BitmapData::writeOnly);
 
     for (int r = 0; r < rows; ++r)
@@ -735,40 +816,29 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
         const auto* height = s.height.data() + (size_t) (r * stride);
         auto* line = s.line.data();
 
-        for (int c = 0; c < cols; c += 4)
+        DropRow job;
+        job.field = field;
+        job.height = height;
+        job.out = line;
+        job.cols = cols;
+        job.stride = stride;
+        job.red = colour.getFloatRed();
+        job.green = colour.getFloatGreen();
+        job.blue = colour.getFloatBlue();
+        job.scale = q;
+        job.shine = shine;
+        if (! (wide && shadeDropRowEight (job)))
+            shadeDropRowFour (job);
+        if (job.firstCol <= job.lastCol)
         {
-            const auto F0 = F::load (field + c);
-            const auto inside = F0 > threshold;
-            if (! F::any (inside))
-            {
-                std::fill (line + c, line + c + 4, 0u);
-                continue;
-            }
-
             firstRow = juce::jmin (firstRow, r);
-            lastRow = r;
-            firstCol = juce::jmin (firstCol, c);
-            lastCol = juce::jmax (lastCol, c + 3);
-
-            const auto a = min (one, (F0 - threshold) * F::broadcast (1.0f / 0.3f));
-            const auto sm = F::select (inside, a * a * (F::broadcast (3.0f) - F::broadcast (2.0f) * a), zero);
-            const auto H = F::load (height + c);
-            const auto nx = (F::load (height + c + 1) - H) * slope;
-            const auto ny = (F::load (height + c + stride) - H) * slope;
-            const auto n = one / sqrt (nx * nx + ny * ny + one);
-            const auto l = F::broadcast (-0.45f) * nx * n - F::broadcast (0.6f) * ny * n;
-            const auto diffuse = max (zero, F::broadcast (0.66f) * n + l);
-            const auto sp = max (zero, (F::broadcast (1.66f) * n + l) * F::broadcast (1.0f / 1.8215653f));
-            const auto sp2 = sp * sp, sp4 = sp2 * sp2, sp8 = sp4 * sp4;
-            const auto sp16 = sp8 * sp8, sp32 = sp16 * sp16, sp64 = sp32 * sp32;
-            const auto specular = F::broadcast (1.2f) * sp64 + F::broadcast (0.1f) * sp8;
-            const auto light = (F::broadcast (0.3f) * H + F::broadcast (0.7f)) * (half * diffuse + half) + lit;
-            const auto rim = F::broadcast (0.35f) * exp2 (rimFall * H) * sm;
-            const auto alpha = (F::broadcast (0.18f) * H + F::broadcast (0.82f)) * sm;
-            const auto channel = [&] (F k) { return min (one, light * k + specular + rim) * alpha * byte + half; };
-
-            F::packArgb (alpha * byte + half, channel (kr), channel (kg), channel (kb), line + c);
+            lastRow = juce::jmax (lastRow, r);
+            firstCol = juce::jmin (firstCol, job.firstCol);
+            lastCol = juce::jmax (lastCol, job.lastCol);
         }
+
+        if (r >= shadowRow0 && r <= shadowRow1)
+            layShadow (r, line);
 
         std::memcpy (pixels.getLinePointer (r), line, (size_t) cols * sizeof (juce::uint32));
     }

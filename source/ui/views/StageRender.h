@@ -23,20 +23,49 @@ struct DropPoint
     float radius = 0.0f;
 };
 
+/** What is laid over the light field in its own pixels. Images are premultiplied ARGB of
+    the field image's pixel size; a missing one is left out. */
+struct FieldLayers
+{
+    /** Laid over the field first. */
+    const juce::Image* grid = nullptr;
+    /** For each of the grid's rows, the columns outside which it is clear: only those
+        are laid. All of each row when missing. */
+    const std::vector<juce::Range<int>>* gridRows = nullptr;
+    /** A glass's light from above: white of this opacity at the top, fading out over the
+        top 36 %, laid over the grid. */
+    float glassLight = 0.0f;
+    /** Laid over last, only within depth pixels of the image's edge (it holds nothing
+        further in) and not inside the cuts, which may overlap. */
+    const juce::Image* rim = nullptr;
+    int rimDepth = 0;
+    const std::vector<juce::Rectangle<int>>* rimCuts = nullptr;
+};
+
+/** For each row of a premultiplied ARGB image, the columns from its first to past its
+    last pixel that is not fully clear. */
+void findRowSpans (const juce::Image&, std::vector<juce::Range<int>>& rows);
+
 /** Renders the moving light field for a stage of the given size into an opaque RGB image
     of the stage at scale pixels per unit: shaded at half the stage's resolution, then
-    enlarged smoothly. The overlay, a premultiplied ARGB image of the same pixel size, is
-    laid over it when given, and over that a glass's light from above: white of the given
-    opacity at the top, fading out over the top 36 %. The image is made again only when
-    its size changes. At most eight sources light any one row. */
+    enlarged smoothly, with the layers laid on. The image is made again only when its size
+    changes. At most eight sources light any one row. */
 void renderLightField (juce::Image& image, float width, float height, float scale, float time,
-                       const std::vector<GlowSource>& sources, const juce::Image* overlay = nullptr,
-                       float glassLight = 0.0f);
+                       const std::vector<GlowSource>& sources, const FieldLayers& layers = {});
+
+/** A soft shadow under a drop of radius r centred at (x, y): the ellipse (x - 1.6r,
+    y + 0.35r, 3.2r, 1.2r) filled with black from alpha 0x59 at (x, y + 0.9r) fading out
+    at 1.6r from there. */
+struct DropShadow
+{
+    juce::Point<float> centre;
+    float radius = 0.0f;
+};
 
 /** Renders merged drop points as one glossy drop into the image, covering the area at
-    the display's resolution, and draws it there. Nothing when the area is empty. The image
-    only grows. */
+    the display's resolution, over its shadow when given (which must lie inside the area),
+    and draws it there. Nothing when the area is empty. The image only grows. */
 void renderDrop (juce::Graphics&, juce::Image& image, const std::vector<DropPoint>& points, juce::Rectangle<float> area,
-                 juce::Colour colour, float shine);
+                 juce::Colour colour, float shine, const DropShadow* shadow = nullptr);
 
 } // namespace wender::ui::stage

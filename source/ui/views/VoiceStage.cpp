@@ -39,6 +39,36 @@ int heldNotes (const WenderProcessor& p, int (&notes)[16]) noexcept
     return count;
 }
 
+/** The field's and the drops' clip: inside the screen's outline. */
+juce::Path glassClip (float w, float h)
+{
+    return roundedRectangle ({ 1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 5.0f);
+}
+
+/** How far in from the stage's edge the glass's rim reaches, in units: the inner rim
+    line's corner comes in furthest, to about 4.1. */
+constexpr float frameWidth = 5.0f;
+
+/** Draws a cached layer's parts along its edge, in whole pixels: strips of the given
+    depth and, at the corners, squares of the given side. The layer holds nothing
+    further in. */
+void drawEdge (juce::Graphics& g, const juce::Image& layer, float scale, float depth, float corner)
+{
+    const auto W = layer.getWidth(), H = layer.getHeight();
+    const auto d = juce::jmin ((int) std::ceil (depth * scale), W / 2, H / 2);
+    const auto c = juce::jmin ((int) std::ceil (corner * scale), W / 2, H / 2);
+    const juce::Rectangle<int> parts[] = { { 0, 0, c, c },         { W - c, 0, c, c },
+                                           { 0, H - c, c, c },     { W - c, H - c, c, c },
+                                           { c, 0, W - 2 * c, d }, { c, H - d, W - 2 * c, d },
+                                           { 0, c, d, H - 2 * c }, { W - d, c, d, H - 2 * c } };
+    for (const auto& part : parts)
+        if (! part.isEmpty())
+            g.drawImageTransformed (layer.getClippedImage (part),
+                                    juce::AffineTransform::scale (1.0f / scale)
+                                        .translated ((float) part.getX() / scale, (float) part.getY() / scale),
+                                    false);
+}
+
 float valueY (float v, float low, float high, float ph) noexcept { return top + ph - ((v - low) / (high - low)) * ph; }
 } // namespace
 
@@ -52,6 +82,8 @@ VoiceStage::VoiceStage (WenderProcessor& p)
     droplets.reserve (maxDroplets);
     sources.reserve (1 + numStageVoices);
     points.reserve (maxDroplets + 8);
+    for (auto& list : voicePoints)
+        list.reserve (maxDroplets + 8);
 
     for (int v = 0; v < numStageVoices; ++v)
     {
@@ -488,7 +520,40 @@ void VoiceStage::paintGrid (juce::Graphics& g, int m) const
     g.drawText (text, box, juce::Justification::centred, false);
 }
 
-void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bounds)
+juce::Rectangle<float> VoiceStage::gatherDrop (int i, juce::Rectangle<float> bounds)
+{
+    auto& list = voicePoints[(size_t) i];
+    list.clear();
+    if (! isOn (i))
+        return {};
+
+    const auto centre = voicePosition (i);
+    const auto r = dropRadius (i);
+    list.push_back ({ centre, 0.76f * r });
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto angle = (float) i + (float) k * 2.09f + ((float) k * 0.35f + 0.9f) * time;
+        const auto distance = r * (glow[i] * 0.34f + 0.12f);
+        list.push_back ({ centre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, 0.42f * r });
+    }
+    for (const auto& d : droplets)
+        if (d.voice == i)
+        {
+            const auto t = juce::jlimit (0.0f, 1.0f, d.life / d.maxLife);
+            list.push_back ({ d.position, t * t * (3.0f - 2.0f * t) * d.size });
+        }
+
+    juce::Rectangle<float> area;
+    for (const auto& p : list)
+    {
+        const auto side = 5.0f * p.radius;
+        const auto square = juce::Rectangle<float> (side, side).withCentre (p.centre);
+        area = area.isEmpty() ? square : area.getUnion (square);
+    }
+    return area.expanded (0.6f * r).getIntersection (bounds);
+}
+
+void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> area)
 {
     const auto centre = voicePosition (i);
     const auto x = centre.x, y = centre.y;
@@ -498,41 +563,13 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bo
 
     if (on)
     {
-        juce::ColourGradient shadow (juce::Colour (0x59000000), x, y + 0.9f * r, juce::Colours::transparentBlack,
-                                     x + 1.6f * r, y + 0.9f * r, true);
-        g.setGradientFill (shadow);
-        g.fillEllipse (x - 1.6f * r, y + 0.35f * r, 3.2f * r, 1.2f * r);
-
-        points.clear();
-        points.push_back ({ centre, 0.76f * r });
-        for (int k = 0; k < 3; ++k)
-        {
-            const auto angle = (float) i + (float) k * 2.09f + ((float) k * 0.35f + 0.9f) * time;
-            const auto distance = r * (glow[i] * 0.34f + 0.12f);
-            points.push_back (
-                { centre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, 0.42f * r });
-        }
-        for (const auto& d : droplets)
-            if (d.voice == i)
-            {
-                const auto t = juce::jlimit (0.0f, 1.0f, d.life / d.maxLife);
-                points.push_back ({ d.position, t * t * (3.0f - 2.0f * t) * d.size });
-            }
-
-        juce::Rectangle<float> area;
-        for (const auto& p : points)
-        {
-            const auto side = 5.0f * p.radius;
-            const auto square = juce::Rectangle<float> (side, side).withCentre (p.centre);
-            area = area.isEmpty() ? square : area.getUnion (square);
-        }
-        area = area.expanded (0.6f * r).getIntersection (bounds);
-
+        // The drop's area holds its shadow, which goes into the same image.
         if (! area.isEmpty())
         {
             const auto shine = glow[i] + 0.3f + (i == dragIndex ? 0.6f : (i == hoverIndex ? 0.35f : 0.0f));
-            stage::renderDrop (g, voiceImages[i], points, area, c.interpolatedWith (juce::Colours::white, 0.25f),
-                               shine);
+            const stage::DropShadow shadow { centre, r };
+            stage::renderDrop (g, voiceImages[i], voicePoints[(size_t) i], area,
+                               c.interpolatedWith (juce::Colours::white, 0.25f), shine, &shadow);
         }
     }
     else
@@ -560,7 +597,15 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> bo
     g.setColour (juce::Colour (0xa60b0503));
     g.fillRoundedRectangle (plate, 7.5f);
     g.setColour (c.interpolatedWith (juce::Colours::white, 0.3f).withAlpha ((juce::uint8) (on ? 230 : 102)));
-    g.drawRoundedRectangle (plate, 7.5f, 1.0f);
+    {
+        // The outline as the ring between two rounded rectangles: the same pixels as a
+        // stroke, at a fraction of the cost.
+        juce::Path outline;
+        outline.addRoundedRectangle (plate.expanded (0.5f), 8.0f);
+        outline.addRoundedRectangle (plate.reduced (0.5f), 7.0f);
+        outline.setUsingNonZeroWinding (false);
+        g.fillPath (outline);
+    }
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (on ? 242 : 140)));
     g.setFont (font);
     g.drawText (text, plate, juce::Justification::centred, false);
@@ -575,25 +620,70 @@ void VoiceStage::paint (juce::Graphics& g)
     const auto pw = plotWidth(), ph = plotHeight();
     const auto& pal = palette();
 
-    // The field covers everything inside the clip below: the well shows only in a ring
-    // around it, under the clip's soft edge.
-    {
+    // The screen's edge under the field (the well, showing only in a ring around the
+    // field, and its outline) and the glass's rim over everything are still: both are
+    // cached.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& under = frameUnder.prepare (pixelScale, getLocalBounds(), pal.dark ? 1 : 0, [&] (juce::Graphics& lg) {
         juce::Path well;
         well.addRoundedRectangle (S, 6.0f);
         if (w > 4.0f && h > 4.0f)
             well.addRoundedRectangle (S.reduced (2.0f), 4.0f);
         well.setUsingNonZeroWinding (false);
-        g.setColour (pal.well());
-        g.fillPath (well);
-    }
-    g.setColour (pal.shade().withAlpha ((juce::uint8) 0xe6));
-    g.drawRoundedRectangle (S, 6.0f, 1.0f);
-
-    const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (
-        roundedRectangle ({ 1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 5.0f));
+        lg.setColour (pal.well());
+        lg.fillPath (well);
+        lg.setColour (pal.shade().withAlpha ((juce::uint8) 0xe6));
+        lg.drawRoundedRectangle (S, 6.0f, 1.0f);
+    });
+    // The field covers all but the outer unit, and the corners.
+    drawEdge (g, under, pixelScale, 1.5f, 6.0f);
 
     const juce::Point<float> leadCentre (left + pw * 0.5f, valueY (0.0f, axis.low, axis.high, ph));
+    const auto R = leadGlow * 5.0f + 9.0f;
+    points.clear();
+    points.push_back ({ leadCentre, R * 0.75f });
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto angle = (float) j * 3.1f + ((float) j * 0.4f + 1.1f) * time;
+        const auto distance = R * (leadGlow * 0.3f + 0.1f);
+        points.push_back (
+            { leadCentre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, R * 0.42f });
+    }
+    const auto leadArea = juce::Rectangle<float> (5.0f * R, 5.0f * R).withCentre (leadCentre);
+
+    juce::Rectangle<float> voiceAreas[numStageVoices];
+    for (int i = 0; i < numStageVoices; ++i)
+        voiceAreas[i] = gatherDrop (i, S);
+
+    // The glass's rim is laid into the field's pixels too, except where a drop may reach
+    // it: there it is drawn over the drop afterwards. Either way the field's clip holds it.
+    const auto& rim = frameOver.prepare (pixelScale, getLocalBounds(), pal.dark ? 1 : 0, [&] (juce::Graphics& lg) {
+        drawBrassRim (lg, S, 6.0f);
+        lg.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x66));
+        lg.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, 1.5f));
+    });
+    const auto rimDepth =
+        juce::jmin ((int) std::ceil (frameWidth * pixelScale), rim.getWidth() / 2, rim.getHeight() / 2);
+    const auto inner = rim.getBounds().reduced (rimDepth);
+    // Kept apart, so that no pixel gets the rim twice.
+    juce::RectangleList<int> cuts;
+    const auto cut = [&] (juce::Rectangle<float> area) {
+        const auto pixels = (area * pixelScale).getSmallestIntegerContainer().getIntersection (rim.getBounds());
+        if (! pixels.isEmpty() && ! inner.contains (pixels))
+            cuts.add (pixels);
+    };
+    cut (leadArea);
+    for (const auto& area : voiceAreas)
+        cut (area);
+    // In the corners the clip's soft edge runs through the rim: drawn there after the
+    // field, the rim meets it as it always did.
+    for (const auto corner :
+         { juce::Point<float> (0.0f, 0.0f), { w - 6.0f, 0.0f }, { 0.0f, h - 6.0f }, { w - 6.0f, h - 6.0f } })
+        cut (juce::Rectangle<float> (corner.x, corner.y, 6.0f, 6.0f));
+    rimCuts.assign (cuts.begin(), cuts.end());
+
+    g.saveState();
+    g.reduceClipRegion (glassClip (w, h));
 
     sources.clear();
     sources.push_back ({ leadCentre, leadGlow * 1.6f + 0.5f, 90.0f, pal.pink });
@@ -606,7 +696,6 @@ void VoiceStage::paint (juce::Graphics& g)
     // resolution, so the whole stage goes to the screen as one unscaled copy.
     const auto key = (int) raw (keyValue), scale = (int) raw (scaleValue), voicing = (int) raw (voicingValue);
     const auto gridKey = (voicing * 1000000 + m * 100000 + key * 1000 + scale * 10) | (pal.dark ? 1 : 0);
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& gridImage =
         grid.prepare (pixelScale, getLocalBounds(), gridKey, [&] (juce::Graphics& lg) { paintGrid (lg, m); });
 
@@ -614,7 +703,19 @@ void VoiceStage::paint (juce::Graphics& g)
     {
         // The glass's light goes in here too, under the drops instead of over them: at
         // most 6 % white, too faint for the difference to show.
-        stage::renderLightField (fieldImage, w, h, pixelScale, time, sources, &gridImage, glassLight);
+        stage::FieldLayers layers;
+        if (grid.getRenderCount() != gridRowsRender)
+        {
+            stage::findRowSpans (gridImage, gridRows);
+            gridRowsRender = grid.getRenderCount();
+        }
+        layers.grid = &gridImage;
+        layers.gridRows = &gridRows;
+        layers.glassLight = glassLight;
+        layers.rim = &rim;
+        layers.rimDepth = rimDepth;
+        layers.rimCuts = &rimCuts;
+        stage::renderLightField (fieldImage, w, h, pixelScale, time, sources, layers);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.setOpacity (1.0f);
         g.drawImageTransformed (fieldImage, juce::AffineTransform::scale (1.0f / pixelScale), false);
@@ -622,18 +723,7 @@ void VoiceStage::paint (juce::Graphics& g)
 
     // The lead.
     {
-        const auto R = leadGlow * 5.0f + 9.0f;
-        points.clear();
-        points.push_back ({ leadCentre, R * 0.75f });
-        for (int j = 0; j < 2; ++j)
-        {
-            const auto angle = (float) j * 3.1f + ((float) j * 0.4f + 1.1f) * time;
-            const auto distance = R * (leadGlow * 0.3f + 0.1f);
-            points.push_back (
-                { leadCentre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, R * 0.42f });
-        }
-        stage::renderDrop (g, leadImage, points, juce::Rectangle<float> (5.0f * R, 5.0f * R).withCentre (leadCentre),
-                           pal.cream, leadGlow + 0.3f);
+        stage::renderDrop (g, leadImage, points, leadArea, pal.cream, leadGlow + 0.3f);
 
         const juce::Rectangle<float> plate (leadCentre.x - 20.0f, leadCentre.y + R + 5.5f, 40.0f, 13.0f);
         g.setColour (juce::Colour (0x990b0503));
@@ -644,12 +734,16 @@ void VoiceStage::paint (juce::Graphics& g)
     }
 
     for (int i = 0; i < numStageVoices; ++i)
-        paintVoice (g, i, S);
+        paintVoice (g, i, voiceAreas[i]);
 
-    // The glass as drawGlass draws it, its light already in the field.
-    drawBrassRim (g, S, 6.0f);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x66));
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, 1.5f));
+    // The rim where the field left it out.
+    for (const auto& pixels : rimCuts)
+        g.drawImageTransformed (
+            rim.getClippedImage (pixels),
+            juce::AffineTransform::scale (1.0f / pixelScale)
+                .translated ((float) pixels.getX() / pixelScale, (float) pixels.getY() / pixelScale),
+            false);
+    g.restoreState();
 }
 
 } // namespace wender::ui

@@ -85,7 +85,9 @@ private:
     bool isOn (int voice) const noexcept;
     std::array<float, 24> rawState() const noexcept;
     void paintGrid (juce::Graphics&, int mode) const;
-    void paintVoice (juce::Graphics&, int voice, juce::Rectangle<float> bounds);
+    /** Gathers an on voice's drop points and returns the area its drop is rendered over. */
+    juce::Rectangle<float> gatherDrop (int voice, juce::Rectangle<float> bounds);
+    void paintVoice (juce::Graphics&, int voice, juce::Rectangle<float> area);
 
     WenderProcessor& processor;
     std::vector<Droplet> droplets;
@@ -101,6 +103,8 @@ private:
     juce::Image leadImage;
     juce::Image fieldImage;
     LayerCache grid;
+    // The screen's edge under the field and the glass's rim over the drops.
+    LayerCache frameUnder, frameOver;
     juce::Random random { 7 };
 
     // What a drag began, so it ends exactly that whatever the mode does meanwhile.
@@ -130,6 +134,12 @@ private:
 
     std::vector<stage::GlowSource> sources;
     std::vector<stage::DropPoint> points;
+    std::array<std::vector<stage::DropPoint>, 4> voicePoints;
+    // Where each row of the grid layer holds anything, as of its render.
+    std::vector<juce::Range<int>> gridRows;
+    int gridRowsRender = -1;
+    // Pixel areas where a drop may cover the rim: the rim goes on there after the drops.
+    std::vector<juce::Rectangle<int>> rimCuts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceStage)
 };
