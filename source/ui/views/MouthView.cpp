@@ -358,8 +358,20 @@ void MouthView::paint (juce::Graphics& g)
 
         drawChartMarks (g, l.chart(), chartState());
         drawReadout (g, l.readoutInner(), readout());
-        phosphor::drawSegmentMeterLevel (g, l.meter (0), vowelStream.level);
-        phosphor::drawSegmentMeterLevel (g, l.meter (1), consonantStream.level);
+        for (int m = 0; m < 2; ++m)
+        {
+            const auto level = (m == 0 ? vowelStream : consonantStream).level;
+            const auto lit = juce::jlimit (0, phosphor::numSegments, phosphor::litSegments (level));
+            if (lit == 0)
+                continue;
+
+            const auto column = l.meter (m);
+            const auto area = column.expanded (3.0f).getSmallestIntegerContainer();
+            meterLayers[(size_t) m][(size_t) lit].draw (g, area, 0, [&] (juce::Graphics& lg) {
+                lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+                phosphor::drawSegmentMeterLevel (lg, column, level);
+            });
+        }
     }
 
     drawIn (blendedRegion, [&] { overlay.draw (g, getLocalBounds(), 0, paintOverlay); });

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "MouthHead.h"
+#include "Phosphor.h"
 #include "VowelChart.h"
 #include "ui/look/LayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -110,6 +112,8 @@ private:
     LayerCache solidScreen;   // the screen again, without alpha: copied, not blended
     LayerCache solidFinished; // the screen under the overlay, for where nothing moves
     StillHeadLayers stillHead;
+    // Each meter at every count of lit segments, drawn once: a meter moves by whole segments.
+    std::array<std::array<LayerCache, phosphor::numSegments + 1>, 2> meterLayers;
     float shimmer = 0.0f;
     Stream vowelStream, consonantStream;
 
