@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 using wender::ui::MouthView;
 
@@ -494,93 +493,4 @@ TEST (MouthView, SolidAreaIsOpaqueEverywhere)
             EXPECT_GT (seen, 0) << size.toString() << " at " << scale;
             EXPECT_EQ (clear, 0) << size.toString() << " at " << scale;
         }
-}
-
-namespace
-{
-/** Counts the pixels that differ between two pictures, inside and outside an area given
-    in the view's units; pixels the area's edge cuts count as inside. */
-struct Changes
-{
-    int inside = 0, outside = 0;
-};
-
-Changes changesBetween (const juce::Image& a, const juce::Image& b, const juce::RectangleList<int>& area, float scale)
-{
-    juce::RectangleList<int> pixels;
-    for (const auto& r : area)
-        pixels.add ((r.toFloat() * scale).getSmallestIntegerContainer());
-
-    Changes changes;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                ++(pixels.containsPoint ({ x, y }) ? changes.inside : changes.outside);
-    return changes;
-}
-} // namespace
-
-TEST (MouthView, NothingChangesOutsideTheMovingArea)
-{
-    // Every state the view shows against the view at rest: the head, chart marks, readout
-    // and both meters all move, and none of them may reach past the area.
-    const std::function<void (WenderProcessor&)> states[] = {
-        [] (WenderProcessor& p) { displayfeed::singVowel (p, 0); },
-        [] (WenderProcessor& p) { displayfeed::singVowel (p, 2); },
-        [] (WenderProcessor& p) {
-            displayfeed::singVowel (p, 4);
-            displayfeed::consonant (p, 1.0f);
-        },
-        [] (WenderProcessor& p) {
-            displayfeed::sing (p, 0, 240.0, 2600.0, 1.0f);
-            displayfeed::consonant (p, 1.0f);
-        },
-        [] (WenderProcessor& p) { displayfeed::sing (p, 3, 900.0, 700.0, 1.0f); },
-    };
-
-    for (const auto size : { juce::Point<int> (290, 429), { 420, 300 } })
-        for (const auto scale : { 1.0f, 2.0f })
-        {
-            MouthRig rig;
-            rig.view.setSize (size.x, size.y);
-            displayfeed::silence (rig.processor);
-            rig.ticks (40);
-            const auto rest = rig.view.createComponentSnapshot (rig.view.getLocalBounds(), true, scale);
-            const auto area = rig.view.movingArea();
-
-            for (const auto& state : states)
-            {
-                state (rig.processor);
-                rig.ticks (30);
-                const auto changes = changesBetween (
-                    rest, rig.view.createComponentSnapshot (rig.view.getLocalBounds(), true, scale), area, scale);
-                EXPECT_GT (changes.inside, 0) << size.toString() << " at " << scale;
-                EXPECT_EQ (changes.outside, 0) << size.toString() << " at " << scale;
-            }
-        }
-}
-
-TEST (MouthView, AResizedViewPaintsAsANewOne)
-{
-    // The still parts are kept as pictures: after a resize they must be made again.
-    for (const auto scale : { 1.0f, 2.0f })
-    {
-        MouthRig resized;
-        displayfeed::silence (resized.processor);
-        resized.ticks (5);
-        resized.view.createComponentSnapshot (resized.view.getLocalBounds(), true, scale);
-        resized.view.setSize (350, 300);
-
-        MouthRig fresh;
-        fresh.view.setSize (350, 300);
-        displayfeed::silence (fresh.processor);
-
-        const auto picture = [scale] (MouthRig& rig) {
-            rig.ticks (40);
-            return rig.view.createComponentSnapshot (rig.view.getLocalBounds(), true, scale);
-        };
-        // The head may blink on one and not the other: compare what stays still.
-        const auto changes = changesBetween (picture (resized), picture (fresh), resized.view.movingArea(), scale);
-        EXPECT_EQ (changes.outside, 0) << "at " << scale;
-    }
 }

@@ -332,8 +332,6 @@ void fillSilhouette (juce::Graphics& g, const HeadFrame& f)
 }
 } // namespace
 
-juce::Rectangle<int> headBounds (juce::Rectangle<float> area) { return headClip (area); }
-
 void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose)
 {
     const juce::Graphics::ScopedSaveState state (g);

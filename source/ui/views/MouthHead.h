@@ -26,9 +26,6 @@ struct HeadPose
     brow, mouth, the tube into the mouth and the sound waves. */
 void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&);
 
-/** Everything the head draws lies inside this, for the given head area. */
-juce::Rectangle<int> headBounds (juce::Rectangle<float> area);
-
 /** The head's still lines (most of the outline, hair, ear and neck) drawn at the head
     levels 0.75, 0.8, ... 1: the head's level moves with the voice, the lines do not. */
 inline constexpr int numStillLevels = 6;

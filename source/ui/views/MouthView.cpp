@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace wender::ui
 {
@@ -116,8 +115,6 @@ MouthView::MouthView (WenderProcessor& p)
     trail.reserve (maxTrail + 1);
     vowelStream.particles.reserve (128);
     consonantStream.particles.reserve (128);
-    solidScreen.setOpaque (true);
-    solidFinished.setOpaque (true);
 }
 
 MouthView::~MouthView() = default;
@@ -255,93 +252,25 @@ ChartState MouthView::chartState() const noexcept
 
 Readout MouthView::readout() const { return makeReadout (isSinging(), vowel, shownF1, shownF2); }
 
-juce::RectangleList<int> MouthView::movingArea() const
-{
-    return movingArea (Layout::of ((float) getWidth(), (float) getHeight()));
-}
-
-juce::RectangleList<int> MouthView::movingArea (const Layout& l) const
-{
-    juce::RectangleList<int> area;
-    area.add (headBounds (l.head));
-    // The strip's chart marks with the position's halo and the readout's glowing text.
-    area.add (juce::Rectangle<float> (l.content.getX() - 4.0f, l.stripTop - 16.0f, l.headWidth + 8.0f, l.strip + 24.0f)
-                  .getSmallestIntegerContainer());
-    area.add (l.meter (0).getUnion (l.meter (1)).expanded (3.0f).getSmallestIntegerContainer());
-    area.clipTo (l.screen.getSmallestIntegerContainer());
-    return area;
-}
-
 void MouthView::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
-    const auto solid = solidArea();
-    const auto moving = movingArea (l);
 
     // The screen and every still part of the strip: chart frame, readout box and the
     // meters' unlit segments. None of them meets the head, so drawing them first
     // gives the same picture.
-    const auto paintStill = [&] (juce::Graphics& lg) {
+    layer.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) {
         paintScreen (lg, bounds, l.screen);
         drawChartFrame (lg, l.chart());
         drawReadoutBox (lg, l.readoutBox());
         phosphor::drawSegmentMeterBase (lg, l.meter (0), "V");
         phosphor::drawSegmentMeterBase (lg, l.meter (1), "C");
-    };
-
-    // Scan lines, vignette, glare and rim lie over everything but never move.
-    const auto paintOverlay = [&] (juce::Graphics& lg) {
-        {
-            const juce::Graphics::ScopedSaveState state (lg);
-            lg.reduceClipRegion (roundedRectangle (l.screen, 16.0f));
-            paintScreenOverlay (lg, l.screen);
-        }
-        drawBrassRim (lg, bounds, screenCorner);
-    };
-
-    // Blending a whole-view image is most of a tick, copying one without alpha almost
-    // nothing: where nothing moves the finished screen is copied, where something does
-    // the bare screen is, and only there and at the see-through edges is the overlay blended.
-    auto finishedRegion = solid;
-    finishedRegion.subtract (moving);
-    auto screenRegion = moving;
-    screenRegion.clipTo (solid);
-    juce::RectangleList<int> edgeRegion (getLocalBounds());
-    edgeRegion.subtract (solid);
-    auto blendedRegion = edgeRegion;
-    blendedRegion.add (moving);
-
-    // One rectangle at a time: the renderer clips an image to a list of rectangles by
-    // cutting a table of the whole image, which costs more than the copy.
-    const auto drawIn = [&g] (const juce::RectangleList<int>& region, const std::function<void()>& drawLayer) {
-        for (const auto& r : region)
-        {
-            const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (r);
-            if (! g.isClipEmpty())
-                drawLayer();
-        }
-    };
-
-    drawIn (finishedRegion, [&] {
-        solidFinished.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) {
-            lg.fillAll (juce::Colours::black);
-            paintStill (lg);
-            paintOverlay (lg);
-        });
     });
-    drawIn (screenRegion, [&] {
-        solidScreen.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) {
-            lg.fillAll (juce::Colours::black);
-            paintStill (lg);
-        });
-    });
-    drawIn (edgeRegion, [&] { layer.draw (g, getLocalBounds(), 0, paintStill); });
 
     {
-        // Everything that moves stays inside the moving area, so the screen's rectangle clips
-        // it the same, and a single rectangle keeps every fill on the renderer's fast path.
+        // Nothing that moves comes near the screen's rounded corners: a rectangular clip
+        // gives the same picture and keeps every fill on the renderer's fast path.
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (l.screen.getSmallestIntegerContainer());
 
@@ -374,7 +303,15 @@ void MouthView::paint (juce::Graphics& g)
         }
     }
 
-    drawIn (blendedRegion, [&] { overlay.draw (g, getLocalBounds(), 0, paintOverlay); });
+    // Scan lines, vignette, glare and rim lie over everything but never move.
+    overlay.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) {
+        {
+            const juce::Graphics::ScopedSaveState state (lg);
+            lg.reduceClipRegion (roundedRectangle (l.screen, 16.0f));
+            paintScreenOverlay (lg, l.screen);
+        }
+        drawBrassRim (lg, bounds, screenCorner);
+    });
 }
 
 } // namespace wender::ui

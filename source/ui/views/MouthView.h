@@ -82,13 +82,7 @@ public:
         view's coordinates: nothing beneath needs painting there. */
     juce::RectangleList<int> solidArea() const;
 
-    /** Where anything that moves is drawn, in the view's coordinates: outside it the
-        picture is the same on every tick. */
-    juce::RectangleList<int> movingArea() const;
-
 private:
-    juce::RectangleList<int> movingArea (const Layout&) const;
-
     bool enhanceIsOn() const;
     void stepStream (Stream&, float glow);
     bool wantsRepaint() const noexcept;
@@ -109,8 +103,6 @@ private:
     juce::Random random;
     LayerCache layer;
     LayerCache overlay;
-    LayerCache solidScreen;   // the screen again, without alpha: copied, not blended
-    LayerCache solidFinished; // the screen under the overlay, for where nothing moves
     StillHeadLayers stillHead;
     // Each meter at every count of lit segments, drawn once: a meter moves by whole segments.
     std::array<std::array<LayerCache, phosphor::numSegments + 1>, 2> meterLayers;
