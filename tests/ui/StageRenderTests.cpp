@@ -359,3 +359,85 @@ TEST (StageRender, EightLaneDropFieldMatchesFourLane)
     EXPECT_EQ (four, eight);
     EXPECT_GT (*std::max_element (four.begin(), four.end()), 10.0f); // the points are in it
 }
+
+TEST (StageRender, EightLaneRowMixMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    juce::Random random (17);
+    for (const auto width : { 1, 9, 77, 634 })
+    {
+        // Enlarged rows as the renderer keeps them: blue, green, red at sixteen times a
+        // byte (up to 4080), the fourth lane empty, padded to whole steps of eight.
+        const auto padded = (size_t) ((width + 7) / 8 * 8);
+        std::vector<std::uint16_t> top (4 * padded, 0), bottom = top;
+        for (size_t i = 0; i < 4 * (size_t) width; ++i)
+            if (i % 4 != 3)
+            {
+                top[i] = (std::uint16_t) random.nextInt (4081);
+                bottom[i] = (std::uint16_t) random.nextInt (4081);
+            }
+
+        for (const auto weight : { 0, 1, 3000, 4096, 8191, 8192 })
+        {
+            std::vector<std::uint32_t> four (padded, 0u), eight (padded, 0u);
+            stage::mixRowsFour (top.data(), bottom.data(), weight, four.data(), width);
+            if (! stage::mixRowsEight (top.data(), bottom.data(), weight, eight.data(), width))
+                GTEST_SKIP() << "this build has no eight-lane mixing";
+
+            int largest = 0, wrong = 0;
+            for (size_t x = 0; x < (size_t) width; ++x)
+            {
+                wrong += four[x] == eight[x] ? 0 : 1;
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    // The exact mix, rounded to a byte: within one of the four-lane result.
+                    const auto t = (double) top[4 * x + (size_t) ch], b = (double) bottom[4 * x + (size_t) ch];
+                    const auto exact = (t + (b - t) * weight / 8192.0) / 16.0;
+                    largest = juce::jmax (largest,
+                                          std::abs ((int) ((four[x] >> (8 * ch)) & 0xffu) - juce::roundToInt (exact)));
+                }
+                EXPECT_EQ (four[x] >> 24, 0u);
+            }
+            EXPECT_EQ (wrong, 0) << "width " << width << ", weight " << weight;
+            EXPECT_LE (largest, 1) << "width " << width << ", weight " << weight;
+        }
+    }
+}
+
+TEST (StageRender, EightLaneRowPackingMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    juce::Random random (23);
+    for (const auto width : { 1, 7, 9, 10, 11, 17, 77, 634 })
+    {
+        // Pixels with their top bytes set, which must not reach the output.
+        std::vector<std::uint32_t> line ((size_t) width);
+        for (auto& pixel : line)
+            pixel = (std::uint32_t) random.nextInt();
+
+        // Marked bytes past the row's end catch a write beyond it.
+        const auto size = 3 * (size_t) width;
+        std::vector<std::uint8_t> four (size + 32, 0xab), eight = four;
+        stage::packRowFour (line.data(), four.data(), width);
+        if (! stage::packRowEight (line.data(), eight.data(), width))
+            GTEST_SKIP() << "this build has no eight-lane packing";
+
+        for (const auto* out : { &four, &eight })
+        {
+            int wrong = 0;
+            for (size_t x = 0; x < (size_t) width; ++x)
+                for (size_t ch = 0; ch < 3; ++ch)
+                    wrong += (*out)[3 * x + ch] == (std::uint8_t) (line[x] >> (8 * ch)) ? 0 : 1;
+            EXPECT_EQ (wrong, 0) << "width " << width;
+            EXPECT_TRUE (std::all_of (out->begin() + (std::ptrdiff_t) size, out->end(),
+                                      [] (std::uint8_t b) { return b == 0xab; }))
+                << "width " << width;
+        }
+    }
+}

@@ -217,6 +217,36 @@ void composite (std::uint32_t* line, const std::uint32_t* over, int width) noexc
     }
 }
 
+/** Mixes two enlarged rows into a line, four pixels at a time where SSE2 is there. */
+void mixRows (const std::uint16_t* top, const std::uint16_t* bottom, int G, std::uint32_t* line, int W) noexcept
+{
+#if WENDER_FLOAT4_SSE2
+    const auto weight = _mm_set1_epi16 ((short) G), half = _mm_set1_epi16 (8);
+    const auto mix = [&] (const std::uint16_t* t, const std::uint16_t* b) {
+        const auto t0 = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (t));
+        const auto d = _mm_slli_epi16 (_mm_sub_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (b)), t0), 3);
+        return _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (t0, _mm_mulhi_epi16 (d, weight)), half), 4);
+    };
+    for (int x = 0; x < W; x += 4)
+    {
+        const auto at = (size_t) (4 * x);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x),
+                          _mm_packus_epi16 (mix (top + at, bottom + at), mix (top + at + 8, bottom + at + 8)));
+    }
+#else
+    for (int x = 0; x < W; ++x)
+    {
+        std::uint32_t pixel = 0;
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            const auto t = (int) top[4 * x + ch], d = (int) bottom[4 * x + ch] - t;
+            pixel |= (std::uint32_t) ((t + ((d * 8 * G) >> 16) + 8) >> 4) << (8 * ch);
+        }
+        line[x] = pixel;
+    }
+#endif
+}
+
 /** Writes a row of 0x00rrggbb pixels as three bytes each (blue first). */
 void packRow (const std::uint32_t* line, juce::uint8* out, int width) noexcept
 {
@@ -340,7 +370,7 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
     for (auto& slot : s.wide)
         slot.resize (4 * ((size_t) W + 16));
     s.wideRow[0] = s.wideRow[1] = -1;
-    s.line.resize ((size_t) W + 4);
+    s.line.resize ((size_t) W + 8);
 
     const auto wideRow = [&] (int j) -> const std::uint16_t* {
         auto& slot = s.wide[j & 1];
@@ -367,6 +397,7 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     const auto packed = pixels.pixelStride == 3 && juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2;
     auto* line = s.line.data();
+    const auto wide = hasEightLanes();
 
     for (int y = 0; y < H; ++y)
     {
@@ -377,34 +408,8 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         const auto* bottom = wideRow (j + 1);
         // Between the two rows in 8192ths; the result rounded back to bytes.
         const auto G = juce::roundToInt (g * 8192.0f);
-#if WENDER_FLOAT4_SSE2
-        {
-            const auto weight = _mm_set1_epi16 ((short) G), half = _mm_set1_epi16 (8);
-            const auto mix = [&] (const std::uint16_t* t, const std::uint16_t* b) {
-                const auto t0 = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (t));
-                const auto d =
-                    _mm_slli_epi16 (_mm_sub_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (b)), t0), 3);
-                return _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (t0, _mm_mulhi_epi16 (d, weight)), half), 4);
-            };
-            for (int x = 0; x < W; x += 4)
-            {
-                const auto at = (size_t) (4 * x);
-                _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x),
-                                  _mm_packus_epi16 (mix (top + at, bottom + at), mix (top + at + 8, bottom + at + 8)));
-            }
-        }
-#else
-        for (int x = 0; x < W; ++x)
-        {
-            std::uint32_t pixel = 0;
-            for (int ch = 0; ch < 3; ++ch)
-            {
-                const auto t = (int) top[4 * x + ch], d = (int) bottom[4 * x + ch] - t;
-                pixel |= (std::uint32_t) ((t + ((d * 8 * G) >> 16) + 8) >> 4) << (8 * ch);
-            }
-            line[x] = pixel;
-        }
-#endif
+        if (! (wide && mixRowsEight (top, bottom, G, line, W)))
+            mixRowsFour (top, bottom, G, line, W);
 
         if (over)
         {
@@ -429,7 +434,10 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 
         auto* out = pixels.getLinePointer (y);
         if (packed)
-            packRow (line, out, W);
+        {
+            if (! (wide && packRowEight (line, out, W)))
+                packRow (line, out, W);
+        }
         else
         {
             for (int x = 0; x < W; ++x)
@@ -442,6 +450,14 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 } // namespace
 
 void shadeFieldFour (const ShadeJob& job) noexcept { detail::shadeField<Float4> (job); }
+
+void mixRowsFour (const std::uint16_t* top, const std::uint16_t* bottom, int weight, std::uint32_t* line,
+                  int width) noexcept
+{
+    mixRows (top, bottom, weight, line, width);
+}
+
+void packRowFour (const std::uint32_t* line, std::uint8_t* out, int width) noexcept { packRow (line, out, width); }
 
 void shadeDropRowFour (DropRow& row) noexcept { detail::shadeDropRow<Float4> (row); }
 
