@@ -86,6 +86,22 @@ void packRowFour (const std::uint32_t* line, std::uint8_t* out, int width) noexc
 /** As shadeFieldEight. */
 bool packRowEight (const std::uint32_t* line, std::uint8_t* out, int width) noexcept;
 
+/** One row's share of a glow's outward rings: each column from first to last (both
+    included) of the height row gains strength times the ring table's entry at
+    (qx[column] + qy) * scale, rounded. */
+struct RingRow
+{
+    float* height = nullptr;
+    const float* qx = nullptr;
+    const float* ring = nullptr;
+    int first = 0, last = -1;
+    float qy = 0.0f, strength = 0.0f, scale = 1.0f;
+};
+
+void addRingRowFour (const RingRow&) noexcept;
+/** As shadeFieldEight. */
+bool addRingRowEight (const RingRow&) noexcept;
+
 namespace detail
 {
 /** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */

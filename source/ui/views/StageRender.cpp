@@ -247,6 +247,32 @@ void mixRows (const std::uint16_t* top, const std::uint16_t* bottom, int G, std:
 #endif
 }
 
+/** Adds a row's rings, four look-ups at a time where SSE2 is there. */
+void addRingRow (const RingRow& row) noexcept
+{
+    auto* h = row.height;
+    const auto* qx = row.qx;
+    const auto* ring = row.ring;
+    const auto qy = row.qy, strength = row.strength, scale = row.scale;
+    int c = row.first;
+#if WENDER_FLOAT4_SSE2
+    // With the scalar loop's arithmetic.
+    const auto qyv = _mm_set1_ps (qy), scalev = _mm_set1_ps (scale), halfv = _mm_set1_ps (0.5f);
+    const auto strengthv = _mm_set1_ps (strength);
+    alignas (16) juce::int32 at[4];
+    for (; c + 4 <= row.last + 1; c += 4)
+    {
+        const auto q = _mm_add_ps (_mm_loadu_ps (qx + c), qyv);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at),
+                         _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (q, scalev), halfv)));
+        const auto v = _mm_setr_ps (ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
+        _mm_storeu_ps (h + c, _mm_add_ps (_mm_loadu_ps (h + c), _mm_mul_ps (strengthv, v)));
+    }
+#endif
+    for (; c <= row.last; ++c)
+        h[c] += strength * ring[(int) ((qx[c] + qy) * scale + 0.5f)];
+}
+
 /** Writes a row of 0x00rrggbb pixels as three bytes each (blue first). */
 void packRow (const std::uint32_t* line, juce::uint8* out, int width) noexcept
 {
@@ -457,6 +483,8 @@ void mixRowsFour (const std::uint16_t* top, const std::uint16_t* bottom, int wei
     mixRows (top, bottom, weight, line, width);
 }
 
+void addRingRowFour (const RingRow& row) noexcept { addRingRow (row); }
+
 void packRowFour (const std::uint32_t* line, std::uint8_t* out, int width) noexcept { packRow (line, out, width); }
 
 void shadeDropRowFour (DropRow& row) noexcept { detail::shadeDropRow<Float4> (row); }
@@ -593,6 +621,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
 
     s.qx.resize ((size_t) sc);
     s.glowCount = 0;
+    const auto wide = hasEightLanes();
 
     for (const auto& source : sources)
     {
@@ -643,30 +672,19 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             const auto half = R * std::sqrt (ringReach - qy);
             const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
             const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
-            const auto row = (size_t) (r * stride);
-            auto* h = s.height.data() + row;
-            const auto* qx = s.qx.data();
-            const auto* ring = s.ring.data();
-            const auto strength = source.strength;
             // q stays within the reach (at most 9) here, give or take rounding, which the table's spare
             // entries cover.
-            int c = ca;
-#if WENDER_FLOAT4_SSE2
-            // Four look-ups at a time, with the scalar loop's arithmetic.
-            const auto qyv = _mm_set1_ps (qy), scalev = _mm_set1_ps (glowScale), halfv = _mm_set1_ps (0.5f);
-            const auto strengthv = _mm_set1_ps (strength);
-            alignas (16) juce::int32 at[4];
-            for (; c + 4 <= cz + 1; c += 4)
-            {
-                const auto q = _mm_add_ps (_mm_loadu_ps (qx + c), qyv);
-                _mm_store_si128 (reinterpret_cast<__m128i*> (at),
-                                 _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (q, scalev), halfv)));
-                const auto v = _mm_setr_ps (ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
-                _mm_storeu_ps (h + c, _mm_add_ps (_mm_loadu_ps (h + c), _mm_mul_ps (strengthv, v)));
-            }
-#endif
-            for (; c <= cz; ++c)
-                h[c] += strength * ring[(int) ((qx[c] + qy) * glowScale + 0.5f)];
+            RingRow ringRow;
+            ringRow.height = s.height.data() + (size_t) (r * stride);
+            ringRow.qx = s.qx.data();
+            ringRow.ring = s.ring.data();
+            ringRow.first = ca;
+            ringRow.last = cz;
+            ringRow.qy = qy;
+            ringRow.strength = source.strength;
+            ringRow.scale = glowScale;
+            if (! (wide && addRingRowEight (ringRow)))
+                addRingRowFour (ringRow);
         }
     }
 
