@@ -486,3 +486,45 @@ TEST (StageRender, EightLaneRingsMatchFourLane)
         EXPECT_EQ (eight, expected) << first << ".." << last;
     }
 }
+
+TEST (StageRender, EightLaneLayingMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    juce::Random random (41);
+    for (const auto width : { 9, 15, 16, 23, 77, 634 })
+    {
+        // A premultiplied layer with clear stretches (which leave the row as it is), faint
+        // and opaque pixels, over a bright row, so the sums reach the top of a byte.
+        std::vector<std::uint32_t> over ((size_t) width), line ((size_t) width);
+        for (int x = 0; x < width; ++x)
+        {
+            const auto clear = (x / 9) % 3 == 1;
+            const auto alpha = clear ? 0u : (std::uint32_t) random.nextInt (256);
+            const auto channel = [&] { return alpha == 0 ? 0u : (std::uint32_t) random.nextInt ((int) alpha + 1); };
+            over[(size_t) x] = (alpha << 24) | (channel() << 16) | (channel() << 8) | channel();
+            line[(size_t) x] = (std::uint32_t) random.nextInt (0x1000000) | 0x00c0c0c0u;
+        }
+
+        auto four = line, eight = line;
+        stage::compositeFour (four.data(), over.data(), width);
+        if (! stage::compositeEight (eight.data(), over.data(), width))
+            GTEST_SKIP() << "this build has no eight-lane laying";
+
+        // The top bytes of the opaque rows mean nothing.
+        int changed = 0, clearChanged = 0, wrong = 0;
+        for (size_t x = 0; x < (size_t) width; ++x)
+        {
+            const auto a = four[x] & 0xffffffu, b = eight[x] & 0xffffffu;
+            wrong += a == b ? 0 : 1;
+            changed += a != line[x] ? 1 : 0;
+            clearChanged += over[x] == 0 && a != line[x] ? 1 : 0;
+        }
+        EXPECT_EQ (wrong, 0) << "width " << width;
+        EXPECT_EQ (clearChanged, 0) << "width " << width;
+        // The layer was laid: most of the pixels under it changed.
+        EXPECT_GT (changed, width / 3) << "width " << width;
+    }
+}

@@ -86,6 +86,13 @@ void packRowFour (const std::uint32_t* line, std::uint8_t* out, int width) noexc
 /** As shadeFieldEight. */
 bool packRowEight (const std::uint32_t* line, std::uint8_t* out, int width) noexcept;
 
+/** Lays a row of premultiplied ARGB pixels over a row of opaque 0x00rrggbb pixels, with
+    the integer arithmetic of juce::PixelARGB::blend. The top bytes are left meaning
+    nothing. */
+void compositeFour (std::uint32_t* line, const std::uint32_t* over, int width) noexcept;
+/** As shadeFieldEight. */
+bool compositeEight (std::uint32_t* line, const std::uint32_t* over, int width) noexcept;
+
 /** One row's share of a glow's outward rings: each column from first to last (both
     included) of the height row gains strength times the ring table's entry at
     (qx[column] + qy) * scale, rounded. */

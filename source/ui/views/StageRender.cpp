@@ -176,8 +176,8 @@ void enlargeRow (const FieldScratch& s, const std::uint32_t* a, std::uint16_t* o
 }
 
 /** Lays a premultiplied ARGB row over a row of opaque 0x00rrggbb pixels, with the integer
-    arithmetic of juce::PixelARGB::blend. */
-void composite (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
+    arithmetic of juce::PixelARGB::blend, four pixels at a time where SSE2 is there. */
+void compositeRow (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
 {
     int x = 0;
 #if WENDER_FLOAT4_SSE2
@@ -271,6 +271,13 @@ void addRingRow (const RingRow& row) noexcept
 #endif
     for (; c <= row.last; ++c)
         h[c] += strength * ring[(int) ((qx[c] + qy) * scale + 0.5f)];
+}
+
+/** As compositeRow, eight pixels at a time where the processor can. */
+void composite (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
+{
+    if (! (hasEightLanes() && compositeEight (line, over, width)))
+        compositeRow (line, over, width);
 }
 
 /** Writes a row of 0x00rrggbb pixels as three bytes each (blue first). */
@@ -484,6 +491,11 @@ void mixRowsFour (const std::uint16_t* top, const std::uint16_t* bottom, int wei
 }
 
 void addRingRowFour (const RingRow& row) noexcept { addRingRow (row); }
+
+void compositeFour (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
+{
+    compositeRow (line, over, width);
+}
 
 void packRowFour (const std::uint32_t* line, std::uint8_t* out, int width) noexcept { packRow (line, out, width); }
 

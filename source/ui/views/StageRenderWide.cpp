@@ -127,4 +127,53 @@ bool addRingRowEight (const RingRow& row) noexcept
 #endif
 }
 
+bool compositeEight (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
+{
+#if defined(__AVX2__)
+    // The four-lane arithmetic on twice the pixels; clear stretches of the layer are
+    // skipped, as laying them changes nothing.
+    const auto mask = _mm256_set1_epi32 (0x00ff00ff);
+    const auto full = _mm256_set1_epi16 (256);
+    const auto top = _mm256_set1_epi16 (255);
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+    {
+        const auto o = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + x));
+        if (_mm256_testz_si256 (o, o))
+            continue;
+
+        const auto d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (line + x));
+        const auto a = _mm256_srli_epi32 (o, 24);
+        const auto keep = _mm256_sub_epi16 (full, _mm256_or_si256 (a, _mm256_slli_epi32 (a, 16)));
+        auto even = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, mask), keep), 8);
+        auto odd = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (_mm256_srli_epi32 (d, 8), mask), keep), 8);
+        even = _mm256_min_epi16 (_mm256_add_epi16 (even, _mm256_and_si256 (o, mask)), top);
+        odd = _mm256_min_epi16 (_mm256_add_epi16 (odd, _mm256_and_si256 (_mm256_srli_epi32 (o, 8), mask)), top);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (line + x), _mm256_or_si256 (even, _mm256_slli_epi32 (odd, 8)));
+    }
+
+    for (; x < width; ++x)
+    {
+        const auto o = over[x];
+        if (o == 0)
+            continue;
+
+        // No library templates here: their AVX2 copies could stand in for other units' ones.
+        const auto keep = 256u - (o >> 24);
+        const auto d = line[x];
+        std::uint32_t pixel = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            const auto v = ((((d >> shift) & 0xffu) * keep) >> 8) + ((o >> shift) & 0xffu);
+            pixel |= (v < 0xffu ? v : 0xffu) << shift;
+        }
+        line[x] = pixel;
+    }
+    return true;
+#else
+    (void) line, (void) over, (void) width;
+    return false;
+#endif
+}
+
 } // namespace wender::ui::stage
