@@ -528,3 +528,33 @@ TEST (StageRender, EightLaneLayingMatchesFourLane)
         EXPECT_GT (changed, width / 3) << "width " << width;
     }
 }
+
+TEST (StageRender, EightLaneGlassLightMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    juce::Random random (59);
+    for (const auto width : { 1, 9, 15, 77, 634 })
+        for (const auto alpha : { 1u, 40u, 128u, 255u })
+        {
+            std::vector<std::uint32_t> line ((size_t) width);
+            for (auto& pixel : line)
+                pixel = (std::uint32_t) random.nextInt (0x1000000);
+
+            // The light is a premultiplied white laid over the row.
+            auto four = line, eight = line, laid = line;
+            const std::vector<std::uint32_t> white ((size_t) width, alpha * 0x01010101u);
+            stage::compositeFour (laid.data(), white.data(), width);
+            stage::lightenFour (four.data(), width, alpha);
+            if (! stage::lightenEight (eight.data(), width, alpha))
+                GTEST_SKIP() << "this build has no eight-lane light";
+
+            int wrong = 0;
+            for (size_t x = 0; x < (size_t) width; ++x)
+                wrong += ((four[x] & 0xffffffu) == (laid[x] & 0xffffffu) ? 0 : 1)
+                         + ((eight[x] & 0xffffffu) == (laid[x] & 0xffffffu) ? 0 : 1);
+            EXPECT_EQ (wrong, 0) << "width " << width << ", alpha " << alpha;
+        }
+}

@@ -93,6 +93,12 @@ void compositeFour (std::uint32_t* line, const std::uint32_t* over, int width) n
 /** As shadeFieldEight. */
 bool compositeEight (std::uint32_t* line, const std::uint32_t* over, int width) noexcept;
 
+/** Lays a premultiplied white of the given alpha over a row of 0x00rrggbb pixels, as
+    compositeFour would. */
+void lightenFour (std::uint32_t* line, int width, std::uint32_t alpha) noexcept;
+/** As shadeFieldEight. */
+bool lightenEight (std::uint32_t* line, int width, std::uint32_t alpha) noexcept;
+
 /** One row's share of a glow's outward rings: each column from first to last (both
     included) of the height row gains strength times the ring table's entry at
     (qx[column] + qy) * scale, rounded. */

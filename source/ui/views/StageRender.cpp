@@ -458,7 +458,7 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         // The glass's light from above: white fading out over the top 36 %.
         const auto light =
             juce::roundToInt (glassLight * 255.0f * (1.0f - ((float) y + 0.5f) / (0.36f * height * scale)));
-        if (light > 0)
+        if (light > 0 && ! (wide && lightenEight (line, W, (juce::uint32) light)))
             lighten (line, W, (juce::uint32) light);
 
         if (rim)
@@ -491,6 +491,8 @@ void mixRowsFour (const std::uint16_t* top, const std::uint16_t* bottom, int wei
 }
 
 void addRingRowFour (const RingRow& row) noexcept { addRingRow (row); }
+
+void lightenFour (std::uint32_t* line, int width, std::uint32_t alpha) noexcept { lighten (line, width, alpha); }
 
 void compositeFour (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
 {

@@ -176,4 +176,36 @@ bool compositeEight (std::uint32_t* line, const std::uint32_t* over, int width) 
 #endif
 }
 
+bool lightenEight (std::uint32_t* line, int width, std::uint32_t alpha) noexcept
+{
+#if defined(__AVX2__)
+    // The four-lane arithmetic on twice the pixels.
+    const auto keep = 256u - alpha;
+    const auto mask = _mm256_set1_epi32 (0x00ff00ff);
+    const auto keepv = _mm256_set1_epi16 ((short) keep);
+    const auto addEven = _mm256_set1_epi32 ((int) (alpha | (alpha << 16))), addOdd = _mm256_set1_epi32 ((int) alpha);
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+    {
+        const auto d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (line + x));
+        const auto even =
+            _mm256_add_epi16 (_mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, mask), keepv), 8), addEven);
+        const auto odd = _mm256_add_epi16 (
+            _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (_mm256_srli_epi32 (d, 8), mask), keepv), 8),
+            addOdd);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (line + x), _mm256_or_si256 (even, _mm256_slli_epi32 (odd, 8)));
+    }
+    for (; x < width; ++x)
+    {
+        const auto d = line[x];
+        line[x] = ((((d >> 16) & 0xffu) * keep >> 8) + alpha) << 16 | ((((d >> 8) & 0xffu) * keep >> 8) + alpha) << 8
+                  | (((d & 0xffu) * keep >> 8) + alpha);
+    }
+    return true;
+#else
+    (void) line, (void) width, (void) alpha;
+    return false;
+#endif
+}
+
 } // namespace wender::ui::stage
