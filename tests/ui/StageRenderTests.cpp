@@ -442,51 +442,6 @@ TEST (StageRender, EightLaneRowPackingMatchesFourLane)
     }
 }
 
-TEST (StageRender, EightLaneRingsMatchFourLane)
-{
-#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
-    if (! __builtin_cpu_supports ("avx2"))
-        GTEST_SKIP() << "this processor has no AVX2";
-#endif
-    // A ring table over q from 0 to 9 with spare entries, and columns whose q runs over
-    // all of it; spans starting and ending at odd columns.
-    constexpr int steps = 8192, cols = 203;
-    const auto scale = (float) steps / 9.0f;
-    std::vector<float> ring ((size_t) steps + 8), qx ((size_t) cols + 8, 0.0f);
-    for (size_t i = 0; i < ring.size(); ++i)
-        ring[i] = std::exp (-(float) i / scale) * (0.5f * std::sin (0.37f * (float) i) + 1.1f);
-    juce::Random random (5);
-    for (int c = 0; c < cols; ++c)
-        qx[(size_t) c] = 8.9f * random.nextFloat();
-
-    for (const auto [first, last] : { std::array<int, 2> { 0, cols - 1 }, { 3, 3 }, { 5, 11 }, { 13, 170 }, { 9, 8 } })
-    {
-        std::vector<float> four ((size_t) cols + 8), eight, expected;
-        for (auto& h : four)
-            h = random.nextFloat() - 0.5f;
-        eight = expected = four;
-
-        stage::RingRow row;
-        row.qx = qx.data();
-        row.ring = ring.data();
-        row.first = first;
-        row.last = last;
-        row.qy = 0.0731f;
-        row.strength = 1.3f;
-        row.scale = scale;
-        row.height = four.data();
-        stage::addRingRowFour (row);
-        row.height = eight.data();
-        if (! stage::addRingRowEight (row))
-            GTEST_SKIP() << "this build has no eight-lane rings";
-
-        for (int c = first; c <= last; ++c)
-            expected[(size_t) c] += 1.3f * ring[(size_t) ((qx[(size_t) c] + 0.0731f) * scale + 0.5f)];
-        EXPECT_EQ (four, expected) << first << ".." << last;
-        EXPECT_EQ (eight, expected) << first << ".." << last;
-    }
-}
-
 TEST (StageRender, EightLaneLayingMatchesFourLane)
 {
 #if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))

@@ -99,22 +99,6 @@ void lightenFour (std::uint32_t* line, int width, std::uint32_t alpha) noexcept;
 /** As shadeFieldEight. */
 bool lightenEight (std::uint32_t* line, int width, std::uint32_t alpha) noexcept;
 
-/** One row's share of a glow's outward rings: each column from first to last (both
-    included) of the height row gains strength times the ring table's entry at
-    (qx[column] + qy) * scale, rounded. */
-struct RingRow
-{
-    float* height = nullptr;
-    const float* qx = nullptr;
-    const float* ring = nullptr;
-    int first = 0, last = -1;
-    float qy = 0.0f, strength = 0.0f, scale = 1.0f;
-};
-
-void addRingRowFour (const RingRow&) noexcept;
-/** As shadeFieldEight. */
-bool addRingRowEight (const RingRow&) noexcept;
-
 namespace detail
 {
 /** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */

@@ -247,7 +247,20 @@ void mixRows (const std::uint16_t* top, const std::uint16_t* bottom, int G, std:
 #endif
 }
 
-/** Adds a row's rings, four look-ups at a time where SSE2 is there. */
+/** One row's share of a glow's outward rings: each column from first to last (both
+    included) of the height row gains strength times the ring table's entry at
+    (qx[column] + qy) * scale, rounded. */
+struct RingRow
+{
+    float* height = nullptr;
+    const float* qx = nullptr;
+    const float* ring = nullptr;
+    int first = 0, last = -1;
+    float qy = 0.0f, strength = 0.0f, scale = 1.0f;
+};
+
+/** Adds a row's rings, four look-ups at a time where SSE2 is there. (AVX2's gather
+    measured slower here than these four loads.) */
 void addRingRow (const RingRow& row) noexcept
 {
     auto* h = row.height;
@@ -490,8 +503,6 @@ void mixRowsFour (const std::uint16_t* top, const std::uint16_t* bottom, int wei
     mixRows (top, bottom, weight, line, width);
 }
 
-void addRingRowFour (const RingRow& row) noexcept { addRingRow (row); }
-
 void lightenFour (std::uint32_t* line, int width, std::uint32_t alpha) noexcept { lighten (line, width, alpha); }
 
 void compositeFour (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
@@ -635,7 +646,6 @@ void renderLightField (juce::Image& image, float width, float height, float scal
 
     s.qx.resize ((size_t) sc);
     s.glowCount = 0;
-    const auto wide = hasEightLanes();
 
     for (const auto& source : sources)
     {
@@ -697,8 +707,7 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             ringRow.qy = qy;
             ringRow.strength = source.strength;
             ringRow.scale = glowScale;
-            if (! (wide && addRingRowEight (ringRow)))
-                addRingRowFour (ringRow);
+            addRingRow (ringRow);
         }
     }
 

@@ -100,33 +100,6 @@ bool packRowEight (const std::uint32_t* line, std::uint8_t* out, int width) noex
 #endif
 }
 
-bool addRingRowEight (const RingRow& row) noexcept
-{
-#if defined(__AVX2__)
-    // The four-lane arithmetic (no fused multiply-adds here), with the table read by one
-    // gather per eight columns.
-    auto* h = row.height;
-    const auto* qx = row.qx;
-    const auto qy = row.qy, strength = row.strength, scale = row.scale;
-    const auto qyv = _mm256_set1_ps (qy), scalev = _mm256_set1_ps (scale), half = _mm256_set1_ps (0.5f);
-    const auto strengthv = _mm256_set1_ps (strength);
-    int c = row.first;
-    for (; c + 8 <= row.last + 1; c += 8)
-    {
-        const auto q = _mm256_add_ps (_mm256_loadu_ps (qx + c), qyv);
-        const auto at = _mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (q, scalev), half));
-        const auto v = _mm256_i32gather_ps (row.ring, at, 4);
-        _mm256_storeu_ps (h + c, _mm256_add_ps (_mm256_loadu_ps (h + c), _mm256_mul_ps (strengthv, v)));
-    }
-    for (; c <= row.last; ++c)
-        h[c] += strength * row.ring[(int) ((qx[c] + qy) * scale + 0.5f)];
-    return true;
-#else
-    (void) row;
-    return false;
-#endif
-}
-
 bool compositeEight (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
 {
 #if defined(__AVX2__)
