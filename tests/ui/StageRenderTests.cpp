@@ -359,3 +359,157 @@ TEST (StageRender, EightLaneDropFieldMatchesFourLane)
     EXPECT_EQ (four, eight);
     EXPECT_GT (*std::max_element (four.begin(), four.end()), 10.0f); // the points are in it
 }
+
+TEST (StageRender, EightLaneRowMixMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    juce::Random random (17);
+    for (const auto width : { 1, 9, 77, 634 })
+    {
+        // Enlarged rows as the renderer keeps them: blue, green, red at sixteen times a
+        // byte (up to 4080), the fourth lane empty, padded to whole steps of eight.
+        const auto padded = (size_t) ((width + 7) / 8 * 8);
+        std::vector<std::uint16_t> top (4 * padded, 0), bottom = top;
+        for (size_t i = 0; i < 4 * (size_t) width; ++i)
+            if (i % 4 != 3)
+            {
+                top[i] = (std::uint16_t) random.nextInt (4081);
+                bottom[i] = (std::uint16_t) random.nextInt (4081);
+            }
+
+        for (const auto weight : { 0, 1, 3000, 4096, 8191, 8192 })
+        {
+            std::vector<std::uint32_t> four (padded, 0u), eight (padded, 0u);
+            stage::mixRowsFour (top.data(), bottom.data(), weight, four.data(), width);
+            if (! stage::mixRowsEight (top.data(), bottom.data(), weight, eight.data(), width))
+                GTEST_SKIP() << "this build has no eight-lane mixing";
+
+            int largest = 0, wrong = 0;
+            for (size_t x = 0; x < (size_t) width; ++x)
+            {
+                wrong += four[x] == eight[x] ? 0 : 1;
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    // The exact mix, rounded to a byte: within one of the four-lane result.
+                    const auto t = (double) top[4 * x + (size_t) ch], b = (double) bottom[4 * x + (size_t) ch];
+                    const auto exact = (t + (b - t) * weight / 8192.0) / 16.0;
+                    largest = juce::jmax (largest,
+                                          std::abs ((int) ((four[x] >> (8 * ch)) & 0xffu) - juce::roundToInt (exact)));
+                }
+                EXPECT_EQ (four[x] >> 24, 0u);
+            }
+            EXPECT_EQ (wrong, 0) << "width " << width << ", weight " << weight;
+            EXPECT_LE (largest, 1) << "width " << width << ", weight " << weight;
+        }
+    }
+}
+
+TEST (StageRender, EightLaneRowPackingMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    juce::Random random (23);
+    for (const auto width : { 1, 7, 9, 10, 11, 17, 77, 634 })
+    {
+        // Pixels with their top bytes set, which must not reach the output.
+        std::vector<std::uint32_t> line ((size_t) width);
+        for (auto& pixel : line)
+            pixel = (std::uint32_t) random.nextInt();
+
+        // Marked bytes past the row's end catch a write beyond it.
+        const auto size = 3 * (size_t) width;
+        std::vector<std::uint8_t> four (size + 32, 0xab), eight = four;
+        stage::packRowFour (line.data(), four.data(), width);
+        if (! stage::packRowEight (line.data(), eight.data(), width))
+            GTEST_SKIP() << "this build has no eight-lane packing";
+
+        for (const auto* out : { &four, &eight })
+        {
+            int wrong = 0;
+            for (size_t x = 0; x < (size_t) width; ++x)
+                for (size_t ch = 0; ch < 3; ++ch)
+                    wrong += (*out)[3 * x + ch] == (std::uint8_t) (line[x] >> (8 * ch)) ? 0 : 1;
+            EXPECT_EQ (wrong, 0) << "width " << width;
+            EXPECT_TRUE (std::all_of (out->begin() + (std::ptrdiff_t) size, out->end(),
+                                      [] (std::uint8_t b) { return b == 0xab; }))
+                << "width " << width;
+        }
+    }
+}
+
+TEST (StageRender, EightLaneLayingMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    juce::Random random (41);
+    for (const auto width : { 9, 15, 16, 23, 77, 634 })
+    {
+        // A premultiplied layer with clear stretches (which leave the row as it is), faint
+        // and opaque pixels, over a bright row, so the sums reach the top of a byte.
+        std::vector<std::uint32_t> over ((size_t) width), line ((size_t) width);
+        for (int x = 0; x < width; ++x)
+        {
+            const auto clear = (x / 9) % 3 == 1;
+            const auto alpha = clear ? 0u : (std::uint32_t) random.nextInt (256);
+            const auto channel = [&] { return alpha == 0 ? 0u : (std::uint32_t) random.nextInt ((int) alpha + 1); };
+            over[(size_t) x] = (alpha << 24) | (channel() << 16) | (channel() << 8) | channel();
+            line[(size_t) x] = (std::uint32_t) random.nextInt (0x1000000) | 0x00c0c0c0u;
+        }
+
+        auto four = line, eight = line;
+        stage::compositeFour (four.data(), over.data(), width);
+        if (! stage::compositeEight (eight.data(), over.data(), width))
+            GTEST_SKIP() << "this build has no eight-lane laying";
+
+        // The top bytes of the opaque rows mean nothing.
+        int changed = 0, clearChanged = 0, wrong = 0;
+        for (size_t x = 0; x < (size_t) width; ++x)
+        {
+            const auto a = four[x] & 0xffffffu, b = eight[x] & 0xffffffu;
+            wrong += a == b ? 0 : 1;
+            changed += a != line[x] ? 1 : 0;
+            clearChanged += over[x] == 0 && a != line[x] ? 1 : 0;
+        }
+        EXPECT_EQ (wrong, 0) << "width " << width;
+        EXPECT_EQ (clearChanged, 0) << "width " << width;
+        // The layer was laid: most of the pixels under it changed.
+        EXPECT_GT (changed, width / 3) << "width " << width;
+    }
+}
+
+TEST (StageRender, EightLaneGlassLightMatchesFourLane)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    juce::Random random (59);
+    for (const auto width : { 1, 9, 15, 77, 634 })
+        for (const auto alpha : { 1u, 40u, 128u, 255u })
+        {
+            std::vector<std::uint32_t> line ((size_t) width);
+            for (auto& pixel : line)
+                pixel = (std::uint32_t) random.nextInt (0x1000000);
+
+            // The light is a premultiplied white laid over the row.
+            auto four = line, eight = line, laid = line;
+            const std::vector<std::uint32_t> white ((size_t) width, alpha * 0x01010101u);
+            stage::compositeFour (laid.data(), white.data(), width);
+            stage::lightenFour (four.data(), width, alpha);
+            if (! stage::lightenEight (eight.data(), width, alpha))
+                GTEST_SKIP() << "this build has no eight-lane light";
+
+            int wrong = 0;
+            for (size_t x = 0; x < (size_t) width; ++x)
+                wrong += ((four[x] & 0xffffffu) == (laid[x] & 0xffffffu) ? 0 : 1)
+                         + ((eight[x] & 0xffffffu) == (laid[x] & 0xffffffu) ? 0 : 1);
+            EXPECT_EQ (wrong, 0) << "width " << width << ", alpha " << alpha;
+        }
+}

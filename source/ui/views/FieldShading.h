@@ -71,6 +71,34 @@ bool addDropWindowEight (const DropWindow&) noexcept;
 /** As shadeFieldEight. */
 bool shadeDropRowEight (DropRow&) noexcept;
 
+/** One output row of the field between two rows enlarged across (four 16-bit lanes per
+    pixel, sixteen times the byte value), weight 8192ths of the way to the second, as
+    0x00rrggbb pixels. Both rows hold width pixels rounded up to eight, and the line has
+    room for as many. */
+void mixRowsFour (const std::uint16_t* top, const std::uint16_t* bottom, int weight, std::uint32_t* line,
+                  int width) noexcept;
+/** As shadeFieldEight. */
+bool mixRowsEight (const std::uint16_t* top, const std::uint16_t* bottom, int weight, std::uint32_t* line,
+                   int width) noexcept;
+
+/** Writes a row of 0x00rrggbb pixels as three bytes each (blue first). */
+void packRowFour (const std::uint32_t* line, std::uint8_t* out, int width) noexcept;
+/** As shadeFieldEight. */
+bool packRowEight (const std::uint32_t* line, std::uint8_t* out, int width) noexcept;
+
+/** Lays a row of premultiplied ARGB pixels over a row of opaque 0x00rrggbb pixels, with
+    the integer arithmetic of juce::PixelARGB::blend. The top bytes are left meaning
+    nothing. */
+void compositeFour (std::uint32_t* line, const std::uint32_t* over, int width) noexcept;
+/** As shadeFieldEight. */
+bool compositeEight (std::uint32_t* line, const std::uint32_t* over, int width) noexcept;
+
+/** Lays a premultiplied white of the given alpha over a row of 0x00rrggbb pixels, as
+    compositeFour would. */
+void lightenFour (std::uint32_t* line, int width, std::uint32_t alpha) noexcept;
+/** As shadeFieldEight. */
+bool lightenEight (std::uint32_t* line, int width, std::uint32_t alpha) noexcept;
+
 namespace detail
 {
 /** sin (2 pi u) per lane, branch-free to within about 0.001: a parabola refined once. */

@@ -176,8 +176,8 @@ void enlargeRow (const FieldScratch& s, const std::uint32_t* a, std::uint16_t* o
 }
 
 /** Lays a premultiplied ARGB row over a row of opaque 0x00rrggbb pixels, with the integer
-    arithmetic of juce::PixelARGB::blend. */
-void composite (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
+    arithmetic of juce::PixelARGB::blend, four pixels at a time where SSE2 is there. */
+void compositeRow (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
 {
     int x = 0;
 #if WENDER_FLOAT4_SSE2
@@ -215,6 +215,82 @@ void composite (std::uint32_t* line, const std::uint32_t* over, int width) noexc
         const auto odd = juce::jmin (0xffu, ((((d >> 8) & 0xffu) * keep) >> 8) + ((o >> 8) & 0xffu));
         line[x] = even | (odd << 8);
     }
+}
+
+/** Mixes two enlarged rows into a line, four pixels at a time where SSE2 is there. */
+void mixRows (const std::uint16_t* top, const std::uint16_t* bottom, int G, std::uint32_t* line, int W) noexcept
+{
+#if WENDER_FLOAT4_SSE2
+    const auto weight = _mm_set1_epi16 ((short) G), half = _mm_set1_epi16 (8);
+    const auto mix = [&] (const std::uint16_t* t, const std::uint16_t* b) {
+        const auto t0 = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (t));
+        const auto d = _mm_slli_epi16 (_mm_sub_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (b)), t0), 3);
+        return _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (t0, _mm_mulhi_epi16 (d, weight)), half), 4);
+    };
+    for (int x = 0; x < W; x += 4)
+    {
+        const auto at = (size_t) (4 * x);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x),
+                          _mm_packus_epi16 (mix (top + at, bottom + at), mix (top + at + 8, bottom + at + 8)));
+    }
+#else
+    for (int x = 0; x < W; ++x)
+    {
+        std::uint32_t pixel = 0;
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            const auto t = (int) top[4 * x + ch], d = (int) bottom[4 * x + ch] - t;
+            pixel |= (std::uint32_t) ((t + ((d * 8 * G) >> 16) + 8) >> 4) << (8 * ch);
+        }
+        line[x] = pixel;
+    }
+#endif
+}
+
+/** One row's share of a glow's outward rings: each column from first to last (both
+    included) of the height row gains strength times the ring table's entry at
+    (qx[column] + qy) * scale, rounded. */
+struct RingRow
+{
+    float* height = nullptr;
+    const float* qx = nullptr;
+    const float* ring = nullptr;
+    int first = 0, last = -1;
+    float qy = 0.0f, strength = 0.0f, scale = 1.0f;
+};
+
+/** Adds a row's rings, four look-ups at a time where SSE2 is there. (AVX2's gather
+    measured slower here than these four loads.) */
+void addRingRow (const RingRow& row) noexcept
+{
+    auto* h = row.height;
+    const auto* qx = row.qx;
+    const auto* ring = row.ring;
+    const auto qy = row.qy, strength = row.strength, scale = row.scale;
+    int c = row.first;
+#if WENDER_FLOAT4_SSE2
+    // With the scalar loop's arithmetic.
+    const auto qyv = _mm_set1_ps (qy), scalev = _mm_set1_ps (scale), halfv = _mm_set1_ps (0.5f);
+    const auto strengthv = _mm_set1_ps (strength);
+    alignas (16) juce::int32 at[4];
+    for (; c + 4 <= row.last + 1; c += 4)
+    {
+        const auto q = _mm_add_ps (_mm_loadu_ps (qx + c), qyv);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at),
+                         _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (q, scalev), halfv)));
+        const auto v = _mm_setr_ps (ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
+        _mm_storeu_ps (h + c, _mm_add_ps (_mm_loadu_ps (h + c), _mm_mul_ps (strengthv, v)));
+    }
+#endif
+    for (; c <= row.last; ++c)
+        h[c] += strength * ring[(int) ((qx[c] + qy) * scale + 0.5f)];
+}
+
+/** As compositeRow, eight pixels at a time where the processor can. */
+void composite (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
+{
+    if (! (hasEightLanes() && compositeEight (line, over, width)))
+        compositeRow (line, over, width);
 }
 
 /** Writes a row of 0x00rrggbb pixels as three bytes each (blue first). */
@@ -340,7 +416,7 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
     for (auto& slot : s.wide)
         slot.resize (4 * ((size_t) W + 16));
     s.wideRow[0] = s.wideRow[1] = -1;
-    s.line.resize ((size_t) W + 4);
+    s.line.resize ((size_t) W + 8);
 
     const auto wideRow = [&] (int j) -> const std::uint16_t* {
         auto& slot = s.wide[j & 1];
@@ -367,6 +443,7 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     const auto packed = pixels.pixelStride == 3 && juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2;
     auto* line = s.line.data();
+    const auto wide = hasEightLanes();
 
     for (int y = 0; y < H; ++y)
     {
@@ -377,34 +454,8 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         const auto* bottom = wideRow (j + 1);
         // Between the two rows in 8192ths; the result rounded back to bytes.
         const auto G = juce::roundToInt (g * 8192.0f);
-#if WENDER_FLOAT4_SSE2
-        {
-            const auto weight = _mm_set1_epi16 ((short) G), half = _mm_set1_epi16 (8);
-            const auto mix = [&] (const std::uint16_t* t, const std::uint16_t* b) {
-                const auto t0 = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (t));
-                const auto d =
-                    _mm_slli_epi16 (_mm_sub_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (b)), t0), 3);
-                return _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (t0, _mm_mulhi_epi16 (d, weight)), half), 4);
-            };
-            for (int x = 0; x < W; x += 4)
-            {
-                const auto at = (size_t) (4 * x);
-                _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x),
-                                  _mm_packus_epi16 (mix (top + at, bottom + at), mix (top + at + 8, bottom + at + 8)));
-            }
-        }
-#else
-        for (int x = 0; x < W; ++x)
-        {
-            std::uint32_t pixel = 0;
-            for (int ch = 0; ch < 3; ++ch)
-            {
-                const auto t = (int) top[4 * x + ch], d = (int) bottom[4 * x + ch] - t;
-                pixel |= (std::uint32_t) ((t + ((d * 8 * G) >> 16) + 8) >> 4) << (8 * ch);
-            }
-            line[x] = pixel;
-        }
-#endif
+        if (! (wide && mixRowsEight (top, bottom, G, line, W)))
+            mixRowsFour (top, bottom, G, line, W);
 
         if (over)
         {
@@ -420,7 +471,7 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         // The glass's light from above: white fading out over the top 36 %.
         const auto light =
             juce::roundToInt (glassLight * 255.0f * (1.0f - ((float) y + 0.5f) / (0.36f * height * scale)));
-        if (light > 0)
+        if (light > 0 && ! (wide && lightenEight (line, W, (juce::uint32) light)))
             lighten (line, W, (juce::uint32) light);
 
         if (rim)
@@ -429,7 +480,10 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 
         auto* out = pixels.getLinePointer (y);
         if (packed)
-            packRow (line, out, W);
+        {
+            if (! (wide && packRowEight (line, out, W)))
+                packRow (line, out, W);
+        }
         else
         {
             for (int x = 0; x < W; ++x)
@@ -442,6 +496,21 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 } // namespace
 
 void shadeFieldFour (const ShadeJob& job) noexcept { detail::shadeField<Float4> (job); }
+
+void mixRowsFour (const std::uint16_t* top, const std::uint16_t* bottom, int weight, std::uint32_t* line,
+                  int width) noexcept
+{
+    mixRows (top, bottom, weight, line, width);
+}
+
+void lightenFour (std::uint32_t* line, int width, std::uint32_t alpha) noexcept { lighten (line, width, alpha); }
+
+void compositeFour (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
+{
+    compositeRow (line, over, width);
+}
+
+void packRowFour (const std::uint32_t* line, std::uint8_t* out, int width) noexcept { packRow (line, out, width); }
 
 void shadeDropRowFour (DropRow& row) noexcept { detail::shadeDropRow<Float4> (row); }
 
@@ -627,30 +696,18 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             const auto half = R * std::sqrt (ringReach - qy);
             const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
             const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
-            const auto row = (size_t) (r * stride);
-            auto* h = s.height.data() + row;
-            const auto* qx = s.qx.data();
-            const auto* ring = s.ring.data();
-            const auto strength = source.strength;
             // q stays within the reach (at most 9) here, give or take rounding, which the table's spare
             // entries cover.
-            int c = ca;
-#if WENDER_FLOAT4_SSE2
-            // Four look-ups at a time, with the scalar loop's arithmetic.
-            const auto qyv = _mm_set1_ps (qy), scalev = _mm_set1_ps (glowScale), halfv = _mm_set1_ps (0.5f);
-            const auto strengthv = _mm_set1_ps (strength);
-            alignas (16) juce::int32 at[4];
-            for (; c + 4 <= cz + 1; c += 4)
-            {
-                const auto q = _mm_add_ps (_mm_loadu_ps (qx + c), qyv);
-                _mm_store_si128 (reinterpret_cast<__m128i*> (at),
-                                 _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (q, scalev), halfv)));
-                const auto v = _mm_setr_ps (ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
-                _mm_storeu_ps (h + c, _mm_add_ps (_mm_loadu_ps (h + c), _mm_mul_ps (strengthv, v)));
-            }
-#endif
-            for (; c <= cz; ++c)
-                h[c] += strength * ring[(int) ((qx[c] + qy) * glowScale + 0.5f)];
+            RingRow ringRow;
+            ringRow.height = s.height.data() + (size_t) (r * stride);
+            ringRow.qx = s.qx.data();
+            ringRow.ring = s.ring.data();
+            ringRow.first = ca;
+            ringRow.last = cz;
+            ringRow.qy = qy;
+            ringRow.strength = source.strength;
+            ringRow.scale = glowScale;
+            addRingRow (ringRow);
         }
     }
 
