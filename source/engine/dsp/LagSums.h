@@ -86,6 +86,8 @@ WENDER_AVX2_KERNEL void sumAvx2 (const double* a, const double* b, int n, double
         for (int l = 0; l < L; ++l)
         {
             const auto bl = Double4::load (b + i + step * l);
+            // Written out rather than through add(): a helper without the AVX2 target could not
+            // inline Double4's operators.
             if constexpr (term == Term::product)
                 sum[l] = sum[l] + a0 * bl;
             else
