@@ -125,3 +125,66 @@ TEST (LayerCache, OpaqueLayerLooksTheSameWithoutAlpha)
         EXPECT_LE (worst, 1) << "scale " << scale;
     }
 }
+
+namespace
+{
+/** Largest difference of any channel between two images of one size. */
+int worstDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+        }
+    return worst;
+}
+} // namespace
+
+// Drawing a layer's parts gives the pixels of the whole layer clipped to them: copied
+// part by part at whole scales, under a window clip of several rectangles, and through
+// the clipped whole layer between pixels.
+TEST (LayerCache, DrawsPartsAsTheWholeLayerClippedToThem)
+{
+    const auto painter = [] (juce::Graphics& lg) {
+        lg.setGradientFill (juce::ColourGradient (juce::Colours::navy, 0.0f, 0.0f,
+                                                  juce::Colours::orange.withAlpha (0.6f), 300.0f, 150.0f, false));
+        lg.fillRoundedRectangle (2.0f, 3.0f, 290.0f, 170.0f, 12.0f);
+    };
+    juce::RectangleList<int> parts ({ 10, 10, 150, 40 });
+    parts.add ({ 40, 60, 230, 100 });
+    parts.add ({ 0, 0, 9, 9 });
+    juce::RectangleList<int> window ({ 0, 0, 120, 200 });
+    window.add ({ 180, 20, 60, 60 });
+
+    for (const auto scale : { 1.0f, 2.0f, 1.5f })
+        for (const auto opaque : { false, true })
+        {
+            juce::Image shown[2];
+            for (const auto inParts : { false, true })
+            {
+                LayerCache cache;
+                cache.setOpaque (opaque);
+                auto& target = shown[inParts ? 1 : 0];
+                target = juce::Image (juce::Image::ARGB, juce::roundToInt (320 * scale), juce::roundToInt (200 * scale),
+                                      true);
+                juce::Graphics g (target);
+                g.fillAll (juce::Colours::green.withAlpha (0.5f));
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (window);
+                const juce::Rectangle<int> area (12, 8, 300, 180);
+                if (inParts)
+                {
+                    cache.drawParts (g, area, 0, painter, parts);
+                }
+                else
+                {
+                    g.reduceClipRegion (parts);
+                    cache.draw (g, area, 0, painter);
+                }
+            }
+            EXPECT_EQ (worstDifference (shown[0], shown[1]), 0) << "scale " << scale << (opaque ? " opaque" : "");
+        }
+}

@@ -1,4 +1,5 @@
 #include "DisplayFeed.h"
+#include "SolidPixels.h"
 
 #include "ui/views/MouthHead.h"
 #include "ui/views/MouthView.h"
@@ -478,19 +479,8 @@ TEST (MouthView, SolidAreaIsOpaqueEverywhere)
             rig.ticks (8);
             const auto image = rig.view.createComponentSnapshot (rig.view.getLocalBounds(), true, scale);
 
-            int seen = 0, clear = 0;
-            for (const auto& r : rig.view.solidArea())
-            {
-                const auto f = r.toFloat() * scale; // the whole pixels inside it
-                const auto pixels = juce::Rectangle<int>::leftTopRightBottom (
-                    (int) std::ceil (f.getX()), (int) std::ceil (f.getY()), (int) std::floor (f.getRight()),
-                    (int) std::floor (f.getBottom()));
-                for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
-                    for (int x = pixels.getX(); x < pixels.getRight(); ++x, ++seen)
-                        if (image.getPixelAt (x, y).getAlpha() != 255)
-                            ++clear;
-            }
-            EXPECT_GT (seen, 0) << size.toString() << " at " << scale;
-            EXPECT_EQ (clear, 0) << size.toString() << " at " << scale;
+            const SolidPixels pixels (image, rig.view.solidArea(), scale);
+            EXPECT_GT (pixels.seen, 0) << size.toString() << " at " << scale;
+            EXPECT_EQ (pixels.clear, 0) << size.toString() << " at " << scale;
         }
 }

@@ -1,5 +1,6 @@
 #include "HostView.h"
 #include "PointerEvents.h"
+#include "SolidPixels.h"
 
 #include "ParameterIds.h"
 #include "WenderProcessor.h"
@@ -443,4 +444,25 @@ TEST (VoiceStage, PlatesShowIntervalsOrInMidiModeHeldNotesAndLevels)
     EXPECT_EQ (rig.stage.plateText (1), "G4  -6.0 dB");
     EXPECT_EQ (rig.stage.plateText (2), "-6.0 dB");
     EXPECT_EQ (rig.stage.plateText (3), "off");
+}
+
+// The editor lays nothing beneath the area the stage calls solid: every pixel there must be
+// opaque, at display scales whole and fractional and at small sizes.
+TEST (VoiceStage, SolidAreaIsOpaqueEverywhere)
+{
+    for (const auto size : { juce::Point<int> (634, 240), { 120, 90 }, { 30, 20 } })
+        for (const auto scale : { 1.0f, 0.9f, 1.25f, 2.0f })
+        {
+            StageRig rig;
+            rig.stage.setSize (size.x, size.y);
+            rig.sing (0, 0.1f);
+            rig.processor.engine.harmony.leadLevel.store (0.2f);
+            for (int t = 0; t < 8; ++t)
+                rig.stage.tick();
+            const auto image = rig.stage.createComponentSnapshot (rig.stage.getLocalBounds(), true, scale);
+
+            const SolidPixels pixels (image, rig.stage.solidArea(), scale);
+            EXPECT_GT (pixels.seen, 0) << size.toString() << " at " << scale;
+            EXPECT_EQ (pixels.clear, 0) << size.toString() << " at " << scale;
+        }
 }

@@ -44,15 +44,15 @@ void WenderEditor::Canvas::paint (juce::Graphics& g)
     // under each repaint. Paper first, for the part of a pixel the canvas covers at the
     // edges of a scaled window.
     background.setOpaque (true);
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        for (const auto& r : covered)
-            g.excludeClipRegion (r);
-        background.draw (g, { 0, 0, canvasWidth, canvasHeight }, key, [this] (juce::Graphics& layer) {
+    juce::RectangleList<int> uncovered (g.getClipBounds().getIntersection ({ 0, 0, canvasWidth, canvasHeight }));
+    uncovered.subtract (covered);
+    background.drawParts (
+        g, { 0, 0, canvasWidth, canvasHeight }, key,
+        [this] (juce::Graphics& layer) {
             layer.fillAll (wender::palette().paper());
             paintStatic (layer);
-        });
-    }
+        },
+        uncovered);
 
     if (processor == nullptr)
         return;

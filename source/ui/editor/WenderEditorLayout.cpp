@@ -8,6 +8,15 @@ juce::Rectangle<int> innerArea (juce::Rectangle<float> panel)
 {
     return panel.reduced (14.0f).withTrimmedTop (18.0f).toNearestInt();
 }
+
+/** Adds where a view paints every pixel to what the canvas leaves unpainted beneath it. */
+template <typename View>
+void cover (juce::RectangleList<int>& covered, const View& view)
+{
+    auto area = view.solidArea();
+    area.offsetAll (view.getPosition());
+    covered.add (area);
+}
 } // namespace
 
 void WenderEditor::resized()
@@ -52,8 +61,8 @@ void WenderEditor::resized()
     auto knobRow = enhance.removeFromBottom (96);
     enhance.removeFromBottom (14);
     mouthView.setBounds (enhance);
-    canvas.covered = mouthView.solidArea();
-    canvas.covered.offsetAll (mouthView.getPosition());
+    canvas.covered.clear();
+    cover (canvas.covered, mouthView);
     const auto enhanceWidth = knobRow.getWidth() / 3;
     for (auto& knob : enhanceKnobs)
         knob->setBounds (knobRow.removeFromLeft (enhanceWidth));
@@ -91,6 +100,7 @@ void WenderEditor::layOutHarmony (juce::Rectangle<int> area)
     canvas.voiceBlock = block.toFloat();
     area.removeFromBottom (10);
     voiceStage.setBounds (area);
+    cover (canvas.covered, voiceStage);
 
     block.removeFromTop (16);
     for (auto& row : voiceRows)

@@ -1,5 +1,7 @@
 #include "LayerCache.h"
 
+#include <cmath>
+
 namespace wender
 {
 
@@ -16,6 +18,59 @@ void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> newArea, int newK
     g.drawImageTransformed (
         image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()),
         false);
+}
+
+void LayerCache::drawParts (juce::Graphics& g, juce::Rectangle<int> newArea, int newKey, const Painter& painter,
+                            const juce::RectangleList<int>& parts)
+{
+    prepare (g.getInternalContext().getPhysicalPixelScaleFactor(), newArea, newKey, painter);
+
+    if (g.isClipEmpty())
+        return;
+
+    auto local = parts;
+    local.offsetAll (-area.getX(), -area.getY());
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
+    drawImageParts (g, image, scale, local);
+}
+
+void LayerCache::drawImageParts (juce::Graphics& g, const juce::Image& image, float scale,
+                                 const juce::RectangleList<int>& parts)
+{
+    if (std::abs (scale - std::round (scale)) > 0.001f)
+    {
+        // The layer may sit between pixels, where parts drawn apart would show their
+        // seams: the whole image, clipped.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (parts);
+        if (! g.isClipEmpty())
+            g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale), false);
+        return;
+    }
+
+    // The renderer copies without resampling only when a place is less than an eighth of
+    // a pixel past a whole one: the push keeps round-off from landing just short of it.
+    constexpr auto push = 1.0f / 64.0f;
+    // In tiles, so that a part only partly inside the window's repaint region costs the
+    // tiles that meet it; the renderer clips a whole image's area row by row.
+    constexpr int tile = 64;
+    const auto s = juce::roundToInt (scale);
+    for (const auto& part : parts)
+        for (int y = part.getY(); y < part.getBottom(); y += tile)
+            for (int x = part.getX(); x < part.getRight(); x += tile)
+            {
+                const auto r = juce::Rectangle<int> (x, y, tile, tile).getIntersection (part);
+                const auto pixels = (r * s).getIntersection (image.getBounds());
+                if (pixels.isEmpty() || ! g.clipRegionIntersects (r))
+                    continue;
+
+                g.drawImageTransformed (
+                    image.getClippedImage (pixels),
+                    juce::AffineTransform::translation ((float) pixels.getX() + push, (float) pixels.getY() + push)
+                        .scaled (1.0f / scale),
+                    false);
+            }
 }
 
 const juce::Image& LayerCache::prepare (float s, juce::Rectangle<int> newArea, int newKey, const Painter& painter)

@@ -19,6 +19,18 @@ public:
         opacity lets a view fade a static part without painting it again. */
     void draw (juce::Graphics& g, juce::Rectangle<int> area, int key, const Painter& painter, float opacity = 1.0f);
 
+    /** Draws only the given parts of the layer (in the same units as its area). At a
+        whole-number display scale each part goes as its own small image, which the
+        renderer copies without clipping the whole layer to a complex region; that is
+        the quick way to lay a large layer around views that cover it. */
+    void drawParts (juce::Graphics& g, juce::Rectangle<int> area, int key, const Painter& painter,
+                    const juce::RectangleList<int>& parts);
+
+    /** Draws the given parts of an image made at the display's scale, whose top-left
+        sits at the origin, as drawParts does. */
+    static void drawImageParts (juce::Graphics& g, const juce::Image& image, float scale,
+                                const juce::RectangleList<int>& parts);
+
     /** Makes the layer again when needed, for a display of the given scale, without
         drawing it: for a view that lays the pixels into its own. */
     const juce::Image& prepare (float scale, juce::Rectangle<int> area, int key, const Painter& painter);

@@ -8,6 +8,9 @@
 namespace wender::ui::stage
 {
 
+/** True when the processor runs AVX2, so the eight-lane versions below may be called. */
+bool hasEightLanes() noexcept;
+
 /** One glow's Gaussian as a column and a row factor, zero out of its reach, with its
     colour weighted by its strength. */
 struct GlowFactors
@@ -86,9 +89,8 @@ void packRowFour (const std::uint32_t* line, std::uint8_t* out, int width) noexc
 /** As shadeFieldEight. */
 bool packRowEight (const std::uint32_t* line, std::uint8_t* out, int width) noexcept;
 
-/** Lays a row of premultiplied ARGB pixels over a row of opaque 0x00rrggbb pixels, with
-    the integer arithmetic of juce::PixelARGB::blend. The top bytes are left meaning
-    nothing. */
+/** Lays a row of premultiplied ARGB pixels over another, with the integer arithmetic of
+    juce::PixelARGB::blend. Over the field's 0x00rrggbb pixels the top bytes mean nothing. */
 void compositeFour (std::uint32_t* line, const std::uint32_t* over, int width) noexcept;
 /** As shadeFieldEight. */
 bool compositeEight (std::uint32_t* line, const std::uint32_t* over, int width) noexcept;

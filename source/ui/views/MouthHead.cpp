@@ -1,6 +1,7 @@
 #include "MouthHead.h"
 
 #include "Phosphor.h"
+#include "PixelFrame.h"
 
 #include <cmath>
 
@@ -349,7 +350,10 @@ void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& p
     drawMouth (g, area, f, pose, level);
 }
 
-void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still)
+namespace
+{
+void drawHeadWithLayers (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still,
+                         PixelFrame* frame)
 {
     const juce::Graphics::ScopedSaveState state (g);
     const auto clip = headClip (area);
@@ -364,17 +368,31 @@ void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& p
     const auto index = juce::jlimit (0, numStillLevels - 1, (int) std::ceil ((level - 0.75f) / 0.05f - 0.001f));
     const auto cachedLevel = 0.75f + 0.05f * (float) index;
     const auto layerArea = clip.getIntersection (stillArea (f));
-
-    still[(size_t) index].draw (
-        g, layerArea, 0,
-        [&] (juce::Graphics& lg) {
-            lg.addTransform (juce::AffineTransform::translation ((float) -layerArea.getX(), (float) -layerArea.getY()));
-            lg.reduceClipRegion (clip);
-            drawStill (lg, f, cachedLevel);
-        },
-        juce::jmin (1.0f, level / cachedLevel));
+    const auto painter = [&] (juce::Graphics& lg) {
+        lg.addTransform (juce::AffineTransform::translation ((float) -layerArea.getX(), (float) -layerArea.getY()));
+        lg.reduceClipRegion (clip);
+        drawStill (lg, f, cachedLevel);
+    };
+    const auto opacity = juce::jmin (1.0f, level / cachedLevel);
+    auto& layer = still[(size_t) index];
+    if (frame != nullptr)
+        frame->draw (layer, g, layerArea, 0, painter, opacity);
+    else
+        layer.draw (g, layerArea, 0, painter, opacity);
 
     drawMoving (g, area, f, pose, level);
+}
+} // namespace
+
+void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still)
+{
+    drawHeadWithLayers (g, area, pose, still, nullptr);
+}
+
+void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still,
+               PixelFrame& frame)
+{
+    drawHeadWithLayers (g, area, pose, still, &frame);
 }
 
 } // namespace wender::ui

@@ -8,6 +8,7 @@
 
 namespace wender::ui
 {
+class PixelFrame;
 
 /** What moves on the singing head. */
 struct HeadPose
@@ -35,5 +36,8 @@ using StillHeadLayers = std::array<LayerCache, numStillLevels>;
     the layer is faded by at most 6 %, which changes the blend of its overlapping
     strokes by a few levels at most. */
 void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, StillHeadLayers& still);
+
+/** As above with g drawing into the frame: the still lines are laid straight into it. */
+void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, StillHeadLayers& still, PixelFrame&);
 
 } // namespace wender::ui

@@ -225,7 +225,10 @@ bool MouthView::stepAnimation()
     repaintedLastTick = wanted;
 
     if (repaintNow)
+    {
+        frameStale = true;
         repaint();
+    }
 
     return repaintNow;
 }
@@ -254,24 +257,57 @@ Readout MouthView::readout() const { return makeReadout (isSinging(), vowel, sho
 
 void MouthView::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& frameImage = frame.getOpaque();
+    const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    if (frameStale || std::abs (frame.getScale() - scale) > 0.001f || ! frameImage.isValid()
+        || frameImage.getWidth() != w || frameImage.getHeight() != h)
+        compose (scale);
 
+    frame.drawOnto (g, getLocalBounds(), solidArea());
+}
+
+void MouthView::paintBackground (juce::Graphics& g) const
+{
     // The screen and every still part of the strip: chart frame, readout box and the
     // meters' unlit segments. None of them meets the head, so drawing them first
     // gives the same picture.
-    layer.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) {
-        paintScreen (lg, bounds, l.screen);
-        drawChartFrame (lg, l.chart());
-        drawReadoutBox (lg, l.readoutBox());
-        phosphor::drawSegmentMeterBase (lg, l.meter (0), "V");
-        phosphor::drawSegmentMeterBase (lg, l.meter (1), "C");
-    });
+    const auto bounds = getLocalBounds().toFloat();
+    const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
+    paintScreen (g, bounds, l.screen);
+    drawChartFrame (g, l.chart());
+    drawReadoutBox (g, l.readoutBox());
+    phosphor::drawSegmentMeterBase (g, l.meter (0), "V");
+    phosphor::drawSegmentMeterBase (g, l.meter (1), "C");
+}
 
+void MouthView::paintOverlay (juce::Graphics& g) const
+{
+    // Scan lines, vignette, glare and rim lie over everything but never move.
+    const auto bounds = getLocalBounds().toFloat();
+    const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
     {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (roundedRectangle (l.screen, 16.0f));
+        paintScreenOverlay (g, l.screen);
+    }
+    drawBrassRim (g, bounds, screenCorner);
+}
+
+void MouthView::compose (float scale)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
+
+    frame.begin (layer.prepare (scale, getLocalBounds(), 0, [this] (juce::Graphics& lg) { paintBackground (lg); }),
+                 scale);
+    {
+        juce::Graphics g (frame.getImage());
+        g.addTransform (juce::AffineTransform::scale (scale));
+
         // Nothing that moves comes near the screen's rounded corners: a rectangular clip
         // gives the same picture and keeps every fill on the renderer's fast path.
-        const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (l.screen.getSmallestIntegerContainer());
 
         HeadPose pose;
@@ -283,7 +319,7 @@ void MouthView::paint (juce::Graphics& g)
         pose.time = time;
         pose.singing = isSinging();
         pose.eyeClosed = eyeClosed();
-        drawHead (g, l.head, pose, stillHead);
+        drawHead (g, l.head, pose, stillHead, frame);
 
         drawChartMarks (g, l.chart(), chartState());
         drawReadout (g, l.readoutInner(), readout());
@@ -296,22 +332,16 @@ void MouthView::paint (juce::Graphics& g)
 
             const auto column = l.meter (m);
             const auto area = column.expanded (3.0f).getSmallestIntegerContainer();
-            meterLayers[(size_t) m][(size_t) lit].draw (g, area, 0, [&] (juce::Graphics& lg) {
+            frame.draw (meterLayers[(size_t) m][(size_t) lit], g, area, 0, [&] (juce::Graphics& lg) {
                 lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
                 phosphor::drawSegmentMeterLevel (lg, column, level);
             });
         }
     }
 
-    // Scan lines, vignette, glare and rim lie over everything but never move.
-    overlay.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& lg) {
-        {
-            const juce::Graphics::ScopedSaveState state (lg);
-            lg.reduceClipRegion (roundedRectangle (l.screen, 16.0f));
-            paintScreenOverlay (lg, l.screen);
-        }
-        drawBrassRim (lg, bounds, screenCorner);
-    });
+    frame.cover (overlay.prepare (scale, getLocalBounds(), 0, [this] (juce::Graphics& lg) { paintOverlay (lg); }));
+    frame.finish();
+    frameStale = false;
 }
 
 } // namespace wender::ui

@@ -2,6 +2,7 @@
 
 #include "MouthHead.h"
 #include "Phosphor.h"
+#include "PixelFrame.h"
 #include "VowelChart.h"
 #include "ui/look/LayerCache.h"
 
@@ -84,6 +85,10 @@ public:
 
 private:
     bool enhanceIsOn() const;
+    void paintBackground (juce::Graphics&) const;
+    void paintOverlay (juce::Graphics&) const;
+    /** Draws the whole picture into the frame, for a display of the given scale. */
+    void compose (float scale);
     void stepStream (Stream&, float glow);
     bool wantsRepaint() const noexcept;
 
@@ -106,6 +111,9 @@ private:
     StillHeadLayers stillHead;
     // Each meter at every count of lit segments, drawn once: a meter moves by whole segments.
     std::array<std::array<LayerCache, phosphor::numSegments + 1>, 2> meterLayers;
+    // The picture as last composed; made again after a tick that moved anything.
+    PixelFrame frame;
+    bool frameStale = true;
     float shimmer = 0.0f;
     Stream vowelStream, consonantStream;
 

@@ -58,17 +58,6 @@ struct DropScratch
     std::vector<std::uint32_t> line;
 };
 
-/** True when the processor runs AVX2. */
-bool hasEightLanes() noexcept
-{
-#if WENDER_FLOAT4_SSE2 && (defined(__GNUC__) || defined(__clang__))
-    static const bool eight = __builtin_cpu_supports ("avx2") != 0;
-    return eight;
-#else
-    return false;
-#endif
-}
-
 /** Shades the half-resolution field from the height grid and the glows into the shaded
     pixels, eight at a time where the processor can. */
 void shadeField (FieldScratch& s, int cols, int rows, int stride, float k, float t)
@@ -175,7 +164,7 @@ void enlargeRow (const FieldScratch& s, const std::uint32_t* a, std::uint16_t* o
         one (x);
 }
 
-/** Lays a premultiplied ARGB row over a row of opaque 0x00rrggbb pixels, with the integer
+/** Lays a premultiplied ARGB row over another, with the integer
     arithmetic of juce::PixelARGB::blend, four pixels at a time where SSE2 is there. */
 void compositeRow (std::uint32_t* line, const std::uint32_t* over, int width) noexcept
 {
@@ -212,7 +201,8 @@ void compositeRow (std::uint32_t* line, const std::uint32_t* over, int width) no
         const auto d = line[x];
         const auto even = juce::jmin (0xffu, (((d & 0xffu) * keep) >> 8) + (o & 0xffu))
                           | (juce::jmin (0xffu, ((((d >> 16) & 0xffu) * keep) >> 8) + ((o >> 16) & 0xffu)) << 16);
-        const auto odd = juce::jmin (0xffu, ((((d >> 8) & 0xffu) * keep) >> 8) + ((o >> 8) & 0xffu));
+        const auto odd = juce::jmin (0xffu, ((((d >> 8) & 0xffu) * keep) >> 8) + ((o >> 8) & 0xffu))
+                         | (juce::jmin (0xffu, (((d >> 24) * keep) >> 8) + (o >> 24)) << 16);
         line[x] = even | (odd << 8);
     }
 }
@@ -494,6 +484,16 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 }
 
 } // namespace
+
+bool hasEightLanes() noexcept
+{
+#if WENDER_FLOAT4_SSE2 && (defined(__GNUC__) || defined(__clang__))
+    static const bool eight = __builtin_cpu_supports ("avx2") != 0;
+    return eight;
+#else
+    return false;
+#endif
+}
 
 void shadeFieldFour (const ShadeJob& job) noexcept { detail::shadeField<Float4> (job); }
 

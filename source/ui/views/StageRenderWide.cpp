@@ -135,7 +135,7 @@ bool compositeEight (std::uint32_t* line, const std::uint32_t* over, int width) 
         const auto keep = 256u - (o >> 24);
         const auto d = line[x];
         std::uint32_t pixel = 0;
-        for (int shift = 0; shift < 24; shift += 8)
+        for (int shift = 0; shift < 32; shift += 8)
         {
             const auto v = ((((d >> shift) & 0xffu) * keep) >> 8) + ((o >> shift) & 0xffu);
             pixel |= (v < 0xffu ? v : 0xffu) << shift;

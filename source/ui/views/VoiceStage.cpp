@@ -611,6 +611,15 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> ar
     g.drawText (text, plate, juce::Justification::centred, false);
 }
 
+juce::RectangleList<int> VoiceStage::solidArea() const
+{
+    // The opaque field fills the glass, a unit in with corners of 5; a unit further in
+    // again, as a scaled display blends the glass's edge pixels with what lies beneath.
+    juce::RectangleList<int> area (getLocalBounds().reduced (6, 2));
+    area.add (getLocalBounds().reduced (2, 6));
+    return area;
+}
+
 void VoiceStage::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();

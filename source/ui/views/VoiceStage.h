@@ -62,6 +62,10 @@ public:
     int getHoverIndex() const noexcept { return hoverIndex; }
     const LayerCache& getGridLayer() const noexcept { return grid; }
 
+    /** Where the stage paints every pixel solid (the glass but its rounded corners), in
+        its own coordinates: nothing beneath needs painting there. */
+    juce::RectangleList<int> solidArea() const;
+
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

@@ -1,0 +1,191 @@
+#include "PixelFrame.h"
+
+#include "FieldShading.h"
+#include "Float4.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace wender::ui
+{
+namespace
+{
+/** blendRow with JUCE's opacity factor applied to the layer first. */
+void blendFadedRow (std::uint32_t* line, const std::uint32_t* over, int width, std::uint32_t extra) noexcept
+{
+    int x = 0;
+#if WENDER_FLOAT4_SSE2
+    const auto mask = _mm_set1_epi32 (0x00ff00ff);
+    const auto full = _mm_set1_epi16 (256);
+    const auto top = _mm_set1_epi16 (255);
+    const auto none = _mm_setzero_si128();
+    const auto factor = _mm_set1_epi16 ((short) extra);
+    for (; x + 4 <= width; x += 4)
+    {
+        const auto o = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + x));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (o, none)) == 0xffff)
+            continue;
+
+        // The layer's channels times the factor, in 256ths, each in its own 16-bit lane.
+        const auto oEven = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (o, mask), factor), 8);
+        const auto oOdd = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (o, 8), mask), factor), 8);
+        const auto a = _mm_srli_epi32 (oOdd, 16);
+        const auto keep = _mm_sub_epi16 (full, _mm_or_si128 (a, _mm_slli_epi32 (a, 16)));
+
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + x));
+        auto even = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, mask), keep), 8);
+        auto odd = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), mask), keep), 8);
+        even = _mm_min_epi16 (_mm_add_epi16 (even, oEven), top);
+        odd = _mm_min_epi16 (_mm_add_epi16 (odd, oOdd), top);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_or_si128 (even, _mm_slli_epi32 (odd, 8)));
+    }
+#endif
+
+    for (; x < width; ++x)
+    {
+        const auto o = over[x];
+        if (o == 0)
+            continue;
+
+        const auto oEven = ((extra * (o & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        const auto oOdd = ((extra * ((o >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        const auto keep = 256u - (oOdd >> 16);
+        const auto d = line[x];
+        const auto clamp = [] (std::uint32_t v) {
+            return (v | (0x01000100u - ((v >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+        };
+        const auto even = clamp (oEven + ((((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu));
+        const auto odd = clamp (oOdd + (((((d >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu));
+        line[x] = even | (odd << 8);
+    }
+}
+
+bool isArgb (const juce::Image& image) { return image.isValid() && image.getFormat() == juce::Image::ARGB; }
+} // namespace
+
+void PixelFrame::blendRow (std::uint32_t* line, const std::uint32_t* over, int width, std::uint32_t extraAlpha) noexcept
+{
+    if (extraAlpha >= 256)
+    {
+        if (! (stage::hasEightLanes() && stage::compositeEight (line, over, width)))
+            stage::compositeFour (line, over, width);
+    }
+    else if (extraAlpha > 0)
+    {
+        blendFadedRow (line, over, width, extraAlpha);
+    }
+}
+
+void PixelFrame::begin (const juce::Image& base, float newScale)
+{
+    jassert (isArgb (base));
+    scale = newScale;
+    if (! frame.isValid() || frame.getBounds() != base.getBounds())
+        frame = juce::Image (juce::Image::ARGB, base.getWidth(), base.getHeight(), false, juce::SoftwareImageType());
+
+    const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < to.height; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) to.width * 4);
+}
+
+void PixelFrame::draw (LayerCache& cache, juce::Graphics& g, juce::Rectangle<int> area, int key,
+                       const LayerCache::Painter& painter, float opacity)
+{
+    const auto& image = cache.prepare (scale, area, key, painter);
+
+    // Where the renderer would blit the layer untransformed, and at which pixel.
+    const auto tx = (int) ((float) area.getX() * scale * 256.0f);
+    const auto ty = (int) ((float) area.getY() * scale * 256.0f);
+    const auto at = juce::Point<int> ((tx + 128) >> 8, (ty + 128) >> 8);
+    const auto onPixels = ((tx | ty) & 224) == 0 && tx >= 0 && ty >= 0;
+    const auto inside =
+        g.getClipBounds().contains (area)
+        && frame.getBounds().contains (juce::Rectangle<int> (at.x, at.y, image.getWidth(), image.getHeight()));
+
+    if (! (onPixels && inside && isArgb (image)))
+    {
+        cache.draw (g, area, key, painter, opacity);
+        return;
+    }
+
+    lay (image, at, juce::Colours::black.withAlpha (opacity).getAlpha());
+}
+
+void PixelFrame::lay (const juce::Image& layer, juce::Point<int> at, std::uint32_t opacity)
+{
+    // As JUCE's image fill over whole pixels: a row's first pixel is laid with the
+    // opacity byte plus one, the rest with 255ths of that, unfaded from 254 up.
+    const auto first = opacity + 1u;
+    const auto rest = (255u * first) >> 8 >= 0xfe ? 256u : (255u * first) >> 8;
+
+    const juce::Image::BitmapData from (layer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < from.height; ++y)
+    {
+        auto* line = reinterpret_cast<std::uint32_t*> (to.getPixelPointer (at.x, at.y + y));
+        const auto* over = reinterpret_cast<const std::uint32_t*> (from.getLinePointer (y));
+        if (first == rest)
+        {
+            blendRow (line, over, from.width, rest);
+        }
+        else if (from.width > 0)
+        {
+            blendRow (line, over, 1, first);
+            blendRow (line + 1, over + 1, from.width - 1, rest);
+        }
+    }
+}
+
+void PixelFrame::cover (const juce::Image& over)
+{
+    if (isArgb (over) && over.getBounds() == frame.getBounds())
+    {
+        lay (over, {}, 255u);
+    }
+    else
+    {
+        juce::Graphics g (frame);
+        g.drawImageAt (over, 0, 0);
+    }
+}
+
+const juce::Image& PixelFrame::finish()
+{
+    if (! opaque.isValid() || opaque.getBounds() != frame.getBounds())
+        opaque = juce::Image (juce::Image::RGB, frame.getWidth(), frame.getHeight(), false, juce::SoftwareImageType());
+
+    const juce::Image::BitmapData from (frame, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (opaque, juce::Image::BitmapData::writeOnly);
+    const auto packed = to.pixelStride == 3 && juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2;
+    for (int y = 0; y < to.height; ++y)
+    {
+        const auto* line = reinterpret_cast<const std::uint32_t*> (from.getLinePointer (y));
+        auto* out = to.getLinePointer (y);
+        if (packed)
+        {
+            if (! (stage::hasEightLanes() && stage::packRowEight (line, out, to.width)))
+                stage::packRowFour (line, out, to.width);
+        }
+        else
+        {
+            for (int x = 0; x < to.width; ++x)
+                reinterpret_cast<juce::PixelRGB*> (out + x * to.pixelStride)
+                    ->setARGB (255, (juce::uint8) (line[x] >> 16), (juce::uint8) (line[x] >> 8), (juce::uint8) line[x]);
+        }
+    }
+    return opaque;
+}
+
+void PixelFrame::drawOnto (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::RectangleList<int>& solid)
+{
+    if (! opaque.isValid())
+        return;
+
+    LayerCache::drawImageParts (g, opaque, scale, solid);
+    juce::RectangleList<int> rest (bounds);
+    rest.subtract (solid);
+    LayerCache::drawImageParts (g, frame, scale, rest);
+}
+
+} // namespace wender::ui

@@ -1,0 +1,185 @@
+#include "ui/views/PixelFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+
+using wender::ui::PixelFrame;
+
+namespace
+{
+/** A premultiplied pixel: no channel above its alpha. Clear, opaque and in between all
+    turn up often. */
+juce::uint32 premultiplied (std::mt19937& random)
+{
+    const auto next = [&] (juce::uint32 below) { return (juce::uint32) (random() % below); };
+    switch (next (4))
+    {
+        case 0:
+            return 0u;
+        case 1:
+            return 0xff000000u | next (0x1000000u);
+        default:
+            break;
+    }
+    const auto a = next (256);
+    const auto channel = [&] { return next (a + 1u); };
+    return (a << 24) | (channel() << 16) | (channel() << 8) | channel();
+}
+
+juce::PixelARGB pixelOf (juce::uint32 v)
+{
+    return { (juce::uint8) (v >> 24), (juce::uint8) (v >> 16), (juce::uint8) (v >> 8), (juce::uint8) v };
+}
+
+/** A layer with soft edges and partial alpha everywhere. */
+void paintLayer (juce::Graphics& g)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colours::gold.withAlpha (0.9f), 0.0f, 0.0f,
+                                             juce::Colours::purple.withAlpha (0.3f), 60.0f, 40.0f, false));
+    g.fillEllipse (2.5f, 1.5f, 55.0f, 35.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.5f));
+    g.drawLine (0.0f, 30.0f, 60.0f, 3.0f, 2.5f);
+}
+
+/** A frame's base: opaque in the middle, clear at the edges, with detail. */
+juce::Image base (int w, int h)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::darkslateblue, 0.0f, 0.0f, juce::Colours::sienna, (float) w,
+                                             (float) h, false));
+    g.fillRoundedRectangle (image.getBounds().toFloat(), 9.0f);
+    return image;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+// Every extra alpha, over every kind of pixel, and a width with a tail after the wide
+// steps: the row gets exactly JUCE's own blend.
+TEST (PixelFrame, BlendsRowsExactlyAsJuce)
+{
+    std::mt19937 random (7);
+    constexpr int width = 45;
+    for (const auto extra : { 1u, 2u, 17u, 128u, 200u, 253u, 254u, 255u, 256u })
+        for (int round = 0; round < 40; ++round)
+        {
+            std::array<juce::uint32, width> line {}, over {}, expected {};
+            for (int x = 0; x < width; ++x)
+            {
+                line[(size_t) x] = premultiplied (random);
+                over[(size_t) x] = premultiplied (random);
+                auto d = pixelOf (line[(size_t) x]);
+                const auto s = pixelOf (over[(size_t) x]);
+                d.blend (s, extra);
+                expected[(size_t) x] = d.getNativeARGB();
+            }
+
+            PixelFrame::blendRow (line.data(), over.data(), width, extra);
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ (line[(size_t) x], expected[(size_t) x]) << "extra " << extra << " at " << x;
+        }
+}
+
+// A layer laid straight into the frame gives the pixels JUCE draws for it, faded or not,
+// at whole scales and where the layer falls between pixels and goes through JUCE.
+TEST (PixelFrame, LaysLayersAsJuceDrawsThem)
+{
+    for (const auto scale : { 1.0f, 2.0f, 1.5f })
+        for (const auto opacity : { 1.0f, 0.995f, 0.94f, 0.5f })
+        {
+            const auto start = base (juce::roundToInt (120 * scale), juce::roundToInt (80 * scale));
+            const juce::Rectangle<int> area (13, 21, 60, 40);
+
+            wender::LayerCache direct;
+            auto expected = start.createCopy();
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                direct.draw (g, area, 0, paintLayer, opacity);
+            }
+
+            PixelFrame frame;
+            wender::LayerCache laid;
+            frame.begin (start, scale);
+            {
+                juce::Graphics g (frame.getImage());
+                g.addTransform (juce::AffineTransform::scale (scale));
+                frame.draw (laid, g, area, 0, paintLayer, opacity);
+            }
+            EXPECT_TRUE (samePixels (frame.getImage(), expected)) << "scale " << scale << " opacity " << opacity;
+        }
+}
+
+// The finished frame drawn onto a window: its own pixels where the view is solid, blended
+// over what lay beneath elsewhere, the same whether copied in parts or clipped whole.
+TEST (PixelFrame, DrawsOntoTheWindowAsTheFrameBlendedThere)
+{
+    for (const auto scale : { 1.0f, 2.0f, 1.25f })
+    {
+        const juce::Rectangle<int> bounds (0, 0, 120, 80);
+        const auto start = base (juce::roundToInt (120 * scale), juce::roundToInt (80 * scale));
+        PixelFrame frame;
+        frame.begin (start, scale);
+        {
+            juce::Graphics g (frame.getImage());
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setColour (juce::Colours::yellow.withAlpha (0.7f));
+            g.drawLine (10.0f, 70.0f, 110.0f, 12.0f, 3.0f);
+        }
+        wender::LayerCache overlay;
+        const auto over = overlay.prepare (scale, bounds, 0, paintLayer);
+        juce::Image cover (juce::Image::ARGB, start.getWidth(), start.getHeight(), true);
+        {
+            juce::Graphics g (cover);
+            g.drawImageAt (over, 0, 0);
+        }
+        frame.cover (cover);
+        frame.finish();
+
+        juce::RectangleList<int> solid (bounds.reduced (9, 1));
+        solid.add (bounds.reduced (1, 9));
+
+        juce::Image shown (juce::Image::ARGB, start.getWidth(), start.getHeight(), true);
+        juce::Image expected = shown.createCopy();
+        for (auto* image : { &shown, &expected })
+        {
+            juce::Graphics g (*image);
+            g.fillAll (juce::Colours::green);
+        }
+        {
+            juce::Graphics g (shown);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            frame.drawOnto (g, bounds, solid);
+        }
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.drawImageTransformed (frame.getImage(), juce::AffineTransform::scale (1.0f / scale));
+        }
+
+        int worst = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+            }
+        // Whole scales copy exactly; between pixels the two parts' soft clip edges meet.
+        EXPECT_LE (worst, scale == std::round (scale) ? 0 : 2) << "scale " << scale;
+    }
+}
