@@ -361,7 +361,17 @@ void drawHeadWithLayers (juce::Graphics& g, juce::Rectangle<float> area, const H
 
     const HeadFrame f (area, pose);
     const auto level = headLevel (pose);
-    fillSilhouette (g, f);
+    if (frame != nullptr)
+    {
+        // The frame's base holds the rest of the fill.
+        const juce::Graphics::ScopedSaveState fillState (g);
+        g.reduceClipRegion (movingArea (f));
+        fillSilhouette (g, f);
+    }
+    else
+    {
+        fillSilhouette (g, f);
+    }
 
     // The layer drawn at the first cached level at or above the head's, faded by the
     // rest: a layer faded further would blend its overlapping strokes visibly darker.
@@ -383,6 +393,15 @@ void drawHeadWithLayers (juce::Graphics& g, juce::Rectangle<float> area, const H
     drawMoving (g, area, f, pose, level);
 }
 } // namespace
+
+void drawStillFill (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (headClip (area));
+    const HeadFrame f (area, {});
+    g.excludeClipRegion (movingArea (f));
+    fillSilhouette (g, f);
+}
 
 void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still)
 {

@@ -37,7 +37,12 @@ using StillHeadLayers = std::array<LayerCache, numStillLevels>;
     strokes by a few levels at most. */
 void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, StillHeadLayers& still);
 
-/** As above with g drawing into the frame: the still lines are laid straight into it. */
+/** The head's faint fill outside the area the voice moves, which never changes: for a
+    view to keep in the still layer beneath the head. */
+void drawStillFill (juce::Graphics&, juce::Rectangle<float> area);
+
+/** As above with g drawing into the frame, whose base already holds drawStillFill: the
+    still lines are laid straight into it, and only the moving part of the fill drawn. */
 void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, StillHeadLayers& still, PixelFrame&);
 
 } // namespace wender::ui

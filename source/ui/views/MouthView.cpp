@@ -270,9 +270,9 @@ void MouthView::paint (juce::Graphics& g)
 
 void MouthView::paintBackground (juce::Graphics& g) const
 {
-    // The screen and every still part of the strip: chart frame, readout box and the
-    // meters' unlit segments. None of them meets the head, so drawing them first
-    // gives the same picture.
+    // The screen, every still part of the strip (chart frame, readout box and the meters'
+    // unlit segments) and the head's still fill. None of the strip meets the head, so
+    // drawing it first gives the same picture.
     const auto bounds = getLocalBounds().toFloat();
     const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
     paintScreen (g, bounds, l.screen);
@@ -280,6 +280,7 @@ void MouthView::paintBackground (juce::Graphics& g) const
     drawReadoutBox (g, l.readoutBox());
     phosphor::drawSegmentMeterBase (g, l.meter (0), "V");
     phosphor::drawSegmentMeterBase (g, l.meter (1), "C");
+    drawStillFill (g, l.head);
 }
 
 void MouthView::paintOverlay (juce::Graphics& g) const
@@ -322,7 +323,17 @@ void MouthView::compose (float scale)
         drawHead (g, l.head, pose, stillHead, frame);
 
         drawChartMarks (g, l.chart(), chartState());
-        drawReadout (g, l.readoutInner(), readout());
+        // The readout's words change only with the vowel: one layer per vowel and for
+        // silence. The formant figures move with the voice.
+        const auto shown = readout();
+        const auto inner = l.readoutInner();
+        const auto wordsArea = inner.expanded (4.0f).getSmallestIntegerContainer();
+        const auto words = isSinging() ? 1 + juce::jlimit (0, numVowelTargets - 1, vowel) : 0;
+        frame.draw (readoutLayers[(size_t) words], g, wordsArea, 0, [&] (juce::Graphics& lg) {
+            lg.addTransform (juce::AffineTransform::translation ((float) -wordsArea.getX(), (float) -wordsArea.getY()));
+            drawReadoutWords (lg, inner, shown);
+        });
+        drawReadoutFormants (g, inner, shown);
         for (int m = 0; m < 2; ++m)
         {
             const auto level = (m == 0 ? vowelStream : consonantStream).level;

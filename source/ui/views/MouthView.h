@@ -111,6 +111,8 @@ private:
     StillHeadLayers stillHead;
     // Each meter at every count of lit segments, drawn once: a meter moves by whole segments.
     std::array<std::array<LayerCache, phosphor::numSegments + 1>, 2> meterLayers;
+    // The readout's words while silent and for each vowel.
+    std::array<LayerCache, numVowelTargets + 1> readoutLayers;
     // The picture as last composed; made again after a tick that moved anything.
     PixelFrame frame;
     bool frameStale = true;

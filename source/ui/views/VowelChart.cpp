@@ -196,26 +196,52 @@ void drawReadoutBox (juce::Graphics& g, juce::Rectangle<float> box)
     phosphor::glowStroke (g, outline, 0.7f, 0.35f);
 }
 
-void drawReadout (juce::Graphics& g, juce::Rectangle<float> inner, const Readout& r)
+namespace
 {
-    const auto innerHeight = inner.getHeight();
+/** Where the readout's lines sit in its inner area. */
+struct ReadoutRows
+{
+    explicit ReadoutRows (juce::Rectangle<float> inner)
+    {
+        const auto innerHeight = inner.getHeight();
+        nameSize = juce::jmin (0.42f * innerHeight, 34.0f);
+        name = inner.removeFromTop (0.45f * innerHeight);
+        symbol = inner.removeFromTop (juce::jmin (inner.getHeight(), 16.0f));
+        description = inner.removeFromTop (juce::jmin (inner.getHeight(), 12.0f));
+        formants = inner.removeFromBottom (juce::jmin (inner.getHeight(), 14.0f));
+        spaceBelowDescription = inner.getHeight();
+    }
 
-    g.setFont (boldFont (juce::jmin (0.42f * innerHeight, 34.0f)));
-    phosphor::glowText (g, r.name, inner.removeFromTop (0.45f * innerHeight), juce::Justification::bottomLeft,
-                        r.nameLevel);
+    juce::Rectangle<float> name, symbol, description, formants;
+    float nameSize = 0.0f, spaceBelowDescription = 0.0f;
+};
+} // namespace
+
+void drawReadoutWords (juce::Graphics& g, juce::Rectangle<float> inner, const Readout& r)
+{
+    const ReadoutRows rows (inner);
+    g.setFont (boldFont (rows.nameSize));
+    phosphor::glowText (g, r.name, rows.name, juce::Justification::bottomLeft, r.nameLevel);
 
     g.setFont (monoFont (11.0f));
-    phosphor::glowText (g, r.symbol, inner.removeFromTop (juce::jmin (inner.getHeight(), 16.0f)),
-                        juce::Justification::centredLeft, r.symbolLevel);
+    phosphor::glowText (g, r.symbol, rows.symbol, juce::Justification::centredLeft, r.symbolLevel);
 
-    const auto descriptionRow = inner.removeFromTop (juce::jmin (inner.getHeight(), 12.0f));
-    auto formants = inner.removeFromBottom (juce::jmin (inner.getHeight(), 14.0f));
-    drawDescription (g, r.description, descriptionRow, inner.getHeight());
+    drawDescription (g, r.description, rows.description, rows.spaceBelowDescription);
+}
 
+void drawReadoutFormants (juce::Graphics& g, juce::Rectangle<float> inner, const Readout& r)
+{
+    auto formants = ReadoutRows (inner).formants;
     g.setFont (monoFont (9.0f));
     const auto left = formants.removeFromLeft (formants.getWidth() / 2.0f);
     phosphor::glowText (g, r.f1, left, juce::Justification::centredLeft, r.formantLevel);
     phosphor::glowText (g, r.f2, formants, juce::Justification::centredLeft, r.formantLevel);
+}
+
+void drawReadout (juce::Graphics& g, juce::Rectangle<float> inner, const Readout& r)
+{
+    drawReadoutWords (g, inner, r);
+    drawReadoutFormants (g, inner, r);
 }
 
 } // namespace wender::ui

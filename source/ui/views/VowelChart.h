@@ -79,4 +79,10 @@ void drawReadoutBox (juce::Graphics&, juce::Rectangle<float> box);
 /** The readout's texts in the box's inner area. */
 void drawReadout (juce::Graphics&, juce::Rectangle<float> inner, const Readout&);
 
+/** The readout's name, symbol and description alone: they change only with the vowel. */
+void drawReadoutWords (juce::Graphics&, juce::Rectangle<float> inner, const Readout&);
+
+/** The readout's formant figures alone, which change as the voice moves. */
+void drawReadoutFormants (juce::Graphics&, juce::Rectangle<float> inner, const Readout&);
+
 } // namespace wender::ui
