@@ -226,8 +226,19 @@ bool MouthView::stepAnimation()
 
     if (repaintNow)
     {
-        frameStale = true;
-        repaint();
+        // While the window shows each frame, the next is made now and only what changed
+        // goes to the window; unseen, the paint makes it when it comes.
+        if (shownSinceComposed && ! frameStale)
+        {
+            compose (frame.getScale());
+            for (const auto& r : frame.changedArea())
+                repaint (r);
+        }
+        else
+        {
+            frameStale = true;
+            repaint();
+        }
     }
 
     return repaintNow;
@@ -266,6 +277,7 @@ void MouthView::paint (juce::Graphics& g)
         compose (scale);
 
     frame.drawOnto (g, getLocalBounds(), solidArea());
+    shownSinceComposed = true;
 }
 
 void MouthView::paintBackground (juce::Graphics& g) const
@@ -353,6 +365,7 @@ void MouthView::compose (float scale)
     frame.cover (overlay.prepare (scale, getLocalBounds(), 0, [this] (juce::Graphics& lg) { paintOverlay (lg); }));
     frame.finish();
     frameStale = false;
+    shownSinceComposed = false;
 }
 
 } // namespace wender::ui

@@ -26,7 +26,8 @@ public:
     explicit MouthView (WenderProcessor&);
     ~MouthView() override;
 
-    /** Advances the view by one editor tick. Returns true when it asked for a repaint. */
+    /** Advances the view by one editor tick. Returns true when anything moved: it then
+        repaints what changed. */
     bool stepAnimation();
 
     void paint (juce::Graphics&) override;
@@ -115,7 +116,7 @@ private:
     std::array<LayerCache, numVowelTargets + 1> readoutLayers;
     // The picture as last composed; made again after a tick that moved anything.
     PixelFrame frame;
-    bool frameStale = true;
+    bool frameStale = true, shownSinceComposed = false;
     float shimmer = 0.0f;
     Stream vowelStream, consonantStream;
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace wender::ui
 {
@@ -79,6 +80,9 @@ void PixelFrame::blendRow (std::uint32_t* line, const std::uint32_t* over, int w
 void PixelFrame::begin (const juce::Image& base, float newScale)
 {
     jassert (isArgb (base));
+    std::swap (frame, previous);
+    if (std::abs (newScale - scale) > 0.001f)
+        previous = {};
     scale = newScale;
     if (! frame.isValid() || frame.getBounds() != base.getBounds())
         frame = juce::Image (juce::Image::ARGB, base.getWidth(), base.getHeight(), false, juce::SoftwareImageType());
@@ -175,6 +179,33 @@ const juce::Image& PixelFrame::finish()
         }
     }
     return opaque;
+}
+
+juce::RectangleList<int> PixelFrame::changedArea() const
+{
+    const auto toView = [this] (juce::Rectangle<int> pixels) {
+        return (pixels.toFloat() / scale).getSmallestIntegerContainer();
+    };
+    if (! previous.isValid() || previous.getBounds() != frame.getBounds())
+        return juce::RectangleList<int> (toView (frame.getBounds()));
+
+    constexpr int tile = 32;
+    const juce::Image::BitmapData now (frame, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData before (previous, juce::Image::BitmapData::readOnly);
+    juce::RectangleList<int> changed;
+    for (int y0 = 0; y0 < now.height; y0 += tile)
+        for (int x0 = 0; x0 < now.width; x0 += tile)
+        {
+            const auto w = juce::jmin (tile, now.width - x0), h = juce::jmin (tile, now.height - y0);
+            for (int y = y0; y < y0 + h; ++y)
+                if (std::memcmp (now.getPixelPointer (x0, y), before.getPixelPointer (x0, y), (size_t) w * 4) != 0)
+                {
+                    changed.add (toView ({ x0, y0, w, h }));
+                    break;
+                }
+        }
+    changed.consolidate();
+    return changed;
 }
 
 void PixelFrame::drawOnto (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::RectangleList<int>& solid)

@@ -43,6 +43,10 @@ public:
         what lies beneath everywhere else. */
     void drawOnto (juce::Graphics&, juce::Rectangle<int> bounds, const juce::RectangleList<int>& solid);
 
+    /** Where this frame differs from the one before it, in the view's units, in whole
+        tiles: the area a view need repaint. All of it when there was none before. */
+    juce::RectangleList<int> changedArea() const;
+
     const juce::Image& getOpaque() const noexcept { return opaque; }
     float getScale() const noexcept { return scale; }
 
@@ -54,7 +58,7 @@ private:
     /** Lays an image with its top-left at a pixel, at an opacity byte (0..255). */
     void lay (const juce::Image& layer, juce::Point<int> at, std::uint32_t opacity);
 
-    juce::Image frame, opaque;
+    juce::Image frame, previous, opaque;
     float scale = 1.0f;
 };
 
