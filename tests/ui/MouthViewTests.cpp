@@ -484,3 +484,89 @@ TEST (MouthView, SolidAreaIsOpaqueEverywhere)
             EXPECT_EQ (pixels.clear, 0) << size.toString() << " at " << scale;
         }
 }
+
+namespace
+{
+/** Records what a component marks for repaint, as its window's peer would. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        area.add (owner.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& r) override
+    {
+        area.add (r);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> area;
+};
+
+juce::Image paintWhole (MouthView& view, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view.getWidth() * scale),
+                       juce::roundToInt ((float) view.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    view.paint (g);
+    return image;
+}
+} // namespace
+
+// While each frame is shown the view marks only the tiles that changed: every pixel that
+// differs from the last picture lies inside what it marked, and a steady vowel marks far
+// less than the whole view. Unshown, a tick marks all of it for the paint to make.
+TEST (MouthView, MarksEveryChangedPixelAndLittleElse)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        MouthRig rig;
+        auto* recorder = new RepaintRecorder (rig.view);
+        rig.view.setCachedComponentImage (recorder); // the view owns it
+        rig.view.setVisible (true);                  // a hidden component marks nothing
+        displayfeed::singVowel (rig.processor, 3);
+        rig.ticks (20); // settled on the vowel
+
+        auto before = paintWhole (rig.view, scale);
+        int partial = 0, changedTicks = 0;
+        for (int tick = 0; tick < 40; ++tick)
+        {
+            if (tick == 20)
+                displayfeed::consonant (rig.processor, 0.3f);
+            recorder->area.clear();
+            rig.view.stepAnimation();
+            const auto after = paintWhole (rig.view, scale);
+
+            int outside = 0, changed = 0;
+            for (int y = 0; y < after.getHeight(); ++y)
+                for (int x = 0; x < after.getWidth(); ++x)
+                    if (after.getPixelAt (x, y) != before.getPixelAt (x, y))
+                    {
+                        ++changed;
+                        if (! recorder->area.containsPoint (
+                                juce::Point<float> (((float) x + 0.5f) / scale, ((float) y + 0.5f) / scale).toInt()))
+                            ++outside;
+                    }
+            EXPECT_EQ (outside, 0) << "tick " << tick << " at " << scale;
+            changedTicks += changed > 0 ? 1 : 0;
+            if (! recorder->area.containsRectangle (rig.view.getLocalBounds()))
+                ++partial;
+            before = after;
+        }
+        EXPECT_GT (changedTicks, 30) << scale;
+        EXPECT_GT (partial, 10) << "a steady vowel repaints part of the view, at " << scale;
+
+        // Not shown since the last tick: the next marks the whole view.
+        rig.view.stepAnimation();
+        recorder->area.clear();
+        rig.view.stepAnimation();
+        EXPECT_TRUE (recorder->area.containsRectangle (rig.view.getLocalBounds())) << scale;
+        rig.view.setCachedComponentImage (nullptr);
+    }
+}
