@@ -220,3 +220,13 @@ BENCHMARK (editorSingingTick)
     ->ArgNames ({ "scale", "split" })
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond);
+
+// The same 150 ticks every run, for instruction counts that compare between builds:
+// valgrind --tool=callgrind --toggle-collect='*Window::tick*' ... --benchmark_filter=editorSingingTick/fixed
+BENCHMARK (editorSingingTick)
+    ->Name ("editorSingingTick/fixed")
+    ->Args ({ 100, 0 })
+    ->ArgNames ({ "scale", "split" })
+    ->Iterations (150)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
