@@ -174,6 +174,7 @@ TEST (LayerCache, DrawsPartsAsTheWholeLayerClippedToThem)
                 g.fillAll (juce::Colours::green.withAlpha (0.5f));
                 g.addTransform (juce::AffineTransform::scale (scale));
                 g.reduceClipRegion (window);
+                g.setColour (juce::Colours::black.withAlpha (0.2f)); // the layer ignores the caller's opacity
                 const juce::Rectangle<int> area (12, 8, 300, 180);
                 if (inParts)
                 {

@@ -163,6 +163,7 @@ TEST (PixelFrame, DrawsOntoTheWindowAsTheFrameBlendedThere)
         {
             juce::Graphics g (shown);
             g.addTransform (juce::AffineTransform::scale (scale));
+            g.setColour (juce::Colours::black.withAlpha (0.2f)); // the frame ignores the caller's opacity
             frame.drawOnto (g, bounds, solid);
         }
         {

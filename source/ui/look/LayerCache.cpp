@@ -38,6 +38,11 @@ void LayerCache::drawParts (juce::Graphics& g, juce::Rectangle<int> newArea, int
 void LayerCache::drawImageParts (juce::Graphics& g, const juce::Image& image, float scale,
                                  const juce::RectangleList<int>& parts)
 {
+    // Images are drawn at the current colour's opacity: whatever the caller last set, a
+    // layer goes down whole.
+    const juce::Graphics::ScopedSaveState opaqueState (g);
+    g.setOpacity (1.0f);
+
     if (std::abs (scale - std::round (scale)) > 0.001f)
     {
         // The layer may sit between pixels, where parts drawn apart would show their
@@ -52,17 +57,18 @@ void LayerCache::drawImageParts (juce::Graphics& g, const juce::Image& image, fl
     // The renderer copies without resampling only when a place is less than an eighth of
     // a pixel past a whole one: the push keeps round-off from landing just short of it.
     constexpr auto push = 1.0f / 64.0f;
-    // In tiles, so that a part only partly inside the window's repaint region costs the
-    // tiles that meet it; the renderer clips a whole image's area row by row.
-    constexpr int tile = 64;
+    // In tiles on a fixed grid, so that a part only partly inside the window's repaint
+    // region costs the tiles that meet it: the renderer clips a whole image's area row by
+    // row. A view that repaints in the same tiles is never clipped at all.
     const auto s = juce::roundToInt (scale);
+    const auto gridStart = [] (int v) { return v - juce::negativeAwareModulo (v, repaintTile); };
     for (const auto& part : parts)
-        for (int y = part.getY(); y < part.getBottom(); y += tile)
-            for (int x = part.getX(); x < part.getRight(); x += tile)
+        for (int y = gridStart (part.getY()); y < part.getBottom(); y += repaintTile)
+            for (int x = gridStart (part.getX()); x < part.getRight(); x += repaintTile)
             {
-                const auto r = juce::Rectangle<int> (x, y, tile, tile).getIntersection (part);
+                const auto r = juce::Rectangle<int> (x, y, repaintTile, repaintTile).getIntersection (part);
                 const auto pixels = (r * s).getIntersection (image.getBounds());
-                if (pixels.isEmpty() || ! g.clipRegionIntersects (r))
+                if (r.isEmpty() || pixels.isEmpty() || ! g.clipRegionIntersects (r))
                     continue;
 
                 g.drawImageTransformed (

@@ -26,6 +26,9 @@ public:
     void drawParts (juce::Graphics& g, juce::Rectangle<int> area, int key, const Painter& painter,
                     const juce::RectangleList<int>& parts);
 
+    /** The side of the tiles, in units, in which drawParts lays a layer. */
+    static constexpr int repaintTile = 32;
+
     /** Draws the given parts of an image made at the display's scale, whose top-left
         sits at the origin, as drawParts does. */
     static void drawImageParts (juce::Graphics& g, const juce::Image& image, float scale,

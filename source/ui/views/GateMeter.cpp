@@ -125,8 +125,12 @@ void GateMeter::paint (juce::Graphics& g)
 {
     const auto m = gatemeter::Geometry::of ((float) getWidth(), (float) getHeight());
 
+    // The window repaints little more than the needle: laid in tiles, the still layers
+    // cost the tiles that meet it, not a clip of their whole area.
     const auto key = palette().dark ? 1 : 0;
-    layer.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg) { gatemeter::drawFace (lg, m); });
+    const juce::RectangleList<int> shown (g.getClipBounds());
+    layer.drawParts (
+        g, getLocalBounds(), key, [&m] (juce::Graphics& lg) { gatemeter::drawFace (lg, m); }, shown);
 
     gatemeter::drawLamp (g, lampLevel());
     gatemeter::drawStatusWord (g, statusWord());
@@ -139,10 +143,13 @@ void GateMeter::paint (juce::Graphics& g)
     // leaves a mark.
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (gatemeter::glassArea (m));
-    glass.draw (g, getLocalBounds(), key, [&m] (juce::Graphics& lg) {
-        gatemeter::drawReflection (lg, m);
-        drawGlass (lg, { 0.0f, 0.0f, m.width, m.height });
-    });
+    glass.drawParts (
+        g, getLocalBounds(), key,
+        [&m] (juce::Graphics& lg) {
+            gatemeter::drawReflection (lg, m);
+            drawGlass (lg, { 0.0f, 0.0f, m.width, m.height });
+        },
+        juce::RectangleList<int> (g.getClipBounds()));
 }
 
 void GateMeter::setThresholdFrom (float y)

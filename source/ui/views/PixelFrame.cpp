@@ -189,7 +189,10 @@ juce::RectangleList<int> PixelFrame::changedArea() const
     if (! previous.isValid() || previous.getBounds() != frame.getBounds())
         return juce::RectangleList<int> (toView (frame.getBounds()));
 
-    constexpr int tile = 32;
+    // The tiles are those drawOnto draws in, so a window clipped to them clips no tile.
+    const auto tile = std::abs (scale - std::round (scale)) > 0.001f
+                          ? LayerCache::repaintTile
+                          : LayerCache::repaintTile * juce::roundToInt (scale);
     const juce::Image::BitmapData now (frame, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData before (previous, juce::Image::BitmapData::readOnly);
     juce::RectangleList<int> changed;
