@@ -2,6 +2,7 @@
 // (four harmony voices on), the editor's timer runs once, and only what the tick marked dirty
 // is painted, as a host's window paints it. The time is the thread's CPU time for the tick and
 // the paint; the audio is not timed, as it runs on its own thread in a host.
+#include "RepaintRecorder.h"
 #include "SungMelody.h"
 
 #include "ParameterIds.h"
@@ -15,28 +16,6 @@
 
 namespace
 {
-/** Collects what the editor asks its window to repaint, as the window's peer would. */
-struct RepaintRecorder : juce::CachedComponentImage
-{
-    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        area.add (owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        area.add (r);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> area;
-};
-
 struct SingingEditor
 {
     static constexpr double sampleRate = 48000.0;

@@ -1,3 +1,5 @@
+#include "ImageDifference.h"
+
 #include "ui/look/LayerCache.h"
 
 #include <gtest/gtest.h>
@@ -114,34 +116,10 @@ TEST (LayerCache, OpaqueLayerLooksTheSameWithoutAlpha)
             EXPECT_EQ (cache.getImage().getFormat(), opaque ? juce::Image::RGB : juce::Image::ARGB);
         }
 
-        int worst = 0;
-        for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 200; ++x)
-            {
-                const auto a = shown[0].getPixelAt (x, y), b = shown[1].getPixelAt (x, y);
-                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
-            }
+        const auto worst = worstDifference (shown[0], shown[1]);
         EXPECT_LE (worst, 1) << "scale " << scale;
     }
 }
-
-namespace
-{
-/** Largest difference of any channel between two images of one size. */
-int worstDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return worst;
-}
-} // namespace
 
 // Drawing a layer's parts gives the pixels of the whole layer clipped to them: copied
 // part by part at whole scales, under a window clip of several rectangles, and through

@@ -1,4 +1,5 @@
 #include "DisplayFeed.h"
+#include "RepaintRecorder.h"
 #include "SolidPixels.h"
 
 #include "ui/views/MouthHead.h"
@@ -487,27 +488,6 @@ TEST (MouthView, SolidAreaIsOpaqueEverywhere)
 
 namespace
 {
-/** Records what a component marks for repaint, as its window's peer would. */
-struct RepaintRecorder : juce::CachedComponentImage
-{
-    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        area.add (owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        area.add (r);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> area;
-};
-
 juce::Image paintWhole (MouthView& view, float scale)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view.getWidth() * scale),
@@ -528,8 +508,8 @@ TEST (MouthView, MarksEveryChangedPixelAndLittleElse)
     {
         MouthRig rig;
         auto* recorder = new RepaintRecorder (rig.view);
-        rig.view.setCachedComponentImage (recorder); // the view owns it
-        rig.view.setVisible (true);                  // a hidden component marks nothing
+        rig.view.setCachedComponentImage (recorder);
+        rig.view.setVisible (true);
         displayfeed::singVowel (rig.processor, 3);
         rig.ticks (20); // settled on the vowel
 

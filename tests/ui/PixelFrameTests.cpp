@@ -1,3 +1,5 @@
+#include "ImageDifference.h"
+
 #include "ui/views/PixelFrame.h"
 
 #include <gtest/gtest.h>
@@ -172,14 +174,7 @@ TEST (PixelFrame, DrawsOntoTheWindowAsTheFrameBlendedThere)
             g.drawImageTransformed (frame.getImage(), juce::AffineTransform::scale (1.0f / scale));
         }
 
-        int worst = 0;
-        for (int y = 0; y < shown.getHeight(); ++y)
-            for (int x = 0; x < shown.getWidth(); ++x)
-            {
-                const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
-            }
+        const auto worst = worstDifference (shown, expected);
         // Whole scales copy exactly; between pixels the two parts' soft clip edges meet.
         EXPECT_LE (worst, scale == std::round (scale) ? 0 : 2) << "scale " << scale;
     }

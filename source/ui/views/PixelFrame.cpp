@@ -3,6 +3,7 @@
 #include "FieldShading.h"
 #include "Float4.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -11,53 +12,28 @@ namespace wender::ui
 {
 namespace
 {
-/** blendRow with JUCE's opacity factor applied to the layer first. */
-void blendFadedRow (std::uint32_t* line, const std::uint32_t* over, int width, std::uint32_t extra) noexcept
+/** A row's premultiplied pixels faded by JUCE's opacity factor (in 256ths), as
+    juce::PixelARGB::blend fades the pixel it lays. */
+void fadeRow (const std::uint32_t* over, std::uint32_t* out, int width, std::uint32_t extra) noexcept
 {
     int x = 0;
 #if WENDER_FLOAT4_SSE2
     const auto mask = _mm_set1_epi32 (0x00ff00ff);
-    const auto full = _mm_set1_epi16 (256);
-    const auto top = _mm_set1_epi16 (255);
-    const auto none = _mm_setzero_si128();
     const auto factor = _mm_set1_epi16 ((short) extra);
     for (; x + 4 <= width; x += 4)
     {
         const auto o = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + x));
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (o, none)) == 0xffff)
-            continue;
-
-        // The layer's channels times the factor, in 256ths, each in its own 16-bit lane.
-        const auto oEven = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (o, mask), factor), 8);
-        const auto oOdd = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (o, 8), mask), factor), 8);
-        const auto a = _mm_srli_epi32 (oOdd, 16);
-        const auto keep = _mm_sub_epi16 (full, _mm_or_si128 (a, _mm_slli_epi32 (a, 16)));
-
-        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + x));
-        auto even = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, mask), keep), 8);
-        auto odd = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), mask), keep), 8);
-        even = _mm_min_epi16 (_mm_add_epi16 (even, oEven), top);
-        odd = _mm_min_epi16 (_mm_add_epi16 (odd, oOdd), top);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_or_si128 (even, _mm_slli_epi32 (odd, 8)));
+        const auto even = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (o, mask), factor), 8);
+        const auto odd = _mm_andnot_si128 (mask, _mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (o, 8), mask), factor));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + x), _mm_or_si128 (even, odd));
     }
 #endif
 
     for (; x < width; ++x)
     {
         const auto o = over[x];
-        if (o == 0)
-            continue;
-
-        const auto oEven = ((extra * (o & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        const auto oOdd = ((extra * ((o >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        const auto keep = 256u - (oOdd >> 16);
-        const auto d = line[x];
-        const auto clamp = [] (std::uint32_t v) {
-            return (v | (0x01000100u - ((v >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-        };
-        const auto even = clamp (oEven + ((((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu));
-        const auto odd = clamp (oOdd + (((((d >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu));
-        line[x] = even | (odd << 8);
+        out[x] =
+            (((extra * (o & 0x00ff00ffu)) >> 8) & 0x00ff00ffu) | ((extra * ((o >> 8) & 0x00ff00ffu)) & 0xff00ff00u);
     }
 }
 
@@ -73,7 +49,14 @@ void PixelFrame::blendRow (std::uint32_t* line, const std::uint32_t* over, int w
     }
     else if (extraAlpha > 0)
     {
-        blendFadedRow (line, over, width, extraAlpha);
+        // Faded a stretch at a time, then laid as it is.
+        std::array<std::uint32_t, 256> faded;
+        for (int start = 0; start < width; start += (int) faded.size())
+        {
+            const auto n = juce::jmin ((int) faded.size(), width - start);
+            fadeRow (over + start, faded.data(), n, extraAlpha);
+            blendRow (line + start, faded.data(), n, 256u);
+        }
     }
 }
 
