@@ -353,7 +353,7 @@ void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& p
 namespace
 {
 void drawHeadWithLayers (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still,
-                         PixelFrame* frame)
+                         PixelFrame* frame, bool fillInBackground)
 {
     const juce::Graphics::ScopedSaveState state (g);
     const auto clip = headClip (area);
@@ -361,9 +361,9 @@ void drawHeadWithLayers (juce::Graphics& g, juce::Rectangle<float> area, const H
 
     const HeadFrame f (area, pose);
     const auto level = headLevel (pose);
-    if (frame != nullptr)
+    if (fillInBackground)
     {
-        // The frame's base holds the rest of the fill.
+        // The background holds the rest of the fill.
         const juce::Graphics::ScopedSaveState fillState (g);
         g.reduceClipRegion (movingArea (f));
         fillSilhouette (g, f);
@@ -405,13 +405,13 @@ void drawStillFill (juce::Graphics& g, juce::Rectangle<float> area)
 
 void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still)
 {
-    drawHeadWithLayers (g, area, pose, still, nullptr);
+    drawHeadWithLayers (g, area, pose, still, nullptr, false);
 }
 
 void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& pose, StillHeadLayers& still,
-               PixelFrame& frame)
+               PixelFrame* frame)
 {
-    drawHeadWithLayers (g, area, pose, still, &frame);
+    drawHeadWithLayers (g, area, pose, still, frame, true);
 }
 
 } // namespace wender::ui

@@ -41,8 +41,9 @@ void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, St
     view to keep in the still layer beneath the head. */
 void drawStillFill (juce::Graphics&, juce::Rectangle<float> area);
 
-/** As above with g drawing into the frame, whose base already holds drawStillFill: the
-    still lines are laid straight into it, and only the moving part of the fill drawn. */
-void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, StillHeadLayers& still, PixelFrame&);
+/** As above for a view whose background already holds drawStillFill: only the moving
+    part of the fill is drawn. With a frame, which g draws into, the still lines are laid
+    straight into its pixels. */
+void drawHead (juce::Graphics&, juce::Rectangle<float> area, const HeadPose&, StillHeadLayers& still, PixelFrame*);
 
 } // namespace wender::ui

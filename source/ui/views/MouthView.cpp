@@ -269,6 +269,23 @@ Readout MouthView::readout() const { return makeReadout (isSinging(), vowel, sho
 void MouthView::paint (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! onWholePixels (scale))
+    {
+        // The view may sit between pixels, where a frame made apart would be resampled
+        // and blur every line: drawn straight onto the window, it stays sharp.
+        layer.draw (g, getLocalBounds(), 0, [this] (juce::Graphics& lg) { paintBackground (lg); });
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (
+                Layout::of ((float) getWidth(), (float) getHeight()).screen.getSmallestIntegerContainer());
+            drawMoving (g, nullptr);
+        }
+        overlay.draw (g, getLocalBounds(), 0, [this] (juce::Graphics& lg) { paintOverlay (lg); });
+        frameStale = true;
+        shownSinceComposed = false;
+        return;
+    }
+
     const auto& frameImage = frame.getOpaque();
     const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
     const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
@@ -279,6 +296,8 @@ void MouthView::paint (juce::Graphics& g)
     frame.drawOnto (g, getLocalBounds(), solidArea());
     shownSinceComposed = true;
 }
+
+bool MouthView::onWholePixels (float scale) noexcept { return std::abs (scale - std::round (scale)) <= 0.001f; }
 
 void MouthView::paintBackground (juce::Graphics& g) const
 {
@@ -310,9 +329,6 @@ void MouthView::paintOverlay (juce::Graphics& g) const
 
 void MouthView::compose (float scale)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const auto l = Layout::of (bounds.getWidth(), bounds.getHeight());
-
     frame.begin (layer.prepare (scale, getLocalBounds(), 0, [this] (juce::Graphics& lg) { paintBackground (lg); }),
                  scale);
     {
@@ -321,51 +337,72 @@ void MouthView::compose (float scale)
 
         // Nothing that moves comes near the screen's rounded corners: a rectangular clip
         // gives the same picture and keeps every fill on the renderer's fast path.
-        g.reduceClipRegion (l.screen.getSmallestIntegerContainer());
-
-        HeadPose pose;
-        pose.jawOpen = point.x;
-        pose.opening = opening;
-        pose.voiced = voiced;
-        pose.vowelGlow = vowelGlow;
-        pose.shimmer = shimmer;
-        pose.time = time;
-        pose.singing = isSinging();
-        pose.eyeClosed = eyeClosed();
-        drawHead (g, l.head, pose, stillHead, frame);
-
-        drawChartMarks (g, l.chart(), chartState());
-        // The readout's words change only with the vowel: one layer per vowel and for
-        // silence. The formant figures move with the voice.
-        const auto shown = readout();
-        const auto inner = l.readoutInner();
-        const auto wordsArea = inner.expanded (4.0f).getSmallestIntegerContainer();
-        const auto words = isSinging() ? 1 + juce::jlimit (0, numVowelTargets - 1, vowel) : 0;
-        frame.draw (readoutLayers[(size_t) words], g, wordsArea, 0, [&] (juce::Graphics& lg) {
-            lg.addTransform (juce::AffineTransform::translation ((float) -wordsArea.getX(), (float) -wordsArea.getY()));
-            drawReadoutWords (lg, inner, shown);
-        });
-        drawReadoutFormants (g, inner, shown);
-        for (int m = 0; m < 2; ++m)
-        {
-            const auto level = (m == 0 ? vowelStream : consonantStream).level;
-            const auto lit = juce::jlimit (0, phosphor::numSegments, phosphor::litSegments (level));
-            if (lit == 0)
-                continue;
-
-            const auto column = l.meter (m);
-            const auto area = column.expanded (3.0f).getSmallestIntegerContainer();
-            frame.draw (meterLayers[(size_t) m][(size_t) lit], g, area, 0, [&] (juce::Graphics& lg) {
-                lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
-                phosphor::drawSegmentMeterLevel (lg, column, level);
-            });
-        }
+        g.reduceClipRegion (Layout::of ((float) getWidth(), (float) getHeight()).screen.getSmallestIntegerContainer());
+        drawMoving (g, &frame);
     }
 
     frame.cover (overlay.prepare (scale, getLocalBounds(), 0, [this] (juce::Graphics& lg) { paintOverlay (lg); }));
     frame.finish();
     frameStale = false;
     shownSinceComposed = false;
+}
+
+void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
+{
+    const auto l = Layout::of ((float) getWidth(), (float) getHeight());
+    const auto lay = [&] (LayerCache& cache, juce::Rectangle<int> area, const LayerCache::Painter& painter) {
+        if (into != nullptr)
+            into->draw (cache, g, area, 0, painter);
+        else
+            cache.draw (g, area, 0, painter);
+    };
+
+    HeadPose pose;
+    pose.jawOpen = point.x;
+    pose.opening = opening;
+    pose.voiced = voiced;
+    pose.vowelGlow = vowelGlow;
+    pose.shimmer = shimmer;
+    pose.time = time;
+    pose.singing = isSinging();
+    pose.eyeClosed = eyeClosed();
+    drawHead (g, l.head, pose, stillHead, into);
+
+    drawChartMarks (g, l.chart(), chartState());
+
+    // The readout's words change only with the vowel: in a frame, one layer per vowel
+    // and for silence; between pixels, drawn sharp. The formant figures move with the voice.
+    const auto shown = readout();
+    const auto inner = l.readoutInner();
+    if (into != nullptr)
+    {
+        const auto wordsArea = inner.expanded (4.0f).getSmallestIntegerContainer();
+        const auto words = isSinging() ? 1 + juce::jlimit (0, numVowelTargets - 1, vowel) : 0;
+        lay (readoutLayers[(size_t) words], wordsArea, [&] (juce::Graphics& lg) {
+            lg.addTransform (juce::AffineTransform::translation ((float) -wordsArea.getX(), (float) -wordsArea.getY()));
+            drawReadoutWords (lg, inner, shown);
+        });
+    }
+    else
+    {
+        drawReadoutWords (g, inner, shown);
+    }
+    drawReadoutFormants (g, inner, shown);
+
+    for (int m = 0; m < 2; ++m)
+    {
+        const auto level = (m == 0 ? vowelStream : consonantStream).level;
+        const auto lit = juce::jlimit (0, phosphor::numSegments, phosphor::litSegments (level));
+        if (lit == 0)
+            continue;
+
+        const auto column = l.meter (m);
+        const auto area = column.expanded (3.0f).getSmallestIntegerContainer();
+        lay (meterLayers[(size_t) m][(size_t) lit], area, [&] (juce::Graphics& lg) {
+            lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+            phosphor::drawSegmentMeterLevel (lg, column, level);
+        });
+    }
 }
 
 } // namespace wender::ui
