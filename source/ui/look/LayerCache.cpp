@@ -35,6 +35,8 @@ void LayerCache::drawParts (juce::Graphics& g, juce::Rectangle<int> newArea, int
     drawImageParts (g, image, scale, local);
 }
 
+bool LayerCache::isWholeScale (float scale) noexcept { return std::abs (scale - std::round (scale)) <= 0.001f; }
+
 void LayerCache::drawImageParts (juce::Graphics& g, const juce::Image& image, float scale,
                                  const juce::RectangleList<int>& parts)
 {
@@ -43,7 +45,7 @@ void LayerCache::drawImageParts (juce::Graphics& g, const juce::Image& image, fl
     const juce::Graphics::ScopedSaveState opaqueState (g);
     g.setOpacity (1.0f);
 
-    if (std::abs (scale - std::round (scale)) > 0.001f)
+    if (! isWholeScale (scale))
     {
         // The layer may sit between pixels, where parts drawn apart would show their
         // seams: the whole image, clipped.
@@ -68,7 +70,7 @@ void LayerCache::drawImageParts (juce::Graphics& g, const juce::Image& image, fl
             {
                 const auto r = juce::Rectangle<int> (x, y, repaintTile, repaintTile).getIntersection (part);
                 const auto pixels = (r * s).getIntersection (image.getBounds());
-                if (r.isEmpty() || pixels.isEmpty() || ! g.clipRegionIntersects (r))
+                if (pixels.isEmpty() || ! g.clipRegionIntersects (r))
                     continue;
 
                 g.drawImageTransformed (

@@ -26,6 +26,10 @@ public:
     void drawParts (juce::Graphics& g, juce::Rectangle<int> area, int key, const Painter& painter,
                     const juce::RectangleList<int>& parts);
 
+    /** True when a display scale puts every whole unit on a whole pixel, so that a layer
+        made at it can be copied onto the display unresampled. */
+    static bool isWholeScale (float scale) noexcept;
+
     /** The side of the tiles, in units, in which drawParts lays a layer. */
     static constexpr int repaintTile = 32;
 

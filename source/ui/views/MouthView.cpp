@@ -269,7 +269,7 @@ Readout MouthView::readout() const { return makeReadout (isSinging(), vowel, sho
 void MouthView::paint (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! onWholePixels (scale))
+    if (! LayerCache::isWholeScale (scale))
     {
         // The view may sit between pixels, where a frame made apart would be resampled
         // and blur every line: drawn straight onto the window, it stays sharp.
@@ -296,8 +296,6 @@ void MouthView::paint (juce::Graphics& g)
     frame.drawOnto (g, getLocalBounds(), solidArea());
     shownSinceComposed = true;
 }
-
-bool MouthView::onWholePixels (float scale) noexcept { return std::abs (scale - std::round (scale)) <= 0.001f; }
 
 void MouthView::paintBackground (juce::Graphics& g) const
 {

@@ -93,8 +93,6 @@ private:
     /** Everything over the background that moves, into the frame when given (which g
         then draws into) or straight through g. */
     void drawMoving (juce::Graphics&, PixelFrame* into);
-    /** A frame made apart is laid on the window as it is only at whole-number scales. */
-    static bool onWholePixels (float scale) noexcept;
     void stepStream (Stream&, float glow);
     bool wantsRepaint() const noexcept;
 

@@ -173,9 +173,8 @@ juce::RectangleList<int> PixelFrame::changedArea() const
         return juce::RectangleList<int> (toView (frame.getBounds()));
 
     // The tiles are those drawOnto draws in, so a window clipped to them clips no tile.
-    const auto tile = std::abs (scale - std::round (scale)) > 0.001f
-                          ? LayerCache::repaintTile
-                          : LayerCache::repaintTile * juce::roundToInt (scale);
+    const auto tile =
+        LayerCache::isWholeScale (scale) ? LayerCache::repaintTile * juce::roundToInt (scale) : LayerCache::repaintTile;
     const juce::Image::BitmapData now (frame, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData before (previous, juce::Image::BitmapData::readOnly);
     juce::RectangleList<int> changed;
