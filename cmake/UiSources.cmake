@@ -28,6 +28,7 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/views/VowelChart.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/views/Phosphor.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/views/PixelFrame.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/views/GlowStroker.cpp
     ${CMAKE_SOURCE_DIR}/source/presets/VoiceMap.cpp
     ${CMAKE_SOURCE_DIR}/source/presets/PresetField.cpp
     ${CMAKE_SOURCE_DIR}/source/presets/PresetBrowser.cpp

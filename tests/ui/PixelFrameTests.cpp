@@ -1,5 +1,6 @@
 #include "ImageDifference.h"
 
+#include "ui/views/Phosphor.h"
 #include "ui/views/PixelFrame.h"
 
 #include <gtest/gtest.h>
@@ -177,5 +178,45 @@ TEST (PixelFrame, DrawsOntoTheWindowAsTheFrameBlendedThere)
         const auto worst = worstDifference (shown, expected);
         // Whole scales copy exactly; between pixels the two parts' soft clip edges meet.
         EXPECT_LE (worst, scale == std::round (scale) ? 0 : 2) << "scale " << scale;
+    }
+}
+
+TEST (PixelFrame, StrokesGlowLinesAsJuceInsideTheClip)
+{
+    juce::Path curve;
+    curve.startNewSubPath (4.0f, 34.0f);
+    curve.cubicTo (18.0f, -6.0f, 40.0f, 50.0f, 56.0f, 6.0f);
+    const juce::Rectangle<int> clip (12, 9, 30, 20);
+
+    for (auto scale : { 1.0f, 2.0f })
+    {
+        const auto ground = base (juce::roundToInt (60 * scale), juce::roundToInt (40 * scale));
+        PixelFrame frame;
+        frame.begin (ground, scale);
+        {
+            juce::Graphics g (frame.getImage());
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (clip);
+            frame.stroke (g, curve, wender::ui::phosphor::glowPasses (1.2f, 1.0f));
+        }
+
+        auto expected = ground.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (clip);
+            wender::ui::phosphor::glowStroke (g, curve, 1.2f, 1.0f);
+        }
+
+        // Untouched outside the clip, in pixels; as JUCE strokes it inside, to its rounding.
+        const auto inPixels = (clip.toFloat() * scale).toNearestInt();
+        int outside = 0;
+        for (int y = 0; y < ground.getHeight(); ++y)
+            for (int x = 0; x < ground.getWidth(); ++x)
+                if (! inPixels.contains (x, y))
+                    outside += frame.getImage().getPixelAt (x, y) != ground.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (outside, 0) << "scale " << scale;
+        EXPECT_LE (worstDifference (frame.getImage(), expected), 36) << "scale " << scale;
+        EXPECT_GT (worstDifference (frame.getImage(), ground), 100) << "scale " << scale;
     }
 }

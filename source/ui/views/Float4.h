@@ -93,6 +93,17 @@ struct Float4
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), p);
     }
 
+    /** Four premultiplied pixels, 0xaarrggbb each, as their four channels. */
+    static void unpackArgb (const std::uint32_t* in, Float4& a, Float4& r, Float4& g, Float4& b) noexcept
+    {
+        const auto p = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in));
+        const auto byte = _mm_set1_epi32 (0xff);
+        a = { _mm_cvtepi32_ps (_mm_srli_epi32 (p, 24)) };
+        r = { _mm_cvtepi32_ps (_mm_and_si128 (_mm_srli_epi32 (p, 16), byte)) };
+        g = { _mm_cvtepi32_ps (_mm_and_si128 (_mm_srli_epi32 (p, 8), byte)) };
+        b = { _mm_cvtepi32_ps (_mm_and_si128 (p, byte)) };
+    }
+
     /** Truncates lanes within 0..255 to bytes and packs them as four premultiplied
         pixels, 0xaarrggbb each. */
     static void packArgb (Float4 a, Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept
@@ -193,6 +204,17 @@ struct Float4
         const auto byte = [] (float x) { return (std::uint32_t) (x + 0.5f); };
         for (int i = 0; i < 4; ++i)
             out[i] = (byte (r.v[i]) << 16) | (byte (g.v[i]) << 8) | byte (b.v[i]);
+    }
+
+    static void unpackArgb (const std::uint32_t* in, Float4& a, Float4& r, Float4& g, Float4& b) noexcept
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            a.v[i] = (float) (in[i] >> 24);
+            r.v[i] = (float) ((in[i] >> 16) & 0xff);
+            g.v[i] = (float) ((in[i] >> 8) & 0xff);
+            b.v[i] = (float) (in[i] & 0xff);
+        }
     }
 
     static void packArgb (Float4 a, Float4 r, Float4 g, Float4 b, std::uint32_t* out) noexcept

@@ -11,6 +11,22 @@ namespace
 {
 using phosphor::glowStroke;
 
+/** Draws the head's moving lines: straight into a frame's pixels where there is one,
+    through the graphics otherwise. */
+struct Glow
+{
+    juce::Graphics& g;
+    PixelFrame* frame = nullptr;
+
+    void operator() (const juce::Path& path, float thickness, float level) const
+    {
+        if (frame != nullptr)
+            frame->stroke (g, path, phosphor::glowPasses (thickness, level));
+        else
+            glowStroke (g, path, thickness, level);
+    }
+};
+
 /** Head coordinates (a, b) to pixels, with the mouth offsets of the pose. */
 struct HeadFrame
 {
@@ -184,22 +200,21 @@ void drawNeck (juce::Graphics& g, const HeadFrame& f, float level)
 }
 
 /** Jaw and cheek lines, which follow the jaw drop and the voicing. */
-void drawMovingFeatures (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose, float level)
+void drawMovingFeatures (const Glow& glow, const HeadFrame& f, const HeadPose& pose, float level)
 {
     const auto J = f.jaw;
 
-    glowStroke (g,
-                Pen (f, 0.49f, 0.53f)
-                    .curve (0.505f, 0.6f, 0.53f, 0.655f + 0.5f * J, 0.6f, 0.695f + 0.7f * J)
-                    .curve (0.66f, 0.718f + 0.8f * J, 0.74f, 0.728f + J, 0.81f, 0.722f + J)
-                    .path,
-                0.9f, 0.4f * level);
+    glow (Pen (f, 0.49f, 0.53f)
+              .curve (0.505f, 0.6f, 0.53f, 0.655f + 0.5f * J, 0.6f, 0.695f + 0.7f * J)
+              .curve (0.66f, 0.718f + 0.8f * J, 0.74f, 0.728f + J, 0.81f, 0.722f + J)
+              .path,
+          0.9f, 0.4f * level);
 
-    glowStroke (g, Pen (f, 0.835f, 0.49f).curve (0.812f, 0.52f, 0.816f, 0.56f + 0.4f * J, 0.836f, 0.592f + J).path,
-                0.8f, 0.3f * (1.0f + pose.voiced) * level);
+    glow (Pen (f, 0.835f, 0.49f).curve (0.812f, 0.52f, 0.816f, 0.56f + 0.4f * J, 0.836f, 0.592f + J).path, 0.8f,
+          0.3f * (1.0f + pose.voiced) * level);
 }
 
-void drawEyeAndBrow (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose, float level)
+void drawEyeAndBrow (const Glow& glow, const HeadFrame& f, const HeadPose& pose, float level)
 {
     const auto e = pose.eyeClosed ? 0.05f : (pose.singing ? 0.42f : 1.0f);
     const auto we = 0.074f * f.d;
@@ -210,28 +225,27 @@ void drawEyeAndBrow (juce::Graphics& g, const HeadFrame& f, const HeadPose& pose
     upper.startNewSubPath (c);
     upper.cubicTo (c.x + 0.35f * we, c.y - 1.2f * he, c.x + 0.75f * we, c.y - 1.25f * he, c.x + 0.95f * we,
                    c.y - 0.2f * he);
-    glowStroke (g, upper, 1.2f, level);
+    glow (upper, 1.2f, level);
 
     juce::Path lower;
     lower.startNewSubPath (c);
     lower.cubicTo (c.x + 0.4f * we, c.y + 0.6f * he, c.x + 0.75f * we, c.y + 0.55f * he, c.x + 0.92f * we,
                    c.y + 0.05f * he);
-    glowStroke (g, lower, 0.8f, 0.5f * level);
+    glow (lower, 0.8f, 0.5f * level);
 
     if (he > 1.0f)
     {
-        g.setColour (phosphor::hot.withAlpha (juce::jmin (1.0f, 0.9f * level)));
-        g.fillEllipse (
+        glow.g.setColour (phosphor::hot.withAlpha (juce::jmin (1.0f, 0.9f * level)));
+        glow.g.fillEllipse (
             juce::Rectangle<float> (0.16f * we, 0.16f * we).withCentre ({ c.x + 0.7f * we, c.y - 0.1f * he }));
     }
 
     const auto v = pose.voiced;
-    glowStroke (
-        g, Pen (f, 0.692f, 0.287f).curve (0.725f, 0.268f - 0.008f * v, 0.77f, 0.266f - 0.008f * v, 0.805f, 0.283f).path,
-        1.4f, 0.8f * level);
+    glow (Pen (f, 0.692f, 0.287f).curve (0.725f, 0.268f - 0.008f * v, 0.77f, 0.266f - 0.008f * v, 0.805f, 0.283f).path,
+          1.4f, 0.8f * level);
 }
 
-void drawMouth (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame& f, const HeadPose& pose, float level)
+void drawMouth (const Glow& glow, juce::Rectangle<float> area, const HeadFrame& f, const HeadPose& pose, float level)
 {
     const auto L = f.lips, J = f.jaw;
 
@@ -243,7 +257,7 @@ void drawMouth (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame&
         const auto centreY = f.top + (0.567f + 0.5f * J) * f.s;
         juce::Path opening;
         opening.addRoundedRectangle (lipLine - 0.75f * w, centreY - 0.5f * h, w, h, 0.5f * juce::jmin (w, h));
-        glowStroke (g, opening, 0.9f, 0.7f * level);
+        glow (opening, 0.9f, 0.7f * level);
     }
 
     const auto ax = 0.872f + 0.6f * L, ay = 0.568f + 0.5f * J;
@@ -257,7 +271,7 @@ void drawMouth (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame&
     juce::Path tube;
     juce::PathStrokeType (0.034f * f.d, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createStrokedPath (tube, centreLine, {}, 1.0f);
-    glowStroke (g, tube, 0.9f, 0.6f * level);
+    glow (tube, 0.9f, 0.6f * level);
 
     if (pose.shimmer > 0.02f)
     {
@@ -268,7 +282,7 @@ void drawMouth (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame&
             const auto radius = (0.04f + 0.14f * phase) * f.d;
             juce::Path arc;
             arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, 0.55f, 2.6f, true);
-            glowStroke (g, arc, 1.0f, (1.0f - phase) * pose.shimmer);
+            glow (arc, 1.0f, (1.0f - phase) * pose.shimmer);
         }
     }
 }
@@ -295,17 +309,17 @@ void drawStill (juce::Graphics& g, const HeadFrame& f, float level)
     drawNeck (g, f, level);
 }
 
-void drawMoving (juce::Graphics& g, juce::Rectangle<float> area, const HeadFrame& f, const HeadPose& pose, float level)
+void drawMoving (const Glow& glow, juce::Rectangle<float> area, const HeadFrame& f, const HeadPose& pose, float level)
 {
     {
         // Inside the moving area this stretch is all of the outline there is.
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (movingArea (f));
-        glowStroke (g, lowerFace (f), 1.6f, level);
+        const juce::Graphics::ScopedSaveState state (glow.g);
+        glow.g.reduceClipRegion (movingArea (f));
+        glow (lowerFace (f), 1.6f, level);
     }
-    drawMovingFeatures (g, f, pose, level);
-    drawEyeAndBrow (g, f, pose, level);
-    drawMouth (g, area, f, pose, level);
+    drawMovingFeatures (glow, f, pose, level);
+    drawEyeAndBrow (glow, f, pose, level);
+    drawMouth (glow, area, f, pose, level);
 }
 
 /** The area the still lines can reach: the outline and hair with their widest halo. */
@@ -344,10 +358,11 @@ void drawHead (juce::Graphics& g, juce::Rectangle<float> area, const HeadPose& p
     glowStroke (g, silhouette (f), 1.6f, level);
     drawHair (g, f, level);
     drawEar (g, f, level);
-    drawMovingFeatures (g, f, pose, level);
+    const Glow glow { g };
+    drawMovingFeatures (glow, f, pose, level);
     drawNeck (g, f, level);
-    drawEyeAndBrow (g, f, pose, level);
-    drawMouth (g, area, f, pose, level);
+    drawEyeAndBrow (glow, f, pose, level);
+    drawMouth (glow, area, f, pose, level);
 }
 
 namespace
@@ -390,7 +405,7 @@ void drawHeadWithLayers (juce::Graphics& g, juce::Rectangle<float> area, const H
     else
         layer.draw (g, layerArea, 0, painter, opacity);
 
-    drawMoving (g, area, f, pose, level);
+    drawMoving ({ g, frame }, area, f, pose, level);
 }
 } // namespace
 

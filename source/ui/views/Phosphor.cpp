@@ -5,23 +5,26 @@
 namespace wender::ui::phosphor
 {
 
+GlowStroker::Passes glowPasses (float thickness, float level, juce::Colour colour)
+{
+    return { { { 5.0f * thickness, colour.withAlpha (0.1f * level) },
+               { 2.2f * thickness, colour.withAlpha (0.28f * level) },
+               { thickness, colour.interpolatedWith (hot, 0.4f).withAlpha (juce::jmin (0.95f * level, 1.0f)) } } };
+}
+
 void glowStroke (juce::Graphics& g, const juce::Path& path, float thickness, float level, juce::Colour colour)
 {
-    const auto style = [] (float width) {
-        return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    };
-
     // The renderer sizes a path's edge table to the clip: keep it to the path's own
     // area, or every near-horizontal line costs a table as tall as the screen.
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (path.getBounds().expanded (2.5f * thickness + 1.0f).getSmallestIntegerContainer());
 
-    g.setColour (colour.withAlpha (0.1f * level));
-    g.strokePath (path, style (5.0f * thickness));
-    g.setColour (colour.withAlpha (0.28f * level));
-    g.strokePath (path, style (2.2f * thickness));
-    g.setColour (colour.interpolatedWith (hot, 0.4f).withAlpha (juce::jmin (0.95f * level, 1.0f)));
-    g.strokePath (path, style (thickness));
+    for (const auto& pass : glowPasses (thickness, level, colour))
+    {
+        g.setColour (pass.colour);
+        g.strokePath (path,
+                      juce::PathStrokeType (pass.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
 }
 
 namespace

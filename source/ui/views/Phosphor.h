@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GlowStroker.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace wender::ui::phosphor
@@ -12,6 +14,9 @@ inline const juce::Colour hot { 0xffffe7b0 };
 
 /** A line as the phosphor draws it: a wide faint halo, a narrower one and a hot core. */
 void glowStroke (juce::Graphics&, const juce::Path&, float thickness, float level, juce::Colour colour = amber);
+
+/** The widths and colours glowStroke lays, widest first. */
+GlowStroker::Passes glowPasses (float thickness, float level, juce::Colour colour = amber);
 
 /** Text with a one-pixel amber halo around a pale amber face. */
 void glowText (juce::Graphics&, const juce::String&, juce::Rectangle<float> area, juce::Justification, float level);

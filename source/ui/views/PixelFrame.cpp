@@ -99,6 +99,14 @@ void PixelFrame::draw (LayerCache& cache, juce::Graphics& g, juce::Rectangle<int
     lay (image, at, juce::Colours::black.withAlpha (opacity).getAlpha());
 }
 
+void PixelFrame::stroke (juce::Graphics& g, const juce::Path& path, const GlowStroker::Passes& passes)
+{
+    const auto toPixels = juce::AffineTransform::scale (scale);
+    const auto clip = g.getClipBounds().toFloat().transformedBy (toPixels).getSmallestIntegerContainer();
+    const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
+    stroker.stroke (pixels, clip, path, toPixels, passes);
+}
+
 void PixelFrame::lay (const juce::Image& layer, juce::Point<int> at, std::uint32_t opacity)
 {
     // As JUCE's image fill over whole pixels: a row's first pixel is laid with the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlowStroker.h"
 #include "ui/look/LayerCache.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -32,6 +33,10 @@ public:
     void draw (LayerCache&, juce::Graphics& g, juce::Rectangle<int> area, int key, const LayerCache::Painter&,
                float opacity = 1.0f);
 
+    /** Strokes a line in several widths into the frame's pixels, inside g's clip, which
+        must be a rectangle (g: a Graphics on this frame, scaled by its scale). */
+    void stroke (juce::Graphics& g, const juce::Path&, const GlowStroker::Passes&);
+
     /** Lays a premultiplied ARGB image of the frame's size over all of it. */
     void cover (const juce::Image& over);
 
@@ -59,6 +64,7 @@ private:
     void lay (const juce::Image& layer, juce::Point<int> at, std::uint32_t opacity);
 
     juce::Image frame, previous, opaque;
+    GlowStroker stroker;
     float scale = 1.0f;
 };
 
