@@ -366,7 +366,23 @@ void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
     pose.eyeClosed = eyeClosed();
     drawHead (g, l.head, pose, stillHead, into);
 
-    drawChartMarks (g, l.chart(), chartState());
+    // The chart's targets change only with the lit vowel: in a frame, one layer for each.
+    const auto chart = l.chart();
+    const auto state = chartState();
+    if (into != nullptr)
+    {
+        const auto area = chartTargetsArea (chart);
+        const auto lit = state.singing && state.vowel >= 0 && state.vowel < numVowelTargets ? 1 + state.vowel : 0;
+        lay (targetLayers[(size_t) lit], area, [&] (juce::Graphics& lg) {
+            lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+            drawChartTargets (lg, chart, state);
+        });
+    }
+    else
+    {
+        drawChartTargets (g, chart, state);
+    }
+    drawChartTrail (g, chart, state);
 
     // The readout's words change only with the vowel: in a frame, one layer per vowel
     // and for silence; between pixels, drawn sharp. The formant figures move with the voice.

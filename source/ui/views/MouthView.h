@@ -117,6 +117,8 @@ private:
     std::array<std::array<LayerCache, phosphor::numSegments + 1>, 2> meterLayers;
     // The readout's words while silent and for each vowel.
     std::array<LayerCache, numVowelTargets + 1> readoutLayers;
+    // The chart's targets, one layer per lit vowel and one with none lit.
+    std::array<LayerCache, numVowelTargets + 1> targetLayers;
     // The picture as last composed; made again after a tick that moved anything.
     PixelFrame frame;
     bool frameStale = true, shownSinceComposed = false;

@@ -70,7 +70,9 @@ void drawFrameAndGuides (juce::Graphics& g, const ChartFrame& f)
     phosphor::glowStroke (g, guides, 0.6f, 0.22f);
 }
 
-void drawTargets (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
+} // namespace
+
+void drawChartTargets (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
 {
     g.setFont (monoFont (8.5f));
 
@@ -90,7 +92,7 @@ void drawTargets (juce::Graphics& g, const ChartFrame& f, const ChartState& stat
     }
 }
 
-void drawTrailAndPosition (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
+void drawChartTrail (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
 {
     const auto& trail = *state.trail;
     const auto n = trail.size();
@@ -112,7 +114,6 @@ void drawTrailAndPosition (juce::Graphics& g, const ChartFrame& f, const ChartSt
     g.setColour (phosphor::hot);
     g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (p));
 }
-} // namespace
 
 void drawChartFrame (juce::Graphics& g, const ChartFrame& f)
 {
@@ -126,10 +127,10 @@ void drawChartFrame (juce::Graphics& g, const ChartFrame& f)
                              juce::Justification::centredRight, 0x1c, face);
 }
 
-void drawChartMarks (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
+juce::Rectangle<int> chartTargetsArea (const ChartFrame& f)
 {
-    drawTargets (g, f, state);
-    drawTrailAndPosition (g, f, state);
+    // A symbol sits up to 16 units beside its dot and 12.5 above, with a unit of halo.
+    return juce::Rectangle<float> (f.x, f.y, f.width, f.height).expanded (18.0f, 15.0f).getSmallestIntegerContainer();
 }
 
 namespace

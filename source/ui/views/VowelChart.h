@@ -61,8 +61,14 @@ float targetLevel (int index, const ChartState&) noexcept;
 /** The trapezoid, its guides and the FRONT and BACK labels: the chart's still part. */
 void drawChartFrame (juce::Graphics&, const ChartFrame&);
 
-/** The targets with their symbols, the trail and the current position. */
-void drawChartMarks (juce::Graphics&, const ChartFrame&, const ChartState&);
+/** The targets with their symbols: they change only with the lit vowel. */
+void drawChartTargets (juce::Graphics&, const ChartFrame&, const ChartState&);
+
+/** Where the targets and their symbols can reach. */
+juce::Rectangle<int> chartTargetsArea (const ChartFrame&);
+
+/** The trail and the current position, over the targets. */
+void drawChartTrail (juce::Graphics&, const ChartFrame&, const ChartState&);
 
 /** The texts of the readout and their levels. */
 struct Readout
