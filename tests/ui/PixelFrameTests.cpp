@@ -220,3 +220,42 @@ TEST (PixelFrame, StrokesGlowLinesAsJuceInsideTheClip)
         EXPECT_GT (worstDifference (frame.getImage(), ground), 100) << "scale " << scale;
     }
 }
+
+TEST (PixelFrame, DrawsHaloTextAsJuceDrawsItFiveTimes)
+{
+    const auto halo = juce::Colour (0xffffb347).withAlpha (0.22f), face = juce::Colour (0xd9ffc56b);
+    // The whole text, and a clip that cuts through it.
+    for (const auto clip : { juce::Rectangle<int> (0, 0, 60, 40), juce::Rectangle<int> (14, 12, 23, 9) })
+        for (auto scale : { 1.0f, 2.0f })
+        {
+            juce::GlyphArrangement glyphs;
+            glyphs.addLineOfText (juce::Font (11.0f), "F1 0730", 4.5f, 20.0f);
+
+            const auto ground = base (juce::roundToInt (60 * scale), juce::roundToInt (40 * scale));
+            PixelFrame frame;
+            frame.begin (ground, scale);
+            {
+                juce::Graphics g (frame.getImage());
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (clip);
+                frame.haloText (g, glyphs, halo, face);
+            }
+
+            auto expected = ground.createCopy();
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (clip);
+                g.setColour (halo);
+                for (const auto offset :
+                     { juce::Point<float> (-1.0f, 0.0f), { 1.0f, 0.0f }, { 0.0f, -1.0f }, { 0.0f, 1.0f } })
+                    glyphs.draw (g, juce::AffineTransform::translation (offset));
+                g.setColour (face);
+                glyphs.draw (g);
+            }
+
+            SCOPED_TRACE ("clip " + clip.toString() + " at scale " + juce::String (scale));
+            EXPECT_LE (worstDifference (frame.getImage(), expected), 2);
+            EXPECT_GT (worstDifference (frame.getImage(), ground), 100);
+        }
+}

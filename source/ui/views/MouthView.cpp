@@ -401,7 +401,7 @@ void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
     {
         drawReadoutWords (g, inner, shown);
     }
-    drawReadoutFormants (g, inner, shown);
+    drawReadoutFormants (g, inner, shown, into);
 
     for (int m = 0; m < 2; ++m)
     {

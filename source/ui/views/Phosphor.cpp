@@ -30,7 +30,7 @@ void glowStroke (juce::Graphics& g, const juce::Path& path, float thickness, flo
 namespace
 {
 void haloThenFace (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j,
-                   juce::Colour halo, juce::Colour face)
+                   juce::Colour halo, juce::Colour face, PixelFrame* into = nullptr)
 {
     if (text.isEmpty() || ! g.clipRegionIntersects (area.expanded (1.0f).getSmallestIntegerContainer()))
         return;
@@ -39,6 +39,12 @@ void haloThenFace (juce::Graphics& g, const juce::String& text, juce::Rectangle<
     juce::GlyphArrangement glyphs;
     glyphs.addCurtailedLineOfText (g.getCurrentFont(), text, 0.0f, 0.0f, area.getWidth(), false);
     glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), j);
+
+    if (into != nullptr)
+    {
+        into->haloText (g, glyphs, halo, face);
+        return;
+    }
 
     g.setColour (halo);
     glyphs.draw (g, juce::AffineTransform::translation (-1.0f, 0.0f));
@@ -51,10 +57,10 @@ void haloThenFace (juce::Graphics& g, const juce::String& text, juce::Rectangle<
 } // namespace
 
 void glowText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j,
-               float level)
+               float level, PixelFrame* into)
 {
     haloThenFace (g, text, area, j, amber.withAlpha (0.22f * level),
-                  paleAmber.withAlpha (juce::jlimit (0.0f, 1.0f, level)));
+                  paleAmber.withAlpha (juce::jlimit (0.0f, 1.0f, level)), into);
 }
 
 void fivePassLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j,

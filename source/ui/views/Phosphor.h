@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GlowStroker.h"
+#include "PixelFrame.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,8 +19,10 @@ void glowStroke (juce::Graphics&, const juce::Path&, float thickness, float leve
 /** The widths and colours glowStroke lays, widest first. */
 GlowStroker::Passes glowPasses (float thickness, float level, juce::Colour colour = amber);
 
-/** Text with a one-pixel amber halo around a pale amber face. */
-void glowText (juce::Graphics&, const juce::String&, juce::Rectangle<float> area, juce::Justification, float level);
+/** Text with a one-pixel amber halo around a pale amber face; laid straight into a
+    frame's pixels when given one (g then being a Graphics on it). */
+void glowText (juce::Graphics&, const juce::String&, juce::Rectangle<float> area, juce::Justification, float level,
+               PixelFrame* into = nullptr);
 
 /** Like glowText, with a fixed halo alpha and face colour. */
 void fivePassLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float> area, juce::Justification,

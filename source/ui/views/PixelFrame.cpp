@@ -107,6 +107,63 @@ void PixelFrame::stroke (juce::Graphics& g, const juce::Path& path, const GlowSt
     stroker.stroke (pixels, clip, path, toPixels, passes);
 }
 
+void PixelFrame::haloText (juce::Graphics& g, const juce::GlyphArrangement& glyphs, juce::Colour halo,
+                           juce::Colour face)
+{
+    const auto toPixels = juce::AffineTransform::scale (scale);
+    const auto clip = g.getClipBounds().toFloat().transformedBy (toPixels).getSmallestIntegerContainer();
+    const auto step = juce::roundToInt (scale);
+    const auto shapes = glyphs.getBoundingBox (0, -1, true)
+                            .transformedBy (toPixels)
+                            .getSmallestIntegerContainer()
+                            .expanded (1)
+                            .getIntersection (clip.expanded (step));
+    if (shapes.isEmpty())
+        return;
+
+    // The shapes' coverage, as the renderer would lay them in white on clear pixels.
+    if (glyphShapes.getWidth() < shapes.getWidth() || glyphShapes.getHeight() < shapes.getHeight())
+        glyphShapes =
+            juce::Image (juce::Image::ARGB, juce::jmax (shapes.getWidth(), glyphShapes.getWidth()),
+                         juce::jmax (shapes.getHeight(), glyphShapes.getHeight()), false, juce::SoftwareImageType());
+    glyphShapes.clear (shapes.withZeroOrigin());
+    {
+        juce::Graphics sg (glyphShapes);
+        sg.reduceClipRegion (shapes.withZeroOrigin());
+        sg.addTransform (juce::AffineTransform::translation ((float) -shapes.getX(), (float) -shapes.getY()));
+        sg.addTransform (toPixels);
+        sg.setColour (juce::Colours::white);
+        glyphs.draw (sg);
+    }
+
+    // Each pass as the renderer fills a colour over the coverage its edge table gives.
+    const juce::Image::BitmapData from (glyphShapes, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
+    const auto area = clip.getIntersection (frame.getBounds());
+    const std::array<std::pair<juce::Point<int>, juce::Colour>, 5> passes {
+        { { { -step, 0 }, halo }, { { step, 0 }, halo }, { { 0, -step }, halo }, { { 0, step }, halo }, { {}, face } }
+    };
+    for (const auto& [offset, colour] : passes)
+    {
+        const auto ink = colour.getPixelARGB();
+        const auto target = shapes.translated (offset.x, offset.y).getIntersection (area);
+        for (int y = target.getY(); y < target.getBottom(); ++y)
+        {
+            const auto* cover =
+                from.getPixelPointer (target.getX() - offset.x - shapes.getX(), y - offset.y - shapes.getY());
+            auto* line = reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (target.getX(), y));
+            for (int x = 0; x < target.getWidth(); ++x)
+            {
+                const auto level = cover[4 * x + juce::PixelARGB::indexA];
+                if (level == 255)
+                    line[x].blend (ink);
+                else if (level != 0)
+                    line[x].blend (ink, (juce::uint32) level);
+            }
+        }
+    }
+}
+
 void PixelFrame::lay (const juce::Image& layer, juce::Point<int> at, std::uint32_t opacity)
 {
     // As JUCE's image fill over whole pixels: a row's first pixel is laid with the

@@ -37,6 +37,11 @@ public:
         must be a rectangle (g: a Graphics on this frame, scaled by its scale). */
     void stroke (juce::Graphics& g, const juce::Path&, const GlowStroker::Passes&);
 
+    /** Draws glyphs as drawing them five times through g does (in the halo colour moved a
+        unit left, right, up and down, then in the face colour where they are), from one
+        drawing of their shapes; inside g's clip, which must be a rectangle. */
+    void haloText (juce::Graphics& g, const juce::GlyphArrangement&, juce::Colour halo, juce::Colour face);
+
     /** Lays a premultiplied ARGB image of the frame's size over all of it. */
     void cover (const juce::Image& over);
 
@@ -65,6 +70,7 @@ private:
 
     juce::Image frame, previous, opaque;
     GlowStroker stroker;
+    juce::Image glyphShapes; // grown as needed, kept between texts
     float scale = 1.0f;
 };
 

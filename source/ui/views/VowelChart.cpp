@@ -230,13 +230,13 @@ void drawReadoutWords (juce::Graphics& g, juce::Rectangle<float> inner, const Re
     drawDescription (g, r.description, rows.description, rows.spaceBelowDescription);
 }
 
-void drawReadoutFormants (juce::Graphics& g, juce::Rectangle<float> inner, const Readout& r)
+void drawReadoutFormants (juce::Graphics& g, juce::Rectangle<float> inner, const Readout& r, PixelFrame* into)
 {
     auto formants = ReadoutRows (inner).formants;
     g.setFont (monoFont (9.0f));
     const auto left = formants.removeFromLeft (formants.getWidth() / 2.0f);
-    phosphor::glowText (g, r.f1, left, juce::Justification::centredLeft, r.formantLevel);
-    phosphor::glowText (g, r.f2, formants, juce::Justification::centredLeft, r.formantLevel);
+    phosphor::glowText (g, r.f1, left, juce::Justification::centredLeft, r.formantLevel, into);
+    phosphor::glowText (g, r.f2, formants, juce::Justification::centredLeft, r.formantLevel, into);
 }
 
 void drawReadout (juce::Graphics& g, juce::Rectangle<float> inner, const Readout& r)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelFrame.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <utility>
@@ -89,6 +91,6 @@ void drawReadout (juce::Graphics&, juce::Rectangle<float> inner, const Readout&)
 void drawReadoutWords (juce::Graphics&, juce::Rectangle<float> inner, const Readout&);
 
 /** The readout's formant figures alone, which change as the voice moves. */
-void drawReadoutFormants (juce::Graphics&, juce::Rectangle<float> inner, const Readout&);
+void drawReadoutFormants (juce::Graphics&, juce::Rectangle<float> inner, const Readout&, PixelFrame* into = nullptr);
 
 } // namespace wender::ui
