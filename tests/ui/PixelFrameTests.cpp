@@ -259,3 +259,45 @@ TEST (PixelFrame, DrawsHaloTextAsJuceDrawsItFiveTimes)
             EXPECT_GT (worstDifference (frame.getImage(), ground), 100);
         }
 }
+
+TEST (PixelFrame, FillsDotsAsJuceFillsEllipses)
+{
+    const juce::Rectangle<int> clip (0, 0, 60, 40);
+    for (auto scale : { 1.0f, 2.0f })
+        for (auto diameter : { 2.5f, 7.0f, 12.0f })
+            for (const auto centre : { juce::Point<float> (20.0f, 20.0f), { 31.3f, 17.8f }, { 44.5f, 25.25f } })
+            {
+                const auto colour = juce::Colour (0xffffe7b0).withAlpha (0.7f);
+                const auto ground = base (juce::roundToInt (60 * scale), juce::roundToInt (40 * scale));
+                PixelFrame frame;
+                frame.begin (ground, scale);
+                {
+                    juce::Graphics g (frame.getImage());
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.reduceClipRegion (clip);
+                    frame.dot (g, centre, diameter, colour);
+                }
+
+                auto expected = ground.createCopy();
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.setColour (colour);
+                    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+                }
+
+                // Only the rim's pixels may differ, and by little of the dot's light.
+                double added = 0.0, drawn = 0.0;
+                for (int y = 0; y < ground.getHeight(); ++y)
+                    for (int x = 0; x < ground.getWidth(); ++x)
+                    {
+                        const auto b = ground.getPixelAt (x, y).getBrightness();
+                        added += expected.getPixelAt (x, y).getBrightness() - b;
+                        drawn += frame.getImage().getPixelAt (x, y).getBrightness() - b;
+                    }
+                SCOPED_TRACE ("diameter " + juce::String (diameter) + " at " + centre.toString() + ", scale "
+                              + juce::String (scale));
+                EXPECT_LE (worstDifference (frame.getImage(), expected), 20);
+                EXPECT_NEAR (drawn, added, 0.06 * added);
+            }
+}

@@ -382,7 +382,7 @@ void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
     {
         drawChartTargets (g, chart, state);
     }
-    drawChartTrail (g, chart, state);
+    drawChartTrail (g, chart, state, into);
 
     // The readout's words change only with the vowel: in a frame, one layer per vowel
     // and for silence; between pixels, drawn sharp. The formant figures move with the voice.

@@ -107,6 +107,52 @@ void PixelFrame::stroke (juce::Graphics& g, const juce::Path& path, const GlowSt
     stroker.stroke (pixels, clip, path, toPixels, passes);
 }
 
+void PixelFrame::dot (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour colour)
+{
+    const auto toPixels = juce::AffineTransform::scale (scale);
+    const auto clip = g.getClipBounds().toFloat().transformedBy (toPixels).getSmallestIntegerContainer();
+    const auto c = centre.transformedBy (toPixels);
+    const auto r = 0.5f * diameter * scale;
+    const auto area = juce::Rectangle<float> (c.x - r, c.y - r, 2.0f * r, 2.0f * r)
+                          .getSmallestIntegerContainer()
+                          .getIntersection (clip)
+                          .getIntersection (frame.getBounds());
+    if (area.isEmpty() || ! (r > 0.0f))
+        return;
+
+    // Whole pixels well inside; those the rim crosses by the share of 16 points in them
+    // that lie inside, close to the area the renderer's edge table would give.
+    const auto ink = colour.getPixelARGB();
+    const juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        auto* line = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto dx = (float) x + 0.5f - c.x, dy = (float) y + 0.5f - c.y;
+            const auto d = std::sqrt (dx * dx + dy * dy);
+            if (d >= r + 0.75f)
+                continue;
+
+            auto inside = 16;
+            if (d > r - 0.75f)
+            {
+                inside = 0;
+                for (int k = 0; k < 16; ++k)
+                {
+                    const auto sx = dx - 0.375f + 0.25f * (float) (k % 4), sy = dy - 0.375f + 0.25f * (float) (k / 4);
+                    inside += sx * sx + sy * sy < r * r ? 1 : 0;
+                }
+            }
+
+            if (inside == 16)
+                line[x].blend (ink);
+            else if (inside > 0)
+                line[x].blend (ink, (juce::uint32) (inside * 16 - 1));
+        }
+    }
+}
+
 void PixelFrame::haloText (juce::Graphics& g, const juce::GlyphArrangement& glyphs, juce::Colour halo,
                            juce::Colour face)
 {

@@ -37,6 +37,10 @@ public:
         must be a rectangle (g: a Graphics on this frame, scaled by its scale). */
     void stroke (juce::Graphics& g, const juce::Path&, const GlowStroker::Passes&);
 
+    /** Fills a round dot into the frame's pixels as g.fillEllipse would, to within a
+        sixteenth of a pixel's cover, inside g's clip, which must be a rectangle. */
+    void dot (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour colour);
+
     /** Draws glyphs as drawing them five times through g does (in the halo colour moved a
         unit left, right, up and down, then in the face colour where they are), from one
         drawing of their shapes; inside g's clip, which must be a rectangle. */

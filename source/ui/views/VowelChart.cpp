@@ -92,16 +92,22 @@ void drawChartTargets (juce::Graphics& g, const ChartFrame& f, const ChartState&
     }
 }
 
-void drawChartTrail (juce::Graphics& g, const ChartFrame& f, const ChartState& state)
+void drawChartTrail (juce::Graphics& g, const ChartFrame& f, const ChartState& state, PixelFrame* into)
 {
+    const auto dot = [&] (juce::Point<float> centre, float diameter, juce::Colour colour) {
+        if (into != nullptr)
+        {
+            into->dot (g, centre, diameter, colour);
+            return;
+        }
+        g.setColour (colour);
+        g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+    };
+
     const auto& trail = *state.trail;
     const auto n = trail.size();
-
     for (size_t k = 0; k < n; k += 2)
-    {
-        g.setColour (phosphor::hot.withAlpha (0.5f * (float) (k + 1) / (float) n));
-        g.fillEllipse (juce::Rectangle<float> (2.5f, 2.5f).withCentre (trailPoint (f, trail[k])));
-    }
+        dot (trailPoint (f, trail[k]), 2.5f, phosphor::hot.withAlpha (0.5f * (float) (k + 1) / (float) n));
 
     if (! state.singing)
         return;
@@ -111,8 +117,7 @@ void drawChartTrail (juce::Graphics& g, const ChartFrame& f, const ChartState& s
                                              phosphor::amber.withAlpha ((juce::uint8) 0), p.translated (14.0f, 0.0f),
                                              true));
     g.fillEllipse (juce::Rectangle<float> (28.0f, 28.0f).withCentre (p));
-    g.setColour (phosphor::hot);
-    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (p));
+    dot (p, 7.0f, phosphor::hot);
 }
 
 void drawChartFrame (juce::Graphics& g, const ChartFrame& f)

@@ -69,8 +69,9 @@ void drawChartTargets (juce::Graphics&, const ChartFrame&, const ChartState&);
 /** Where the targets and their symbols can reach. */
 juce::Rectangle<int> chartTargetsArea (const ChartFrame&);
 
-/** The trail and the current position, over the targets. */
-void drawChartTrail (juce::Graphics&, const ChartFrame&, const ChartState&);
+/** The trail and the current position, over the targets; its dots laid straight into a
+    frame's pixels when given one (g then being a Graphics on it). */
+void drawChartTrail (juce::Graphics&, const ChartFrame&, const ChartState&, PixelFrame* into = nullptr);
 
 /** The texts of the readout and their levels. */
 struct Readout
