@@ -219,6 +219,28 @@ TEST (GlowStroker, TouchesNothingOutsideItsClipAndThePicture)
     }
 }
 
+TEST (GlowStroker, LinesReachingFarOutsideDrawOnlyInsideTheClip)
+{
+    GlowStroker stroker;
+    const auto background = juce::Colour (0xff140a05);
+    const juce::Rectangle<int> clip (10, 5, 30, 30);
+    for (const auto far : { 1.0e9f, std::numeric_limits<float>::max() })
+    {
+        const auto stroked = pixelsOf (strokedInPixels (stroker, { "far", lineFrom (-far, 20.0f, far, 20.0f), 1.0f },
+                                                        1.0f, 1.0f, background, clip));
+        const auto ground = pixelsOf (::ground (1.0f, background));
+        for (int y = 0; y < viewHeight; ++y)
+            for (int x = 0; x < viewWidth; ++x)
+            {
+                const auto k = (size_t) (y * viewWidth + x);
+                if (! clip.contains (x, y))
+                {
+                    ASSERT_EQ (stroked[k], ground[k]) << x << ", " << y;
+                }
+            }
+    }
+}
+
 TEST (GlowStroker, PathsWithNothingToDrawLeaveThePictureAlone)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();

@@ -14,6 +14,10 @@ namespace
 // Flattening finer than the renderer's own, as every width follows the same centre line.
 constexpr float tolerance = 0.3f;
 
+// Pixel edges, from places held well inside an int wherever they lie.
+int pixelFloor (float v) noexcept { return (int) std::floor (juce::jlimit (-1.0e6f, 1.0e6f, v)); }
+int pixelCeil (float v) noexcept { return (int) std::ceil (juce::jlimit (-1.0e6f, 1.0e6f, v)); }
+
 } // namespace
 
 void GlowStroker::stroke (const juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, const juce::Path& path,
@@ -48,11 +52,11 @@ void GlowStroker::stroke (const juce::Image::BitmapData& pixels, juce::Rectangle
     if (segments.empty() || ! (reach > 0.5f))
         return;
 
-    const auto area = juce::Rectangle<int>::leftTopRightBottom (
-                          (int) std::floor (left - reach), (int) std::floor (top - reach),
-                          (int) std::ceil (right + reach) + 1, (int) std::ceil (bottom + reach) + 1)
-                          .getIntersection (clip)
-                          .getIntersection ({ pixels.width, pixels.height });
+    const auto area =
+        juce::Rectangle<int>::leftTopRightBottom (pixelFloor (left - reach), pixelFloor (top - reach),
+                                                  pixelCeil (right + reach) + 1, pixelCeil (bottom + reach) + 1)
+            .getIntersection (clip)
+            .getIntersection ({ pixels.width, pixels.height });
     if (area.isEmpty())
         return;
 
@@ -71,12 +75,11 @@ void GlowStroker::measure (juce::Rectangle<int> area, float reach)
     for (const auto& s : segments)
     {
         // Whole groups from the area's left, covering the segment with its reach.
-        const auto left = std::max (0, (int) std::floor (std::min (s.x, s.x + s.dx) - reach) - area.getX());
-        const auto right =
-            std::min (area.getWidth(), (int) std::ceil (std::max (s.x, s.x + s.dx) + reach) - area.getX());
+        const auto left = std::max (0, pixelFloor (std::min (s.x, s.x + s.dx) - reach) - area.getX());
+        const auto right = std::min (area.getWidth(), pixelCeil (std::max (s.x, s.x + s.dx) + reach) - area.getX());
         const auto x0 = left / Float4::width * Float4::width;
-        const auto y0 = std::max (area.getY(), (int) std::floor (std::min (s.y, s.y + s.dy) - reach));
-        const auto y1 = std::min (area.getBottom(), (int) std::ceil (std::max (s.y, s.y + s.dy) + reach));
+        const auto y0 = std::max (area.getY(), pixelFloor (std::min (s.y, s.y + s.dy) - reach));
+        const auto y1 = std::min (area.getBottom(), pixelCeil (std::max (s.y, s.y + s.dy) + reach));
 
         const auto dx = Float4::broadcast (s.dx), dy = Float4::broadcast (s.dy);
         const auto inverse = Float4::broadcast (s.inverseLengthSquared);

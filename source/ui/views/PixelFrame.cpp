@@ -113,12 +113,13 @@ void PixelFrame::dot (juce::Graphics& g, juce::Point<float> centre, float diamet
     const auto clip = g.getClipBounds().toFloat().transformedBy (toPixels).getSmallestIntegerContainer();
     const auto c = centre.transformedBy (toPixels);
     const auto r = 0.5f * diameter * scale;
-    const auto area = juce::Rectangle<float> (c.x - r, c.y - r, 2.0f * r, 2.0f * r)
-                          .getSmallestIntegerContainer()
-                          .getIntersection (clip)
-                          .getIntersection (frame.getBounds());
-    if (area.isEmpty() || ! (r > 0.0f))
+    const auto bounds = clip.getIntersection (frame.getBounds()).toFloat();
+    if (! (r > 0.0f && bounds.expanded (r).contains (c)))
         return;
+
+    const auto area = juce::Rectangle<float> (c.x - r, c.y - r, 2.0f * r, 2.0f * r)
+                          .getIntersection (bounds)
+                          .getSmallestIntegerContainer();
 
     // Whole pixels well inside; those the rim crosses by the share of 16 points in them
     // that lie inside, close to the area the renderer's edge table would give.
