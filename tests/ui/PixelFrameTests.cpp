@@ -181,6 +181,31 @@ TEST (PixelFrame, DrawsOntoTheWindowAsTheFrameBlendedThere)
     }
 }
 
+/** One drawing made twice over the same 60 x 40 unit base at a display scale: into a
+    frame by the frame's own drawing, and on a copy of the base through JUCE; both on a
+    Graphics scaled by the display's scale and clipped alike. */
+struct DrawnBothWays
+{
+    template <typename IntoFrame, typename ThroughJuce>
+    DrawnBothWays (float scale, juce::Rectangle<int> clip, IntoFrame&& intoFrame, ThroughJuce&& throughJuce)
+        : ground (base (juce::roundToInt (60 * scale), juce::roundToInt (40 * scale))), expected (ground.createCopy())
+    {
+        frame.begin (ground, scale);
+        const auto onto = [&] (juce::Image& image, auto&& draw) {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (clip);
+            draw (g);
+        };
+        onto (frame.getImage(), [&] (juce::Graphics& g) { intoFrame (frame, g); });
+        onto (expected, throughJuce);
+        drawn = frame.getImage();
+    }
+
+    juce::Image ground, expected, drawn;
+    PixelFrame frame;
+};
+
 TEST (PixelFrame, StrokesGlowLinesAsJuceInsideTheClip)
 {
     juce::Path curve;
@@ -190,23 +215,13 @@ TEST (PixelFrame, StrokesGlowLinesAsJuceInsideTheClip)
 
     for (auto scale : { 1.0f, 2.0f })
     {
-        const auto ground = base (juce::roundToInt (60 * scale), juce::roundToInt (40 * scale));
-        PixelFrame frame;
-        frame.begin (ground, scale);
-        {
-            juce::Graphics g (frame.getImage());
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.reduceClipRegion (clip);
-            frame.stroke (g, curve, wender::ui::phosphor::glowPasses (1.2f, 1.0f));
-        }
-
-        auto expected = ground.createCopy();
-        {
-            juce::Graphics g (expected);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.reduceClipRegion (clip);
-            wender::ui::phosphor::glowStroke (g, curve, 1.2f, 1.0f);
-        }
+        const DrawnBothWays both (
+            scale, clip,
+            [&] (PixelFrame& frame, juce::Graphics& g) {
+                frame.stroke (g, curve, wender::ui::phosphor::glowPasses (1.2f, 1.0f));
+            },
+            [&] (juce::Graphics& g) { wender::ui::phosphor::glowStroke (g, curve, 1.2f, 1.0f); });
+        const auto& ground = both.ground;
 
         // Untouched outside the clip, in pixels; as JUCE strokes it inside, to its rounding.
         const auto inPixels = (clip.toFloat() * scale).toNearestInt();
@@ -214,10 +229,10 @@ TEST (PixelFrame, StrokesGlowLinesAsJuceInsideTheClip)
         for (int y = 0; y < ground.getHeight(); ++y)
             for (int x = 0; x < ground.getWidth(); ++x)
                 if (! inPixels.contains (x, y))
-                    outside += frame.getImage().getPixelAt (x, y) != ground.getPixelAt (x, y) ? 1 : 0;
+                    outside += both.drawn.getPixelAt (x, y) != ground.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (outside, 0) << "scale " << scale;
-        EXPECT_LE (worstDifference (frame.getImage(), expected), 36) << "scale " << scale;
-        EXPECT_GT (worstDifference (frame.getImage(), ground), 100) << "scale " << scale;
+        EXPECT_LE (worstDifference (both.drawn, both.expected), 36) << "scale " << scale;
+        EXPECT_GT (worstDifference (both.drawn, ground), 100) << "scale " << scale;
     }
 }
 
@@ -231,32 +246,20 @@ TEST (PixelFrame, DrawsHaloTextAsJuceDrawsItFiveTimes)
             juce::GlyphArrangement glyphs;
             glyphs.addLineOfText (juce::Font (11.0f), "F1 0730", 4.5f, 20.0f);
 
-            const auto ground = base (juce::roundToInt (60 * scale), juce::roundToInt (40 * scale));
-            PixelFrame frame;
-            frame.begin (ground, scale);
-            {
-                juce::Graphics g (frame.getImage());
-                g.addTransform (juce::AffineTransform::scale (scale));
-                g.reduceClipRegion (clip);
-                frame.haloText (g, glyphs, halo, face);
-            }
-
-            auto expected = ground.createCopy();
-            {
-                juce::Graphics g (expected);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                g.reduceClipRegion (clip);
-                g.setColour (halo);
-                for (const auto offset :
-                     { juce::Point<float> (-1.0f, 0.0f), { 1.0f, 0.0f }, { 0.0f, -1.0f }, { 0.0f, 1.0f } })
-                    glyphs.draw (g, juce::AffineTransform::translation (offset));
-                g.setColour (face);
-                glyphs.draw (g);
-            }
+            const DrawnBothWays both (
+                scale, clip, [&] (PixelFrame& frame, juce::Graphics& g) { frame.haloText (g, glyphs, halo, face); },
+                [&] (juce::Graphics& g) {
+                    g.setColour (halo);
+                    for (const auto offset :
+                         { juce::Point<float> (-1.0f, 0.0f), { 1.0f, 0.0f }, { 0.0f, -1.0f }, { 0.0f, 1.0f } })
+                        glyphs.draw (g, juce::AffineTransform::translation (offset));
+                    g.setColour (face);
+                    glyphs.draw (g);
+                });
 
             SCOPED_TRACE ("clip " + clip.toString() + " at scale " + juce::String (scale));
-            EXPECT_LE (worstDifference (frame.getImage(), expected), 2);
-            EXPECT_GT (worstDifference (frame.getImage(), ground), 100);
+            EXPECT_LE (worstDifference (both.drawn, both.expected), 2);
+            EXPECT_GT (worstDifference (both.drawn, both.ground), 100);
         }
 }
 
@@ -268,23 +271,14 @@ TEST (PixelFrame, FillsDotsAsJuceFillsEllipses)
             for (const auto centre : { juce::Point<float> (20.0f, 20.0f), { 31.3f, 17.8f }, { 44.5f, 25.25f } })
             {
                 const auto colour = juce::Colour (0xffffe7b0).withAlpha (0.7f);
-                const auto ground = base (juce::roundToInt (60 * scale), juce::roundToInt (40 * scale));
-                PixelFrame frame;
-                frame.begin (ground, scale);
-                {
-                    juce::Graphics g (frame.getImage());
-                    g.addTransform (juce::AffineTransform::scale (scale));
-                    g.reduceClipRegion (clip);
-                    frame.dot (g, centre, diameter, colour);
-                }
-
-                auto expected = ground.createCopy();
-                {
-                    juce::Graphics g (expected);
-                    g.addTransform (juce::AffineTransform::scale (scale));
-                    g.setColour (colour);
-                    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
-                }
+                const DrawnBothWays both (
+                    scale, clip,
+                    [&] (PixelFrame& frame, juce::Graphics& g) { frame.dot (g, centre, diameter, colour); },
+                    [&] (juce::Graphics& g) {
+                        g.setColour (colour);
+                        g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+                    });
+                const auto &ground = both.ground, &expected = both.expected;
 
                 // Only the rim's pixels may differ, and by little of the dot's light.
                 double added = 0.0, drawn = 0.0;
@@ -293,11 +287,11 @@ TEST (PixelFrame, FillsDotsAsJuceFillsEllipses)
                     {
                         const auto b = ground.getPixelAt (x, y).getBrightness();
                         added += expected.getPixelAt (x, y).getBrightness() - b;
-                        drawn += frame.getImage().getPixelAt (x, y).getBrightness() - b;
+                        drawn += both.drawn.getPixelAt (x, y).getBrightness() - b;
                     }
                 SCOPED_TRACE ("diameter " + juce::String (diameter) + " at " + centre.toString() + ", scale "
                               + juce::String (scale));
-                EXPECT_LE (worstDifference (frame.getImage(), expected), 20);
+                EXPECT_LE (worstDifference (both.drawn, expected), 20);
                 EXPECT_NEAR (drawn, added, 0.06 * added);
             }
 }

@@ -366,41 +366,34 @@ void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
     pose.eyeClosed = eyeClosed();
     drawHead (g, l.head, pose, stillHead, into);
 
-    // The chart's targets change only with the lit vowel: in a frame, one layer for each.
+    // What changes only with the vowel: in a frame, one layer for each vowel and for
+    // silence; between pixels, drawn sharp.
+    const auto layOrDraw = [&] (LayerCache& cache, juce::Rectangle<int> area, const LayerCache::Painter& paint) {
+        if (into == nullptr)
+        {
+            paint (g);
+            return;
+        }
+        lay (cache, area, [&] (juce::Graphics& lg) {
+            lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+            paint (lg);
+        });
+    };
+
+    // The chart's targets, with the sung one lit.
     const auto chart = l.chart();
     const auto state = chartState();
-    if (into != nullptr)
-    {
-        const auto area = chartTargetsArea (chart);
-        const auto lit = state.singing && state.vowel >= 0 && state.vowel < numVowelTargets ? 1 + state.vowel : 0;
-        lay (targetLayers[(size_t) lit], area, [&] (juce::Graphics& lg) {
-            lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
-            drawChartTargets (lg, chart, state);
-        });
-    }
-    else
-    {
-        drawChartTargets (g, chart, state);
-    }
+    const auto target = state.singing && state.vowel >= 0 && state.vowel < numVowelTargets ? 1 + state.vowel : 0;
+    layOrDraw (targetLayers[(size_t) target], chartTargetsArea (chart),
+               [&] (juce::Graphics& lg) { drawChartTargets (lg, chart, state); });
     drawChartTrail (g, chart, state, into);
 
-    // The readout's words change only with the vowel: in a frame, one layer per vowel
-    // and for silence; between pixels, drawn sharp. The formant figures move with the voice.
+    // The readout's words; the formant figures move with the voice.
     const auto shown = readout();
     const auto inner = l.readoutInner();
-    if (into != nullptr)
-    {
-        const auto wordsArea = inner.expanded (4.0f).getSmallestIntegerContainer();
-        const auto words = isSinging() ? 1 + juce::jlimit (0, numVowelTargets - 1, vowel) : 0;
-        lay (readoutLayers[(size_t) words], wordsArea, [&] (juce::Graphics& lg) {
-            lg.addTransform (juce::AffineTransform::translation ((float) -wordsArea.getX(), (float) -wordsArea.getY()));
-            drawReadoutWords (lg, inner, shown);
-        });
-    }
-    else
-    {
-        drawReadoutWords (g, inner, shown);
-    }
+    const auto words = isSinging() ? 1 + juce::jlimit (0, numVowelTargets - 1, vowel) : 0;
+    layOrDraw (readoutLayers[(size_t) words], inner.expanded (4.0f).getSmallestIntegerContainer(),
+               [&] (juce::Graphics& lg) { drawReadoutWords (lg, inner, shown); });
     drawReadoutFormants (g, inner, shown, into);
 
     for (int m = 0; m < 2; ++m)
