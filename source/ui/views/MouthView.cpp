@@ -348,7 +348,12 @@ void MouthView::compose (float scale)
 void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
 {
     const auto l = Layout::of ((float) getWidth(), (float) getHeight());
-    const auto lay = [&] (LayerCache& cache, juce::Rectangle<int> area, const LayerCache::Painter& painter) {
+    // A layer made over its own area, laid there: into the frame when given one.
+    const auto layAt = [&] (LayerCache& cache, juce::Rectangle<int> area, const LayerCache::Painter& paint) {
+        const auto painter = [&] (juce::Graphics& lg) {
+            lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+            paint (lg);
+        };
         if (into != nullptr)
             into->draw (cache, g, area, 0, painter);
         else
@@ -369,15 +374,10 @@ void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
     // What changes only with the vowel: in a frame, one layer for each vowel and for
     // silence; between pixels, drawn sharp.
     const auto layOrDraw = [&] (LayerCache& cache, juce::Rectangle<int> area, const LayerCache::Painter& paint) {
-        if (into == nullptr)
-        {
+        if (into != nullptr)
+            layAt (cache, area, paint);
+        else
             paint (g);
-            return;
-        }
-        lay (cache, area, [&] (juce::Graphics& lg) {
-            lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
-            paint (lg);
-        });
     };
 
     // The chart's targets, with the sung one lit.
@@ -405,10 +405,8 @@ void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
 
         const auto column = l.meter (m);
         const auto area = column.expanded (3.0f).getSmallestIntegerContainer();
-        lay (meterLayers[(size_t) m][(size_t) lit], area, [&] (juce::Graphics& lg) {
-            lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
-            phosphor::drawSegmentMeterLevel (lg, column, level);
-        });
+        layAt (meterLayers[(size_t) m][(size_t) lit], area,
+               [&] (juce::Graphics& lg) { phosphor::drawSegmentMeterLevel (lg, column, level); });
     }
 }
 

@@ -99,10 +99,15 @@ void PixelFrame::draw (LayerCache& cache, juce::Graphics& g, juce::Rectangle<int
     lay (image, at, juce::Colours::black.withAlpha (opacity).getAlpha());
 }
 
+juce::Rectangle<int> PixelFrame::clipInPixels (const juce::Graphics& g) const
+{
+    return (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer();
+}
+
 void PixelFrame::stroke (juce::Graphics& g, const juce::Path& path, const GlowStroker::Passes& passes)
 {
     const auto toPixels = juce::AffineTransform::scale (scale);
-    const auto clip = g.getClipBounds().toFloat().transformedBy (toPixels).getSmallestIntegerContainer();
+    const auto clip = clipInPixels (g);
     const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
     stroker.stroke (pixels, clip, path, toPixels, passes);
 }
@@ -110,7 +115,7 @@ void PixelFrame::stroke (juce::Graphics& g, const juce::Path& path, const GlowSt
 void PixelFrame::dot (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour colour)
 {
     const auto toPixels = juce::AffineTransform::scale (scale);
-    const auto clip = g.getClipBounds().toFloat().transformedBy (toPixels).getSmallestIntegerContainer();
+    const auto clip = clipInPixels (g);
     const auto c = centre.transformedBy (toPixels);
     const auto r = 0.5f * diameter * scale;
     const auto bounds = clip.getIntersection (frame.getBounds()).toFloat();
@@ -158,7 +163,7 @@ void PixelFrame::haloText (juce::Graphics& g, const juce::GlyphArrangement& glyp
                            juce::Colour face)
 {
     const auto toPixels = juce::AffineTransform::scale (scale);
-    const auto clip = g.getClipBounds().toFloat().transformedBy (toPixels).getSmallestIntegerContainer();
+    const auto clip = clipInPixels (g);
     const auto step = juce::roundToInt (scale);
     const auto shapes = glyphs.getBoundingBox (0, -1, true)
                             .transformedBy (toPixels)

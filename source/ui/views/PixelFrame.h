@@ -69,6 +69,9 @@ public:
     static void blendRow (std::uint32_t* line, const std::uint32_t* over, int width, std::uint32_t extraAlpha) noexcept;
 
 private:
+    /** The bounds of g's clip (g: a Graphics on this frame), in the frame's pixels. */
+    juce::Rectangle<int> clipInPixels (const juce::Graphics& g) const;
+
     /** Lays an image with its top-left at a pixel, at an opacity byte (0..255). */
     void lay (const juce::Image& layer, juce::Point<int> at, std::uint32_t opacity);
 
