@@ -294,9 +294,13 @@ bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     if (! monoOrStereo (out))
         return false;
 
-    // A mono vocal track may feed a stereo output: the lead sits in the centre.
+    // A mono vocal track may feed a stereo output: the lead sits in the centre. Not in a VST3: a
+    // host may ask for it and still hand over two input channels (Ardour 7 does), and JUCE's
+    // wrapper then gives the processor silence. With a stereo input the host's silent second
+    // channel centres the lead just the same.
     const auto in = layouts.getMainInputChannelSet();
-    const bool monoIntoStereo = in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo();
+    const bool monoIntoStereo = in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo()
+                                && wrapperType != wrapperType_VST3;
     if (! in.isDisabled() && in != out && ! monoIntoStereo)
         return false;
 

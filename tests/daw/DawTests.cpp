@@ -1,0 +1,231 @@
+// The built VST3 and LV2 in Ardour 7, headless: a sung lead on a mono or stereo track, bounced
+// through the session's master bus as a user would, and the session saved and reopened.
+#include "Ardour.h"
+#include "ArdourSession.h"
+#include "Signals.h"
+#include "WenderProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+constexpr double rate = 48000.0;
+const juce::String sessionName = "wender";
+
+struct DawCase
+{
+    const char* format; // "VST3" or "LV2"
+    int trackChannels;
+    int fileChannels; // a mono file on a stereo track leaves its second channel silent
+};
+
+std::string caseName (const testing::TestParamInfo<DawCase>& info)
+{
+    const auto& c = info.param;
+    return std::string (c.format) + (c.trackChannels == 1 ? "_MonoTrack" : "_StereoTrack")
+           + (c.fileChannels == 1 ? "_MonoFile" : "_StereoFile");
+}
+
+/** A sung phrase: a glottal source with vibrato and jitter through formants, three notes with
+    glides between them, then a breath of silence. The stereo file's right channel is the same
+    lead 6 dB down, so each channel's own level shows. */
+juce::AudioBuffer<float> leadFile (int channels)
+{
+    const int length = (int) (rate * 3.0);
+    const double notes[] = { 220.0, 246.94, 196.0 };
+    juce::Random jitter (7);
+    const auto voice = wender::test::sungVowel (rate, length, [&] (int i) {
+        if (i > length - (int) (0.3 * rate))
+            return 0.0;
+        const double f0 = notes[std::min (2, i / (int) (0.9 * rate))];
+        return wender::test::withVibrato (f0, 0.3, 5.5, i, rate) * (1.0 + 0.002 * (jitter.nextDouble() - 0.5));
+    });
+    juce::AudioBuffer<float> file (channels, length);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < length; ++i)
+            file.setSample (ch, i, voice[(size_t) i] * (ch == 0 ? 1.0f : 0.5f));
+    return file;
+}
+
+std::vector<float> channelOf (const juce::AudioBuffer<float>& b, int ch)
+{
+    return { b.getReadPointer (ch), b.getReadPointer (ch) + b.getNumSamples() };
+}
+
+/** The lag (in samples, within ±maxLag) at which out best matches reference. */
+int bestLag (const std::vector<float>& out, const std::vector<float>& reference, int maxLag)
+{
+    int best = 0;
+    double bestSum = -1.0e30;
+    const int n = (int) std::min (out.size(), reference.size());
+    for (int lag = -maxLag; lag <= maxLag; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = maxLag; i < n - maxLag; ++i)
+            sum += (double) out[(size_t) i] * reference[(size_t) (i - lag)];
+        if (sum > bestSum)
+        {
+            bestSum = sum;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double largest = 0.0;
+    for (int ch = 0; ch < std::min (a.getNumChannels(), b.getNumChannels()); ++ch)
+        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
+            largest = std::max (largest, (double) std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return largest;
+}
+
+/** Parameter values by name, from the lines "param NAME=VALUE" the session scripts print. */
+std::map<juce::String, double> parameters (const juce::String& output)
+{
+    std::map<juce::String, double> values;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("param "))
+            values[line.substring (6).upToLastOccurrenceOf ("=", false, false)] =
+                line.fromLastOccurrenceOf ("=", false, false).getDoubleValue();
+    return values;
+}
+
+int presetCount (const juce::String& output)
+{
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("presets "))
+            return line.substring (8).getIntValue();
+    return -1;
+}
+
+/** What a host should show for each parameter after the factory preset: normalised for a VST3,
+    in the parameter's own units for an LV2. */
+std::map<juce::String, double> expectedParameters (const juce::String& preset, bool normalised)
+{
+    WenderProcessor processor;
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        if (processor.getProgramName (i) == preset)
+            processor.setCurrentProgram (i);
+    std::map<juce::String, double> values;
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            values[ranged->getName (100)] =
+                normalised ? (double) ranged->getValue() : (double) ranged->convertFrom0to1 (ranged->getValue());
+    return values;
+}
+
+class InArdour : public testing::TestWithParam<DawCase>
+{
+protected:
+    void SetUp() override
+    {
+        const auto& c = GetParam();
+        work = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("wender-daw-" + caseName ({ c, 0 }), "");
+        ASSERT_TRUE (work.createDirectory());
+        ardour = std::make_unique<Ardour> (work.getChildFile ("ardour"));
+        ASSERT_EQ (ardour->setUpError(), "");
+        session = work.getChildFile (sessionName); // Ardour names its audio folder after it
+    }
+
+    void TearDown() override
+    {
+        // Kept for a look when something failed.
+        if (! HasFailure())
+            work.deleteRecursively();
+    }
+
+    Ardour::Run script (const char* name, juce::StringArray args)
+    {
+        args.insert (0, sessionName);
+        args.insert (0, session.getFullPathName());
+        auto run = ardour->lua (name, args);
+        EXPECT_TRUE (run.ok) << name << ":\n" << run.output;
+        return run;
+    }
+
+    std::optional<juce::AudioBuffer<float>> bounce (int length)
+    {
+        juce::String log;
+        auto result = ardour->exportSession (session, sessionName, length, log);
+        EXPECT_TRUE (result.has_value()) << "no complete bounce:\n" << log;
+        return result;
+    }
+
+    juce::File work, session;
+    std::unique_ptr<Ardour> ardour;
+};
+
+TEST_P (InArdour, LeadAtUnityVoicesSingBouncesRepeatAndTheSessionReopens)
+{
+    const auto& c = GetParam();
+    const bool vst3 = juce::String (c.format) == "VST3";
+
+    // Ardour's scan finds the plug-in and it goes on the track.
+    const auto created = script ("new-session.lua", { c.format, juce::String (c.trackChannels) });
+    ASSERT_TRUE (created.ok);
+
+    const auto lead = leadFile (c.fileChannels);
+    const int length = lead.getNumSamples();
+    ASSERT_EQ (placeAudio (session, sessionName, lead, rate), "");
+
+    // Every stage but the lead off: the lead comes through at unity on both channels, on time.
+    const auto bypass = script ("set-preset.lua", { "Bypass" });
+    ASSERT_TRUE (bypass.ok);
+    EXPECT_EQ (presetCount (bypass.output), 24) << "presets listed by Ardour";
+    const auto leadOnly = bounce (length);
+    ASSERT_TRUE (leadOnly.has_value());
+    ASSERT_EQ (leadOnly->getNumChannels(), 2);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + std::to_string (ch + 1));
+        const auto out = channelOf (*leadOnly, ch);
+        // A mono file's lead sits in the centre; a stereo file keeps each channel's own.
+        const auto in = channelOf (lead, c.fileChannels == 2 ? ch : 0);
+        const double inLevel = wender::test::rms (in, 4800, length - 4800);
+        ASSERT_GT (inLevel, 0.01);
+        EXPECT_NEAR (wender::test::toDb (wender::test::rms (out, 4800, length - 4800) / inLevel), 0.0, 0.5) << "lead level";
+        EXPECT_EQ (bestLag (out, in, 200), 0) << "lead offset in samples";
+    }
+
+    // A factory preset from Ardour's list: the voices sing.
+    const char* preset = "Third above";
+    const auto voiced = script ("set-preset.lua", { preset });
+    ASSERT_TRUE (voiced.ok);
+    const auto first = bounce (length);
+    ASSERT_TRUE (first.has_value());
+    auto voices = *first;
+    for (int ch = 0; ch < 2; ++ch)
+        voices.addFrom (ch, 0, *leadOnly, ch, 0, length, -1.0f);
+    const double leadLevel = wender::test::rms (channelOf (lead, 0), 4800, length - 4800);
+    EXPECT_GT (wender::test::toDb (wender::test::rms (channelOf (voices, 0), 4800, length - 4800) / leadLevel), -20.0)
+        << "the preset leaves the sound as it was";
+
+    // Each bounce is a new Ardour process opening the saved session: they are the same to the sample.
+    const auto second = bounce (length);
+    ASSERT_TRUE (second.has_value());
+    EXPECT_LT (wender::test::toDb (largestDifference (*first, *second)), -90.0) << "two bounces of one session differ";
+
+    // After reopening, Ardour shows what the plug-in restored.
+    const auto reopened = script ("show-session.lua", {});
+    const auto shown = parameters (reopened.output);
+    const auto expected = expectedParameters (preset, vst3);
+    ASSERT_FALSE (shown.empty());
+    for (const auto& [name, value] : expected)
+    {
+        const auto found = shown.find (name);
+        ASSERT_NE (found, shown.end()) << name << " is not in Ardour's list";
+        EXPECT_NEAR (found->second, value, 1.0e-3 * std::max (1.0, std::abs (value))) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, InArdour,
+                          testing::Values (DawCase { "VST3", 1, 1 }, DawCase { "VST3", 2, 1 }, DawCase { "VST3", 2, 2 },
+                                           DawCase { "LV2", 1, 1 }, DawCase { "LV2", 2, 1 }, DawCase { "LV2", 2, 2 }),
+                          caseName);
+} // namespace
