@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12 (as root, only what is missing).
-# With --simulate, asks apt whether every package on the list can be installed, changing nothing.
+# Installs what building needs on Debian 12 (as root, only what is missing); with --tests, also what
+# only the tests need. With --simulate, asks apt whether every package on both lists can be
+# installed, changing nothing.
 set -euo pipefail
 
 packages=(
@@ -15,11 +16,19 @@ packages=(
     clang libclang-rt-14-dev llvm clang-format
 )
 
-if [ "${1:-}" = "--simulate" ]; then
-    apt-get install --simulate --no-install-recommends "${packages[@]}" > /dev/null
-    echo "deps: all ${#packages[@]} packages can be installed"
-    exit 0
-fi
+# The tests alone drive Debian's Ardour 7 headless (the DAW test): never installed by the main command.
+test_packages=(ardour)
+
+case "${1:-}" in
+    --simulate)
+        apt-get install --simulate --no-install-recommends "${packages[@]}" "${test_packages[@]}" > /dev/null
+        echo "deps: all $((${#packages[@]} + ${#test_packages[@]})) packages can be installed"
+        exit 0
+        ;;
+    --tests)
+        packages+=("${test_packages[@]}")
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

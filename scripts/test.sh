@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
+bash scripts/deps.sh --tests
 
 build=${WENDER_BUILD_DIR:-build}
 export CCACHE_BASEDIR=$PWD

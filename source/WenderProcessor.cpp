@@ -58,6 +58,22 @@ void WenderProcessor::prepareToPlay (double sampleRate, int)
         setLatencySamples (latency);
 }
 
+void WenderProcessor::reset() { engine.startOver(); }
+
+bool WenderProcessor::hostStartsOver() noexcept
+{
+    const bool offline = isNonRealtime();
+    bool playing = wasPlaying;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            playing = position->getIsPlaying();
+
+    const bool startsOver = (offline && ! wasOffline) || (playing && ! wasPlaying);
+    wasOffline = offline;
+    wasPlaying = playing;
+    return startsOver;
+}
+
 void WenderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     render (buffer, midi, false);
@@ -71,6 +87,9 @@ void WenderProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, ju
 void WenderProcessor::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    if (hostStartsOver())
+        engine.startOver();
 
     readMidi (midi);
 

@@ -20,6 +20,9 @@ public:
     const juce::String getName() const override { return "The Wender"; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+
+    /** The host starts over (JUCE calls this when a VST3 host stops processing): so does the engine. */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
@@ -59,6 +62,12 @@ private:
 
     void render (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool bypassed);
 
+    /** True when the host has just started a bounce (gone offline) or its transport: the
+        engine then starts over from the first sound, so a bounce or a playback from one place
+        repeats exactly, whatever played before and however much silence the host sends first.
+        Ardour signals a bounce to an LV2 in no other way. */
+    bool hostStartsOver() noexcept;
+
     /** Queues the block's notes, sustain pedal and all-notes-off for the engine, at their sample positions. */
     void readMidi (const juce::MidiBuffer& midi) noexcept;
 
@@ -89,6 +98,10 @@ private:
     std::atomic<bool> anySnapped { false };
 
     std::atomic<int> currentProgram { 0 };
+
+    // The host's state at the last block, for hostStartsOver (audio thread only).
+    bool wasOffline = false;
+    bool wasPlaying = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WenderProcessor)
 };

@@ -49,15 +49,13 @@ bool Engine::supportsRate (double rate) noexcept
 void Engine::prepare (double rate, int numOutputChannels)
 {
     engineChannels = std::clamp (numOutputChannels, 1, maxChannels);
-    mainSilentSamples = sidechainSilentSamples = 0;
-    sidechainInUse.store (false);
-    bypassMix = bypassTarget ? 1.0f : 0.0f;
 
     // The stages keep their last good constants; nothing runs them until a supported rate.
     running = supportsRate (rate);
     if (! running)
     {
         latency = 0;
+        reset();
         return;
     }
 
@@ -67,16 +65,90 @@ void Engine::prepare (double rate, int numOutputChannels)
     harmony.prepare (rate);
     latency = harmony.getLatencySamples();
 
-    outputGain.reset ((int) std::floor (0.03 * rate));
-
     std::int64_t size = 1024;
     while (size < (std::int64_t) latency + maxSubBlock)
         size *= 2;
     for (auto& ring : dry)
         ring.assign ((size_t) size, 0.0f);
     dryMask = size - 1;
-    dryPos = 0;
     bypassStep = (float) (1.0 / std::max (1.0, std::round (bypassFadeSeconds * rate)));
+    reset();
+}
+
+void Engine::reset() noexcept
+{
+    mainSilentSamples = sidechainSilentSamples = 0;
+    sidechainInUse.store (false);
+    bypassMix = bypassTarget ? 1.0f : 0.0f;
+    if (! running)
+        return;
+
+    gate.reset();
+    analyser.reset();
+    harmony.reset();
+    outputGain.reset ((int) std::floor (0.03 * sampleRate));
+    for (auto& ring : dry)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+    dryPos = 0;
+}
+
+void Engine::startOver() noexcept
+{
+    reset();
+    waitingForSound = running;
+}
+
+bool Engine::waitForSound (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept
+{
+    const int n = std::max (io.numSamples, 0);
+    const auto soundAt = [n] (const float* const* channels, int numChannels) {
+        int first = n;
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < first; ++i)
+                if (channels[ch][i] != 0.0f)
+                    first = i;
+        return first;
+    };
+    const int numIn = io.in != nullptr ? std::clamp (io.numIn, 0, maxChannels) : 0;
+    const int numSide = io.side != nullptr ? std::clamp (io.numSide, 0, maxChannels) : 0;
+    const int first = std::min (soundAt (io.in, numIn), soundAt (io.side, numSide));
+
+    // Up to the first sound the stages would only turn silence into silence.
+    const int numOut = io.out != nullptr ? std::max (io.numOut, 0) : 0;
+    for (int ch = 0; ch < numOut; ++ch)
+        std::memset (io.out[ch], 0, sizeof (float) * (size_t) first);
+    if (first == n)
+    {
+        applyAllQueuedMidi();
+        params = makeEngineParams (raw, heldNotes);
+        return true;
+    }
+    waitingForSound = false;
+    if (first == 0)
+        return false;
+
+    // The rest of the block from the first sound; earlier events take effect where it starts.
+    for (int i = 0; i < numQueued; ++i)
+        midiQueue[i].sample = std::max (0, midiQueue[i].sample - first);
+    float* out[maxChannels] {};
+    const float* in[maxChannels] {};
+    const float* side[maxChannels] {};
+    AudioIO rest;
+    rest.numOut = std::min (numOut, maxChannels);
+    for (int ch = 0; ch < rest.numOut; ++ch)
+        out[ch] = io.out[ch] + first;
+    for (int ch = 0; ch < numIn; ++ch)
+        in[ch] = io.in[ch] + first;
+    for (int ch = 0; ch < numSide; ++ch)
+        side[ch] = io.side[ch] + first;
+    rest.out = out;
+    rest.in = numIn > 0 ? in : nullptr;
+    rest.numIn = numIn;
+    rest.side = numSide > 0 ? side : nullptr;
+    rest.numSide = numSide;
+    rest.numSamples = n - first;
+    process (rest, raw, bypassed);
+    return true;
 }
 
 void Engine::noteOn (int note, std::uint32_t millis) noexcept { apply (NoteAction::on, note, millis); }
@@ -252,6 +324,9 @@ void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) no
     // Only the first maxChannels outputs carry sound.
     for (int ch = maxChannels; ch < numOut; ++ch)
         std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
+
+    if (waitingForSound && waitForSound (io, raw, bypassed))
+        return;
 
     const int numOutUsed = std::min (numOut, maxChannels);
     const int numIn = io.in != nullptr ? std::clamp (io.numIn, 0, maxChannels) : 0;

@@ -57,6 +57,17 @@ public:
         output's width. Allocation happens here only. */
     void prepare (double sampleRate, int numOutputChannels);
 
+    /** Starts every stage over exactly as after prepare() (delay lines, pitch history and marks,
+        voices, smoothers, the chord follower), without allocating: the same input then gives the
+        same output, whatever played before. Held notes stay held. */
+    void reset() noexcept;
+
+    /** Starts over as reset() does, then holds every stage as it is, giving silence, until the
+        first input sample that is not zero, where it starts: what comes out then depends only on
+        the input from that sample on, not on how much silence came first nor where the host's
+        blocks fall. For a host that starts a bounce or its transport. */
+    void startOver() noexcept;
+
     /** Samples of look-ahead the host must compensate: 0 while passing through. */
     int getLatencySamples() const noexcept { return latency; }
 
@@ -92,6 +103,7 @@ public:
 
 private:
     void processPart (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept;
+    bool waitForSound (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept;
     void runStages (const AudioIO& io, const RawParams& raw) noexcept;
     void passThrough (const AudioIO& io, int numSamples, int numOut) noexcept;
     void writeDry (const AudioIO& io, int numSamples, int numOut) noexcept;
@@ -108,6 +120,7 @@ private:
     int latency = 0;
     bool running = true;
     int engineChannels = 2;
+    bool waitingForSound = false;
     int mainSilentSamples = 0;
     int sidechainSilentSamples = 0;
     LinearSmoother outputGain;

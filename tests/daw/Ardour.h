@@ -32,7 +32,13 @@ public:
     /** Exports a session's range through its master bus as 32-bit float WAV and reads it back.
         Empty when no complete file of expectedLength samples came out of three tries. */
     std::optional<juce::AudioBuffer<float>> exportSession (const juce::File& sessionFolder, const juce::String& name,
-                                                          int expectedLength, juce::String& log) const;
+                                                           int expectedLength, juce::String& log) const;
+
+    /** Exports a session twice in one Ardour process, as a user bouncing again would: the plug-in
+        carries on from the first bounce into the second. Empty when either is missing. */
+    std::optional<std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>>>
+    exportTwice (const juce::File& sessionFolder, const juce::String& name, int expectedLength,
+                 juce::String& log) const;
 
 private:
     static Run runChild (const juce::StringArray& command, int timeoutSeconds);

@@ -70,8 +70,8 @@ juce::XmlElement* region (const juce::String& name, bool wholeFile, const juce::
 }
 } // namespace
 
-juce::String placeAudio (const juce::File& sessionFolder, const juce::String& name, const juce::AudioBuffer<float>& audio,
-                         double sampleRate)
+juce::String placeAudio (const juce::File& sessionFolder, const juce::String& name,
+                         const juce::AudioBuffer<float>& audio, double sampleRate)
 {
     const auto sessionFile = sessionFolder.getChildFile (name + ".ardour");
     auto session = juce::XmlDocument::parse (sessionFile);
@@ -85,7 +85,9 @@ juce::String placeAudio (const juce::File& sessionFolder, const juce::String& na
 
     juce::int64 nextId = session->getStringAttribute ("id-counter").getLargeIntValue() + 1;
     const auto length = audioTime (audio.getNumSamples(), sampleRate);
-    const auto audioFolder = sessionFolder.getChildFile ("interchange").getChildFile (sessionFolder.getFileName()).getChildFile ("audiofiles");
+    const auto audioFolder = sessionFolder.getChildFile ("interchange")
+                                 .getChildFile (sessionFolder.getFileName())
+                                 .getChildFile ("audiofiles");
 
     juce::Array<juce::int64> sources;
     auto& sourceList = child (*session, "Sources");

@@ -401,7 +401,8 @@ TEST_P (HostedPlugin, BusLayouts)
     };
     EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
     EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())));
-    EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
+    // Ardour 7 asks for this and then hands over two channels: a stereo input it is.
+    EXPECT_FALSE (p->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
     EXPECT_FALSE (p->checkBusesLayoutSupported (layoutOf (Set::create5point1(), Set::create5point1())));
 }
 
@@ -451,8 +452,9 @@ TEST_P (HostedPlugin, AudioPassesThroughDelayedByTheReportedLatency)
 
 TEST_P (HostedPlugin, AMonoTrackComesOutCentredWithTheVoicesSpread)
 {
-    // VST3 hosts can pick mono in with stereo out; LV2 ports are stereo, so a mono track arrives
-    // with a second channel of digital silence.
+    // A VST3 refuses mono in with stereo out (a host may ask for it and still hand over two
+    // channels, which JUCE's wrapper then silences); LV2 ports are stereo. Either way a mono track
+    // arrives with a second channel of digital silence.
     const double rate = 48000.0;
     const int blockSize = 512;
     for (auto preset : { "Bypass", "Gospel stack" })
@@ -465,8 +467,8 @@ TEST_P (HostedPlugin, AMonoTrackComesOutCentredWithTheVoicesSpread)
             layout.inputBuses.add (juce::AudioChannelSet::mono());
             layout.inputBuses.add (juce::AudioChannelSet::disabled());
             layout.outputBuses.add (juce::AudioChannelSet::stereo());
-            ASSERT_TRUE (p->setBusesLayout (layout));
-            EXPECT_EQ (p->getTotalNumInputChannels(), 1);
+            EXPECT_FALSE (p->setBusesLayout (layout));
+            EXPECT_EQ (p->getTotalNumInputChannels(), 2);
         }
         p->prepareToPlay (rate, blockSize);
         p->setCurrentProgram (programIndex (*p, preset));

@@ -31,14 +31,14 @@ void Enhancer::prepare (double rate) noexcept
     voicingRise = onePoleCoefficient (0.005, rate);
     voicingFall = onePoleCoefficient (0.06, rate);
 
-    const int rampSteps = (int) std::floor (0.03 * rate);
-    vowelGain.reset (rampSteps);
-    consonantGain.reset (rampSteps);
     reset();
 }
 
 void Enhancer::reset() noexcept
 {
+    const int rampSteps = (int) std::floor (0.03 * sampleRate);
+    vowelGain.reset (rampSteps);
+    consonantGain.reset (rampSteps);
     crossoverReady = false;
     crossover.reset();
     for (auto& b : bands)
