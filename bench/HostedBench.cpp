@@ -3,6 +3,7 @@
 // 512-sample blocks. Only the instance's process call is timed.
 #include "BlockLoop.h"
 #include "Engine.h"
+#include "PrivateHome.h"
 #include "Signals.h"
 #include "EngineDriver.h"
 #include "SungMelody.h"
@@ -162,6 +163,9 @@ BENCHMARK (BM_HostedVsEngine)->Iterations (6)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
+    const PrivateHome home ("wender-hosted-bench");
+    if (! home.isValid())
+        return 1;
     benchmark::Initialize (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
     benchmark::RunSpecifiedBenchmarks();

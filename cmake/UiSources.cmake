@@ -2,6 +2,7 @@
 # and views built on them, and the editor frame. Compiled once, in the plug-in's library.
 set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/look/Finish.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/look/SettingsFile.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Logos.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Palette.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Fonts.cpp

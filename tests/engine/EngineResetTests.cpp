@@ -35,8 +35,7 @@ struct ResetCase
 };
 
 class EngineReset : public testing::TestWithParam<ResetCase>
-{
-};
+{};
 } // namespace
 
 TEST_P (EngineReset, StartsOverExactlyAsAfterPrepare)

@@ -1,6 +1,7 @@
 // libFuzzer target: the audio thread's input. The bytes choose the rate, layouts, block sizes,
 // MIDI bytes, audio, parameter changes and bypass; see fuzz_checks::checkProcess.
 
+#include "PrivateHome.h"
 #include "FuzzChecks.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
+    static const PrivateHome home ("wender-fuzz"); // never the user's settings
     fuzz_checks::startFuzzing (fuzz_checks::processSeeds());
     return 0;
 }

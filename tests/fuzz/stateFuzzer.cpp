@@ -2,6 +2,7 @@
 // With WENDER_FUZZ_SEEDS=DIR it first writes its seeds (the factory presets' states and
 // malformed blobs) into DIR, so a run can start from them.
 
+#include "PrivateHome.h"
 #include "FuzzChecks.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
+    static const PrivateHome home ("wender-fuzz"); // never the user's settings
     fuzz_checks::startFuzzing (fuzz_checks::stateSeeds());
     return 0;
 }

@@ -1,6 +1,7 @@
 // Loads the built plug-in bundles with JUCE's hosting classes and checks what a DAW sees.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "HostParameters.h"
+#include "PrivateHome.h"
 
 #include <gtest/gtest.h>
 
@@ -539,12 +540,10 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    // The plug-in keeps its editor settings under the home folder: use a private one.
-    const auto home = juce::File::createTempFile ("wender-host-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // The plug-in keeps its editor settings in the user's folders: use private ones.
+    const PrivateHome home ("wender-host-tests");
+    if (! home.isValid())
+        return 1;
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto result = RUN_ALL_TESTS();
-    home.deleteRecursively();
-    return result;
+    return RUN_ALL_TESTS();
 }

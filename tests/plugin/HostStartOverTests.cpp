@@ -40,9 +40,9 @@ struct Transport : juce::AudioPlayHead
 
 enum class Start
 {
-    offline, // a bounce
+    offline,   // a bounce
     transport, // the host's play button
-    reset // a VST3 host that stops and restarts processing
+    reset      // a VST3 host that stops and restarts processing
 };
 
 /** What the plug-in gives for the take after hearing `before`, started over the given way, from

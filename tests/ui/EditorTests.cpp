@@ -278,10 +278,15 @@ TEST_F (EditorTest, MidiLampAndLatencyReadout)
     processor.engine.lastMidiMillis.store ((int) (0xffffffffu - 50));
     EXPECT_TRUE (canvas.midiLampLit());
 
-    EXPECT_EQ (canvas.latencyText(), "0.0 ms");
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
-    processor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (canvas.latencyText(), "30.5 ms");
+    // No sample rate yet (a standalone without an audio device): no figure rather than "0.0 ms".
+    EXPECT_EQ (canvas.latencyText(), "--");
+    for (const auto& [rate, text] :
+         { std::pair { 48000.0, "30.5 ms" }, std::pair { 8000.0, "--" }, std::pair { 44100.0, "30.6 ms" } })
+    {
+        processor.setRateAndBufferSizeDetails (rate, 512);
+        processor.prepareToPlay (rate, 512);
+        EXPECT_EQ (canvas.latencyText(), text) << rate << " Hz";
+    }
 }
 
 TEST_F (EditorTest, TooltipsPaintInTheEditorsLook)

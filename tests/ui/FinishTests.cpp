@@ -5,10 +5,94 @@ using wender::FinishMode;
 
 using FinishSettings = SettingsFixture;
 
-TEST_F (FinishSettings, LivesInJucesDefaultPlaceForTheOptions)
+TEST_F (FinishSettings, LiveUnderTheXdgConfigFolder)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    EXPECT_EQ (settingsFile(), home.getChildFile ("The Wender").getChildFile ("The Wender.settings"));
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    struct Case
+    {
+        const char* value; // null: unset
+        juce::File folder;
+    };
+    const Case cases[] = { { "/tmp/wender-xdg-config", juce::File ("/tmp/wender-xdg-config") },
+                           { nullptr, home.getChildFile (".config") },
+                           { "", home.getChildFile (".config") },
+                           { "relative/config", home.getChildFile (".config") } };
+    for (const auto& c : cases)
+    {
+        if (c.value == nullptr)
+            unsetenv ("XDG_CONFIG_HOME");
+        else
+            setenv ("XDG_CONFIG_HOME", c.value, 1);
+        EXPECT_EQ (settingsFile(), c.folder.getChildFile ("The Wender/The Wender.settings"))
+            << (c.value == nullptr ? "unset" : c.value);
+    }
+    setenv ("XDG_CONFIG_HOME", saved.toRawUTF8(), 1);
+}
+
+TEST_F (FinishSettings, AFileAtTheOldPlaceIsCarriedOverOnce)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto oldFolder = home.getChildFile ("The Wender");
+    const auto oldFile = oldFolder.getChildFile ("The Wender.settings");
+    const auto settingsXml = [] (int finish, int width) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"finish\" val=\""
+               + juce::String (finish) + "\"/>\n  <VALUE name=\"editorWidth\" val=\"" + juce::String (width)
+               + "\"/>\n</PROPERTIES>\n";
+    };
+    struct Case
+    {
+        const char* name;
+        const char* oldText; // null: no old file
+        const char* newText; // null: no new file
+        bool otherFileBesideTheOld;
+        FinishMode mode;
+        int width;
+        bool oldFileLeft, oldFolderLeft;
+    };
+    const auto oldValid = settingsXml (2, 960), newValid = settingsXml (1, 1500);
+    const Case cases[] = {
+        { "old only", oldValid.toRawUTF8(), nullptr, false, FinishMode::dark, 960, false, false },
+        { "old beside another file", oldValid.toRawUTF8(), nullptr, true, FinishMode::dark, 960, false, true },
+        { "both: the new wins", oldValid.toRawUTF8(), newValid.toRawUTF8(), false, FinishMode::light, 1500, true,
+          true },
+        { "damaged old", "<PROPERTIES><VALUE", nullptr, false, FinishMode::followSystem, 1200, true, true },
+        { "damaged new", nullptr, "<PROPERTIES><VALUE name=", false, FinishMode::followSystem, 1200, false, false },
+        { "none", nullptr, nullptr, false, FinishMode::followSystem, 1200, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        oldFolder.deleteRecursively();
+        settingsFile().deleteFile();
+        if (c.oldText != nullptr)
+        {
+            oldFolder.createDirectory();
+            oldFile.replaceWithText (c.oldText);
+        }
+        if (c.otherFileBesideTheOld)
+            oldFolder.getChildFile ("notes.txt").replaceWithText ("mine");
+        if (c.newText != nullptr)
+        {
+            settingsFile().getParentDirectory().createDirectory();
+            settingsFile().replaceWithText (c.newText);
+        }
+
+        {
+            const auto finish = Finish::shared();
+            EXPECT_EQ (finish->getMode(), c.mode);
+            EXPECT_EQ (finish->getEditorWidth(), c.width);
+            // Read again by the next instance: the values stayed where they were carried.
+        }
+        EXPECT_EQ (Finish::shared()->getEditorWidth(), c.width);
+        EXPECT_EQ (oldFile.existsAsFile(), c.oldFileLeft);
+        EXPECT_EQ (oldFolder.isDirectory(), c.oldFolderLeft);
+
+        // Saving replaces a damaged file with a sound one.
+        Finish::shared()->setMode (FinishMode::dark);
+        EXPECT_EQ (storedFinish(), "2");
+    }
+    oldFolder.deleteRecursively();
 }
 
 TEST_F (FinishSettings, NoFileFollowsTheSystemAndShowsMeters)

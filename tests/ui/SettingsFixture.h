@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/look/Finish.h"
+#include "ui/look/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ protected:
         settingsFile().deleteFile();
     }
 
-    static juce::File settingsFile() { return wender::Finish::settingsOptions().getDefaultFile(); }
+    static juce::File settingsFile() { return wender::settingsFile (wender::Finish::settingsOptions()); }
 
     static void writeSettings (const juce::String& finish)
     {

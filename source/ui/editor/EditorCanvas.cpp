@@ -117,9 +117,11 @@ bool WenderEditor::Canvas::midiLampLit() const
 
 juce::String WenderEditor::Canvas::latencyText() const
 {
+    // Not running (no audio device, or a rate the engine passes through untouched): no figure.
     const auto rate = processor != nullptr ? processor->getSampleRate() : 0.0;
-    const auto latency = rate > 0.0 ? processor->getLatencySamples() * 1000.0 / rate : 0.0;
-    return juce::String (latency, 1) + " ms";
+    if (rate <= 0.0 || ! wender::Engine::supportsRate (rate) || ! processor->engine.isRunning())
+        return "--";
+    return juce::String (processor->getLatencySamples() * 1000.0 / rate, 1) + " ms";
 }
 
 void WenderEditor::Canvas::paintReadout (juce::Graphics& g) const

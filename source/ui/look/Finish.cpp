@@ -1,4 +1,5 @@
 #include "Finish.h"
+#include "SettingsFile.h"
 #include "SharedInstance.h"
 
 namespace wender
@@ -41,15 +42,10 @@ juce::PropertiesFile::Options Finish::settingsOptions()
 
 Finish::Finish()
 {
-    properties.setStorageParameters (settingsOptions());
-
-    if (auto* settings = properties.getUserSettings())
-    {
-        // A non-numeric value reads as 0; anything outside the enumeration is clamped.
-        const auto stored = settings->getIntValue ("finish", 0);
-        mode = static_cast<FinishMode> (juce::jlimit (0, 2, stored));
-        meters = settings->getBoolValue ("meters", true);
-    }
+    settings = openSettings (settingsOptions());
+    // A non-numeric value reads as 0; anything outside the enumeration is clamped.
+    mode = static_cast<FinishMode> (juce::jlimit (0, 2, settings->getIntValue ("finish", 0)));
+    meters = settings->getBoolValue ("meters", true);
 
     juce::Desktop::getInstance().addDarkModeSettingListener (this);
 }
@@ -63,27 +59,17 @@ void Finish::setMode (FinishMode newMode)
 
     mode = newMode;
 
-    if (auto* settings = properties.getUserSettings())
-    {
-        settings->setValue ("finish", static_cast<int> (mode));
-        settings->saveIfNeeded();
-    }
+    settings->setValue ("finish", static_cast<int> (mode));
+    settings->saveIfNeeded();
 
     sendChangeMessage();
 }
 
-int Finish::getEditorWidth()
-{
-    if (auto* settings = properties.getUserSettings())
-        return settings->getIntValue ("editorWidth", 1200);
-
-    return 1200;
-}
+int Finish::getEditorWidth() { return settings->getIntValue ("editorWidth", 1200); }
 
 void Finish::setEditorWidth (int width)
 {
-    if (auto* settings = properties.getUserSettings();
-        settings != nullptr && width > 0 && settings->getIntValue ("editorWidth", 1200) != width)
+    if (width > 0 && settings->getIntValue ("editorWidth", 1200) != width)
     {
         settings->setValue ("editorWidth", width);
         settings->saveIfNeeded();

@@ -60,7 +60,7 @@ private:
 
     FinishMode mode = FinishMode::followSystem;
     bool meters = true;
-    juce::ApplicationProperties properties;
+    std::unique_ptr<juce::PropertiesFile> settings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Finish)
 };

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-/** Points HOME at a fresh folder for the life of the object, so settings files written by the
-    editor code never touch a real user's. */
+/** Points HOME and the XDG folders at a fresh folder for the life of the object, so the settings
+    and user data a test or benchmark program writes never touch a real user's. */
 class PrivateHome
 {
 public:
@@ -17,6 +17,9 @@ public:
         {
             folder = pattern;
             setenv ("HOME", folder.c_str(), 1);
+            setenv ("XDG_CONFIG_HOME", (folder + "/.config").c_str(), 1);
+            setenv ("XDG_DATA_HOME", (folder + "/.local/share").c_str(), 1);
+            setenv ("XDG_CACHE_HOME", (folder + "/.cache").c_str(), 1);
         }
     }
 
@@ -26,7 +29,11 @@ public:
             juce::File (folder).deleteRecursively();
     }
 
+    PrivateHome (const PrivateHome&) = delete;
+    PrivateHome& operator= (const PrivateHome&) = delete;
+
     bool isValid() const { return ! folder.empty(); }
+    juce::File getFolder() const { return juce::File (folder); }
 
 private:
     std::string folder;
