@@ -99,6 +99,31 @@ TEST_F (EditorTest, LayoutAtTwelveHundredUnits)
     EXPECT_EQ (e.getHarmonyTab().getX(), 554);
 }
 
+TEST_F (EditorTest, AHostImposingAnotherRatioGetsTheWholeCanvasCentred)
+{
+    auto& e = open();
+    struct Case
+    {
+        int width, height;
+        float scale, x, y;
+    };
+    const Case cases[] = { { 1200, 800, 1.0f, 0.0f, 55.0f },
+                           { 1400, 690, 1.0f, 100.0f, 0.0f },
+                           { 2400, 1000, 1000.0f / 690.0f, 0.5f * (2400.0f - 1200.0f * 1000.0f / 690.0f), 0.0f } };
+    for (const auto& c : cases)
+    {
+        e.setBounds (0, 0, c.width, c.height); // as a host that ignores the constrainer does
+        ASSERT_EQ (e.getWidth(), c.width);
+        ASSERT_EQ (e.getHeight(), c.height);
+        const auto placed = e.getLocalArea (&e.getCanvas(), e.getCanvas().getLocalBounds().toFloat());
+        EXPECT_NEAR (placed.getX(), c.x, 0.01f) << c.width << " x " << c.height;
+        EXPECT_NEAR (placed.getY(), c.y, 0.01f) << c.width << " x " << c.height;
+        EXPECT_NEAR (placed.getWidth(), 1200.0f * c.scale, 0.01f) << c.width << " x " << c.height;
+        EXPECT_LE (placed.getBottom(), (float) c.height + 0.01f);
+        EXPECT_LE (placed.getRight(), (float) c.width + 0.01f);
+    }
+}
+
 TEST_F (EditorTest, ResizingKeepsTheRatioAndScalesTheCanvas)
 {
     auto& e = open();

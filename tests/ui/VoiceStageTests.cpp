@@ -215,6 +215,34 @@ TEST (VoiceStage, AModeChangeMidDragLeavesNothingOpen)
     EXPECT_EQ (rig.value (id (2, "level")), 0.0f);
 }
 
+TEST (VoiceStage, ClosingTheEditorMidDragEndsTheHostsGestures)
+{
+    StageRig rig;
+    rig.set (id (3, "on"), 0.0f);
+    HostView host (rig.processor);
+    {
+        VoiceStage stage { rig.processor };
+        stage.setSize (634, 240);
+        stage.mouseDown (pointerAt (stage, stage.voicePosition (2)));
+        stage.mouseDrag (pointerAt (stage, { plotLeft + 300.0f, plotTop + 40.0f }));
+    } // the host closes the editor before the button comes up
+    for (const auto* suffix : { "on", "interval", "pan" })
+    {
+        EXPECT_TRUE (host.wellFormed (id (3, suffix))) << suffix << "\n" << host;
+        EXPECT_EQ (host.ends (id (3, suffix)), 1) << suffix << "\n" << host;
+    }
+}
+
+TEST (VoiceStage, HoverShineGoesWhenThePointerLeaves)
+{
+    StageRig rig;
+    const auto at = rig.stage.voicePosition (1);
+    rig.stage.mouseMove (pointerAt (rig.stage, at));
+    EXPECT_EQ (rig.stage.getHoverIndex(), 1);
+    rig.stage.mouseExit (pointerAt (rig.stage, { -5.0f, -5.0f }));
+    EXPECT_EQ (rig.stage.getHoverIndex(), -1);
+}
+
 TEST (VoiceStage, WithNoPlotAreaADragWritesNothing)
 {
     StageRig rig;

@@ -21,8 +21,18 @@ void cover (juce::RectangleList<int>& covered, const View& view)
 
 void WenderEditor::resized()
 {
-    const auto scale = (float) getWidth() / (float) canvasWidth;
-    canvas.setTransform (juce::AffineTransform::scale (scale));
+    // At the ratio (give or take a rounded pixel) the width sets the scale. A host that ignores the
+    // constrainer may impose another ratio: then the whole canvas, as large as fits, centred.
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    auto scale = w / (float) canvasWidth;
+    auto placement = juce::AffineTransform::scale (scale);
+    if (std::abs (h - scale * (float) canvasHeight) > 1.0f)
+    {
+        scale = juce::jmin (scale, h / (float) canvasHeight);
+        placement = juce::AffineTransform::scale (scale).translated (0.5f * (w - scale * (float) canvasWidth),
+                                                                     0.5f * (h - scale * (float) canvasHeight));
+    }
+    canvas.setTransform (placement);
     canvas.setBounds (0, 0, canvasWidth, canvasHeight);
 
     canvas.header = { 16, 16, 1168, 50 };

@@ -99,7 +99,11 @@ VoiceStage::VoiceStage (WenderProcessor& p)
     shownState = rawState();
 }
 
-VoiceStage::~VoiceStage() = default;
+VoiceStage::~VoiceStage()
+{
+    // An editor closed mid-drag must not leave the host's gestures open.
+    endDrag();
+}
 
 float VoiceStage::raw (const std::atomic<float>* value) const noexcept
 {
@@ -175,6 +179,15 @@ void VoiceStage::mouseMove (const juce::MouseEvent& e)
     setMouseCursor (v >= 0 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
+void VoiceStage::mouseExit (const juce::MouseEvent&)
+{
+    if (hoverIndex >= 0)
+    {
+        hoverIndex = -1;
+        repaint();
+    }
+}
+
 void VoiceStage::mouseDown (const juce::MouseEvent& e)
 {
     if (dragIndex >= 0)
@@ -228,7 +241,9 @@ void VoiceStage::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
-void VoiceStage::mouseUp (const juce::MouseEvent&)
+void VoiceStage::mouseUp (const juce::MouseEvent&) { endDrag(); }
+
+void VoiceStage::endDrag()
 {
     if (dragIndex < 0)
         return;
