@@ -48,15 +48,17 @@ PresetBrowser::PresetBrowser (WenderProcessor& p) : processor (p)
     searchBox.onTextChange = [this] {
         scrollOffset = 0.0f;
         rebuildTiles();
+        refreshHover();
         repaint();
     };
     searchBox.onEscapeKey = [this] { cancel(); };
+    searchBox.addKeyListener (&searchKeys);
 
     addAndMakeVisible (searchBox);
     setVisible (false);
 }
 
-PresetBrowser::~PresetBrowser() = default;
+PresetBrowser::~PresetBrowser() { searchBox.removeKeyListener (&searchKeys); }
 
 //==============================================================================
 void PresetBrowser::open()
@@ -355,9 +357,10 @@ void PresetBrowser::repaintHover (int tile, int row)
         repaint (area);
 }
 
-void PresetBrowser::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void PresetBrowser::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     setScroll (scrollOffset - 160.0f * wheel.deltaY);
+    repaintHover (tileAt (e.position), categoryRowAt (e.position));
     repaint();
 }
 
@@ -411,6 +414,41 @@ void PresetBrowser::mouseUp (const juce::MouseEvent& e)
         else
             commit();
     }
+}
+
+void PresetBrowser::refreshHover()
+{
+    if (! isMouseOver (true))
+    {
+        repaintHover (-1, -2);
+        return;
+    }
+    const auto at = getMouseXYRelative().toFloat();
+    repaintHover (tileAt (at), categoryRowAt (at));
+}
+
+bool PresetBrowser::searchKeyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+
+    const auto code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey)
+        step (-1);
+    else if (code == juce::KeyPress::downKey)
+        step (1);
+    else if (code == juce::KeyPress::returnKey)
+    {
+        if (tryingPreset >= 0)
+            commit();
+    }
+    else if (code == juce::KeyPress::escapeKey)
+        cancel();
+    else
+        return false; // Left and Right move the caret
+
+    return true;
 }
 
 bool PresetBrowser::keyPressed (const juce::KeyPress& key)

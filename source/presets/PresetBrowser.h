@@ -58,6 +58,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** Keys typed in the search box: Up and Down step through the matching tiles, trying each;
+        Return loads the tried preset; Escape cancels; the rest edit the text. */
+    bool searchKeyPressed (const juce::KeyPress&);
+
     /** The line shown when no preset matches, with the search text as typed; empty otherwise. */
     juce::String noMatchLine() const;
 
@@ -114,6 +118,21 @@ private:
     void paintTile (juce::Graphics&, const Tile&, int position);
 
     WenderProcessor& processor;
+    /** Sees the search box's keys before the box does. */
+    struct SearchKeys : juce::KeyListener
+    {
+        explicit SearchKeys (PresetBrowser& b) : browser (b) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            return browser.searchKeyPressed (key);
+        }
+        PresetBrowser& browser;
+    };
+
+    /** Hover as it is under the pointer now: after a scroll or a new search the tiles move under it. */
+    void refreshHover();
+
+    SearchKeys searchKeys { *this };
     juce::TextEditor searchBox;
     juce::StringArray categories;
 

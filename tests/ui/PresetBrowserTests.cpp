@@ -537,6 +537,65 @@ TEST_F (PresetBrowserTest, AHoverChangeRepaintsWhatChangedAndNoMore)
     }
 }
 
+TEST_F (PresetBrowserTest, TypeStepWithTheArrowsAndReturnToKeep)
+{
+    BrowserRig rig;
+    auto& b = rig.browser;
+    b.open();
+    rig.search ("stack");
+    ASSERT_GE (b.getTiles().size(), 2u);
+    const int firstMatch = b.getTiles()[0].presetIndex, secondMatch = b.getTiles()[1].presetIndex;
+
+    // The keys the box's listener sees first (JUCE hands a focused box's keys to its key
+    // listeners before the box); what it leaves, the box takes.
+    auto& box = b.getSearchBox();
+    box.setCaretPosition (box.getTotalNumChars());
+    const auto type = [&b, &box] (int code) {
+        const juce::KeyPress key (code);
+        return b.searchKeyPressed (key) || box.keyPressed (key);
+    };
+
+    EXPECT_TRUE (type (juce::KeyPress::returnKey)) << "Return with nothing tried";
+    EXPECT_EQ (b.getLoadedPreset(), 5) << "Return with nothing tried loads nothing";
+    EXPECT_TRUE (type (juce::KeyPress::downKey));
+    EXPECT_EQ (b.getTryingPreset(), firstMatch);
+    EXPECT_TRUE (type (juce::KeyPress::downKey));
+    EXPECT_EQ (b.getTryingPreset(), secondMatch);
+    EXPECT_TRUE (type (juce::KeyPress::upKey));
+    EXPECT_EQ (b.getTryingPreset(), firstMatch);
+
+    const auto caret = box.getCaretPosition();
+    EXPECT_FALSE (b.searchKeyPressed (juce::KeyPress (juce::KeyPress::leftKey))) << "Left is the box's";
+    type (juce::KeyPress::leftKey);
+    EXPECT_EQ (box.getCaretPosition(), caret - 1) << "Left moves the caret";
+    EXPECT_EQ (b.getTryingPreset(), firstMatch);
+
+    EXPECT_TRUE (type (juce::KeyPress::returnKey));
+    EXPECT_EQ (b.getLoadedPreset(), firstMatch);
+    EXPECT_EQ (rig.processor.getCurrentProgram(), firstMatch);
+}
+
+TEST_F (PresetBrowserTest, HoverFollowsWhatIsUnderThePointerAfterAScroll)
+{
+    BrowserRig rig;
+    auto& b = rig.browser;
+    b.open();
+    const auto at = b.tileOnScreen (b.getTiles()[0]).getCentre();
+    b.mouseMove (pointerAt (b, at));
+    ASSERT_EQ (b.getHoveredTile(), 0);
+
+    juce::MouseWheelDetails w {};
+    w.deltaY = -1.0f; // the list moves 160 px up under a still pointer
+    b.mouseWheelMove (pointerAt (b, at), w);
+    ASSERT_GT (b.getScrollOffset(), 0.0f);
+    int under = -1;
+    for (size_t i = 0; i < b.getTiles().size(); ++i)
+        if (b.tileOnScreen (b.getTiles()[i]).contains (at))
+            under = (int) i;
+    ASSERT_GT (under, 0);
+    EXPECT_EQ (b.getHoveredTile(), under) << "the tile now under the pointer";
+}
+
 TEST_F (PresetBrowserTest, ReleasesAfterMovingAndModifiedKeysDoNothing)
 {
     BrowserRig rig;
