@@ -416,6 +416,16 @@ void PresetBrowser::mouseUp (const juce::MouseEvent& e)
     }
 }
 
+namespace
+{
+// The browser's keys are plain ones: with a modifier they belong to the host or the text.
+bool withModifiers (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    return mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown();
+}
+} // namespace
+
 void PresetBrowser::refreshHover()
 {
     if (! isMouseOver (true))
@@ -429,8 +439,7 @@ void PresetBrowser::refreshHover()
 
 bool PresetBrowser::searchKeyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+    if (withModifiers (key))
         return false;
 
     const auto code = key.getKeyCode();
@@ -453,8 +462,7 @@ bool PresetBrowser::searchKeyPressed (const juce::KeyPress& key)
 
 bool PresetBrowser::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+    if (withModifiers (key))
         return false;
 
     const auto code = key.getKeyCode();

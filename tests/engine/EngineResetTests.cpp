@@ -35,19 +35,27 @@ struct ResetCase
 };
 
 class EngineReset : public testing::TestWithParam<ResetCase>
-{};
+{
+protected:
+    /** The case's settings, every voice on. */
+    static RawParams settings()
+    {
+        const auto& c = GetParam();
+        auto raw = defaultRaw (c.gate, c.enhance, true);
+        raw[pHarmMode] = c.mode;
+        raw[pHarmVoicing] = c.voicing;
+        raw[pHarmHumanize] = c.humanize;
+        raw[pHarmVibrato] = c.vibrato;
+        for (int v = 0; v < numVoices; ++v)
+            raw[voiceParamIndex (v, vpOn)] = 1.0f;
+        return raw;
+    }
+};
 } // namespace
 
 TEST_P (EngineReset, StartsOverExactlyAsAfterPrepare)
 {
-    const auto& c = GetParam();
-    auto raw = defaultRaw (c.gate, c.enhance, true);
-    raw[pHarmMode] = c.mode;
-    raw[pHarmVoicing] = c.voicing;
-    raw[pHarmHumanize] = c.humanize;
-    raw[pHarmVibrato] = c.vibrato;
-    for (int v = 0; v < numVoices; ++v)
-        raw[voiceParamIndex (v, vpOn)] = 1.0f;
+    const auto raw = settings();
 
     const auto before = stereo (phrase ((int) (1.3 * rate), 196.0, 3));
     const auto take = stereo (phrase ((int) (1.5 * rate), 233.0, 9));
@@ -75,12 +83,7 @@ TEST_P (EngineReset, StartsOverExactlyAsAfterPrepare)
 TEST_P (EngineReset, StartsOverFromTheFirstSoundHoweverMuchSilenceCameFirst)
 {
     // A host starting a bounce sends silence first, more or less of it, in blocks that fall anywhere.
-    const auto& c = GetParam();
-    auto raw = defaultRaw (c.gate, c.enhance, true);
-    raw[pHarmMode] = c.mode;
-    raw[pHarmVoicing] = c.voicing;
-    raw[pHarmHumanize] = c.humanize;
-    raw[pHarmVibrato] = c.vibrato;
+    const auto raw = settings();
 
     const auto before = stereo (phrase ((int) (0.9 * rate), 185.0, 5));
     const auto take = stereo (phrase ((int) (1.2 * rate), 247.0, 2));
