@@ -28,12 +28,13 @@ struct MeterRig
         release (y);
     }
 
+    /** As JUCE 7 delivers it: down, up, down, up, then the double-click. */
     void doubleClick (float y)
     {
         click (y);
         press (y);
-        meter.mouseDoubleClick (pointerAt (meter, { 60.0f, y }, 2));
         release (y);
+        meter.mouseDoubleClick (pointerAt (meter, { 60.0f, y }, 2));
     }
 
     /** Ticks until the meter stops asking for repaints; -1 when it never does. */

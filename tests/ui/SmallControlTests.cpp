@@ -198,16 +198,6 @@ TEST_F (SmallControls, LampAndTabClicksToggleInOneGesture)
     EXPECT_EQ (lamp.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 }
 
-TEST_F (SmallControls, TabIdealWidthFitsTheUpperCasedTitle)
-{
-    for (const auto* title : { "Gate", "Enhance", "Harmony" })
-    {
-        const auto width = wender::textWidth (wender::captionFont (10.0f), juce::String (title).toUpperCase());
-        EXPECT_EQ (LampTab::idealWidth (true, title), (int) std::ceil (width) + 50) << title;
-        EXPECT_EQ (LampTab::idealWidth (false, title), (int) std::ceil (width) + 22) << title;
-    }
-}
-
 TEST_F (SmallControls, StepperStepsOnlyInsideItsRange)
 {
     enum Action

@@ -39,14 +39,14 @@ struct StageRig
     void drag (juce::Point<float> at) { stage.mouseDrag (pointerAt (stage, at)); }
     void release (juce::Point<float> at) { stage.mouseUp (pointerAt (stage, at)); }
 
-    /** What JUCE sends for a double-click: down, up, down, the double-click, up. */
+    /** What JUCE 7 sends for a double-click: down, up, down, up, then the double-click. */
     void doubleClick (juce::Point<float> at)
     {
         press (at);
         release (at);
         press (at, 2);
-        stage.mouseDoubleClick (pointerAt (stage, at, 2));
         release (at);
+        stage.mouseDoubleClick (pointerAt (stage, at, 2));
     }
 
     void wheel (juce::Point<float> at, float deltaY)

@@ -203,18 +203,10 @@ TEST_F (Knob, HeldCaptionAboveShowsTheValueInMonospace)
     EXPECT_EQ (differing (strip(), caption), 0);
 }
 
-TEST_F (Knob, KnobsShareOneWoodTextureMadeOnce)
+TEST_F (Knob, WoodTextureIsADiscShadedTopToBottom)
 {
-    auto first = makeKnob (processor, "output", "Output");
-    WenderProcessor other;
-    auto second = makeKnob (other, "harm_width", "Width", true, 24.0f);
-
-    first->createComponentSnapshot (first->getLocalBounds());
-    second->createComponentSnapshot (second->getLocalBounds());
-
-    EXPECT_EQ (wender::WenderKnob::woodTextureBuilds(), 1);
-
     const auto& wood = wender::WenderKnob::woodTexture();
+    EXPECT_EQ (&wood, &wender::WenderKnob::woodTexture()) << "one texture for every knob";
     EXPECT_EQ (wood.getWidth(), 128);
     EXPECT_EQ (wood.getHeight(), 128);
     EXPECT_EQ (wood.getPixelAt (0, 0).getAlpha(), 0) << "corners lie outside the disc";

@@ -15,8 +15,6 @@ namespace
 constexpr float startAngle = -2.3561945f; // -135 degrees from 12 o'clock
 constexpr float sweep = 4.712389f;        // 270 degrees
 
-std::atomic<int> textureBuilds { 0 };
-
 double fract (double v) { return v - std::floor (v); }
 
 double latticeHash (double a, double b)
@@ -41,7 +39,6 @@ double valueNoise (double a, double b)
 
 juce::Image makeWoodTexture()
 {
-    ++textureBuilds;
     constexpr int size = 128;
     juce::Image image (juce::Image::ARGB, size, size, true);
     const juce::Colour top (0xff3b2417u), bottom (0xff1a0e09u);
@@ -143,8 +140,6 @@ const juce::Image& WenderKnob::woodTexture()
     static const juce::Image texture = makeWoodTexture();
     return texture;
 }
-
-int WenderKnob::woodTextureBuilds() { return textureBuilds.load(); }
 
 bool WenderKnob::isHeld() const { return openDrags > 0 || isMouseButtonDown(); }
 

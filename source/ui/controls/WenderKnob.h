@@ -36,8 +36,6 @@ public:
 
     /** The process-wide 128 x 128 wood texture every knob draws, made on first use. */
     static const juce::Image& woodTexture();
-    /** How many times the wood texture has been made in this process. */
-    static int woodTextureBuilds();
 
 private:
     void startedDragging() override;

@@ -202,14 +202,8 @@ void GateMeter::mouseDoubleClick (const juce::MouseEvent&)
     if (threshold == nullptr)
         return;
 
-    // The second press of a double-click has opened a drag gesture: close it so the
-    // reset is a gesture of its own rather than one nested inside it.
-    if (inGesture)
-    {
-        threshold->endChangeGesture();
-        inGesture = false;
-    }
-
+    // JUCE delivers the double-click after the second release, which closed that press's
+    // gesture: the reset is a gesture of its own.
     threshold->beginChangeGesture();
     threshold->setValueNotifyingHost (threshold->getDefaultValue());
     threshold->endChangeGesture();

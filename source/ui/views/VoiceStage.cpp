@@ -266,15 +266,12 @@ void VoiceStage::mouseDoubleClick (const juce::MouseEvent& e)
     if (auto* on = parameterFor (v, "on"))
     {
         // The first press of the double-click may already have switched an off voice
-        // on; toggle from the state before it. The second press holds the voice's
-        // gestures open until release: set inside those rather than nest another.
+        // on; toggle from the state before it. JUCE delivers the double-click after the
+        // second release, so the drag's gestures are closed: this is a gesture of its own.
         const auto wasOn = v == pressedVoice ? onBeforePress : on->getValue() >= 0.5f;
-        const auto inDrag = dragIndex == v;
-        if (! inDrag)
-            on->beginChangeGesture();
+        on->beginChangeGesture();
         on->setValueNotifyingHost (wasOn ? 0.0f : 1.0f);
-        if (! inDrag)
-            on->endChangeGesture();
+        on->endChangeGesture();
     }
     pressedVoice = -1;
     repaint();
