@@ -154,11 +154,12 @@ void voiceStageField (benchmark::State& state)
         { { 560.0f, 50.0f }, 0.9f, 77.0f, juce::Colour (0xff9988ff) },
     };
     juce::Image image;
+    wender::ui::stage::Scratch scratch; // kept between frames, as the stage keeps it
     float time = 0.0f;
     for (auto _ : state)
     {
         wender::ui::stage::renderLightField (image, 634.0f, 240.0f, (float) state.range (0) / 100.0f,
-                                             time += 1.0f / 30.0f, sources);
+                                             time += 1.0f / 30.0f, sources, {}, &scratch);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
 }

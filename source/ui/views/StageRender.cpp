@@ -485,6 +485,14 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
 
 } // namespace
 
+struct Scratch::Field : FieldScratch
+{};
+struct Scratch::Drop : DropScratch
+{};
+
+Scratch::Scratch() : field (std::make_unique<Field>()), drop (std::make_unique<Drop>()) {}
+Scratch::~Scratch() = default;
+
 bool hasEightLanes() noexcept
 {
 #if WENDER_FLOAT4_SSE2 && (defined(__GNUC__) || defined(__clang__))
@@ -536,7 +544,7 @@ void findRowSpans (const juce::Image& image, std::vector<juce::Range<int>>& rows
 }
 
 void renderLightField (juce::Image& image, float width, float height, float scale, float time,
-                       const std::vector<GlowSource>& sources, const FieldLayers& layers)
+                       const std::vector<GlowSource>& sources, const FieldLayers& layers, Scratch* scratch)
 {
     // High powers of small specular terms fall into denormals, which cost a hundred
     // times a normal multiply: flush them.
@@ -550,7 +558,10 @@ void renderLightField (juce::Image& image, float width, float height, float scal
         || image.getFormat() != juce::Image::RGB)
         image = juce::Image (juce::Image::RGB, outWidth, outHeight, false, juce::SoftwareImageType());
 
-    thread_local FieldScratch s;
+    std::unique_ptr<Scratch> own;
+    if (scratch == nullptr)
+        scratch = (own = std::make_unique<Scratch>()).get();
+    FieldScratch& s = *scratch->field;
     // Rows of the grids are padded so that four-wide loads past a row's end stay inside.
     const auto sc = cols + 1, sr = rows + 1;
     const auto stride = ((sc + 7) & ~7) + 8;
@@ -716,7 +727,8 @@ void renderLightField (juce::Image& image, float width, float height, float scal
 }
 
 void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPoint>& points,
-                 juce::Rectangle<float> area, juce::Colour colour, float shine, const DropShadow* shadow)
+                 juce::Rectangle<float> area, juce::Colour colour, float shine, const DropShadow* shadow,
+                 Scratch* scratch)
 {
     const auto q = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (points.empty() || area.isEmpty() || q <= 0.0f)
@@ -733,7 +745,10 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
             juce::Image (juce::Image::ARGB, juce::jmax (cols, image.isValid() ? image.getWidth() : 0),
                          juce::jmax (rows, image.isValid() ? image.getHeight() : 0), false, juce::SoftwareImageType());
 
-    thread_local DropScratch s;
+    std::unique_ptr<Scratch> own;
+    if (scratch == nullptr)
+        scratch = (own = std::make_unique<Scratch>()).get();
+    DropScratch& s = *scratch->drop;
     const auto wide = hasEightLanes();
     // Rows padded so that four-wide steps past a point's window stay inside.
     const auto sc = cols + 1, sr = rows + 1;

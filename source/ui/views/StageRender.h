@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -46,12 +48,25 @@ struct FieldLayers
     last pixel that is not fully clear. */
 void findRowSpans (const juce::Image&, std::vector<juce::Range<int>>& rows);
 
+/** The renderers' working buffers, kept between frames by the view that draws: the library
+    keeps no per-thread state, which would hold it loaded while a host's thread lives. */
+struct Scratch
+{
+    Scratch();
+    ~Scratch();
+    struct Field;
+    struct Drop;
+    std::unique_ptr<Field> field;
+    std::unique_ptr<Drop> drop;
+};
+
 /** Renders the moving light field for a stage of the given size into an opaque RGB image
     of the stage at scale pixels per unit: shaded at half the stage's resolution, then
     enlarged smoothly, with the layers laid on. The image is made again only when its size
     changes. At most eight sources light any one row. */
 void renderLightField (juce::Image& image, float width, float height, float scale, float time,
-                       const std::vector<GlowSource>& sources, const FieldLayers& layers = {});
+                       const std::vector<GlowSource>& sources, const FieldLayers& layers = {},
+                       Scratch* scratch = nullptr);
 
 /** A soft shadow under a drop of radius r centred at (x, y): the ellipse (x - 1.6r,
     y + 0.35r, 3.2r, 1.2r) filled with black from alpha 0x59 at (x, y + 0.9r) fading out
@@ -66,6 +81,6 @@ struct DropShadow
     the display's resolution, over its shadow when given (which must lie inside the area),
     and draws it there. Nothing when the area is empty. The image only grows. */
 void renderDrop (juce::Graphics&, juce::Image& image, const std::vector<DropPoint>& points, juce::Rectangle<float> area,
-                 juce::Colour colour, float shine, const DropShadow* shadow = nullptr);
+                 juce::Colour colour, float shine, const DropShadow* shadow = nullptr, Scratch* scratch = nullptr);
 
 } // namespace wender::ui::stage

@@ -581,7 +581,7 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> ar
             const auto shine = glow[i] + 0.3f + (i == dragIndex ? 0.6f : (i == hoverIndex ? 0.35f : 0.0f));
             const stage::DropShadow shadow { centre, r };
             stage::renderDrop (g, voiceImages[i], voicePoints[(size_t) i], area,
-                               c.interpolatedWith (juce::Colours::white, 0.25f), shine, &shadow);
+                               c.interpolatedWith (juce::Colours::white, 0.25f), shine, &shadow, &scratch);
         }
     }
     else
@@ -736,7 +736,7 @@ void VoiceStage::paint (juce::Graphics& g)
         layers.rim = &rim;
         layers.rimDepth = rimDepth;
         layers.rimCuts = &rimCuts;
-        stage::renderLightField (fieldImage, w, h, pixelScale, time, sources, layers);
+        stage::renderLightField (fieldImage, w, h, pixelScale, time, sources, layers, &scratch);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.setOpacity (1.0f);
         g.drawImageTransformed (fieldImage, juce::AffineTransform::scale (1.0f / pixelScale), false);
@@ -744,7 +744,7 @@ void VoiceStage::paint (juce::Graphics& g)
 
     // The lead.
     {
-        stage::renderDrop (g, leadImage, points, leadArea, pal.cream, leadGlow + 0.3f);
+        stage::renderDrop (g, leadImage, points, leadArea, pal.cream, leadGlow + 0.3f, nullptr, &scratch);
 
         const juce::Rectangle<float> plate (leadCentre.x - 20.0f, leadCentre.y + R + 5.5f, 40.0f, 13.0f);
         g.setColour (juce::Colour (0x990b0503));

@@ -110,6 +110,7 @@ private:
     juce::Image voiceImages[4];
     juce::Image leadImage;
     juce::Image fieldImage;
+    stage::Scratch scratch; // the renderers' buffers, kept from frame to frame
     LayerCache grid;
     // The screen's edge under the field and the glass's rim over the drops.
     LayerCache frameUnder, frameOver;
