@@ -137,13 +137,14 @@ std::optional<juce::AudioBuffer<float>> Ardour::exportSession (const juce::File&
                                                                juce::String& log) const
 {
     std::optional<juce::AudioBuffer<float>> fallback;
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // Ardour 7's exporter now and then hangs as it starts, more often on a loaded machine.
+    for (int attempt = 0; attempt < 4; ++attempt)
     {
         // Each in a file of its own, kept for a look when a case fails.
         const auto file = sessionFolder.getParentDirectory().getNonexistentChildFile (name + "-bounce", ".wav", false);
         const auto run = runChild ({ WENDER_ARDOUR_EXPORT, "-b", "float", "-o", file.getFullPathName(),
                                      sessionFolder.getFullPathName(), name },
-                                   60);
+                                   40);
         log << run.output << (run.ok ? "" : "(the exporter crashed or hung)\n");
         // A complete file from a tool that crashed on its way out counts only when no run ends cleanly.
         if (auto bounce = readWav (file, expectedLength))

@@ -278,9 +278,12 @@ TEST_P (InArdour, LeadAtUnityVoicesSingBouncesRepeatAndTheSessionReopens)
         const auto in = channelOf (lead, c.fileChannels == 2 ? ch : 0);
         const double inLevel = wender::test::rms (in, 4800, length - 4800);
         ASSERT_GT (inLevel, 0.01);
-        EXPECT_NEAR (wender::test::toDb (wender::test::rms (out, 4800, length - 4800) / inLevel), 0.0, 0.5)
-            << "lead level";
-        EXPECT_EQ (bestLag (out, in, 200), 0) << "lead offset in samples";
+        const auto levelDb = wender::test::toDb (wender::test::rms (out, 4800, length - 4800) / inLevel);
+        const auto offset = bestLag (out, in, 200);
+        std::cout << "lead, channel " << ch + 1 << ": " << juce::String (levelDb, 2) << " dB, " << offset
+                  << " samples off" << std::endl;
+        EXPECT_NEAR (levelDb, 0.0, 0.5) << "lead level";
+        EXPECT_EQ (offset, 0) << "lead offset in samples";
     }
 
     // A factory preset from Ardour's list: the voices sing.
@@ -294,8 +297,10 @@ TEST_P (InArdour, LeadAtUnityVoicesSingBouncesRepeatAndTheSessionReopens)
     for (int ch = 0; ch < 2; ++ch)
         voices.addFrom (ch, 0, *leadOnly, ch, 0, length, -1.0f);
     const double leadLevel = wender::test::rms (channelOf (lead, 0), 4800, length - 4800);
-    EXPECT_GT (wender::test::toDb (wender::test::rms (channelOf (voices, 0), 4800, length - 4800) / leadLevel), -20.0)
-        << "the preset leaves the sound as it was";
+    const auto voicesDb =
+        wender::test::toDb (wender::test::rms (channelOf (voices, 0), 4800, length - 4800) / leadLevel);
+    std::cout << "voices against the lead: " << juce::String (voicesDb, 1) << " dB" << std::endl;
+    EXPECT_GT (voicesDb, -20.0) << "the preset leaves the sound as it was";
 
     // Bounced twice in one process, the plug-in carrying on from the first bounce into the second:
     // the same to the sample, and the same as a new process's.
@@ -316,6 +321,11 @@ TEST_P (InArdour, LeadAtUnityVoicesSingBouncesRepeatAndTheSessionReopens)
     EXPECT_LT (wender::test::toDb (largestDifference (takes->first, takes->second)), -90.0)
         << "a second bounce differs";
     EXPECT_LT (wender::test::toDb (largestDifference (*first, takes->first)), -90.0) << "bounces in one process differ";
+    std::cout << "largest difference, second bounce in one process: "
+              << juce::String (wender::test::toDb (largestDifference (takes->first, takes->second)), 1)
+              << " dBFS; one process against a new one: "
+              << juce::String (wender::test::toDb (largestDifference (*first, takes->first)), 1) << " dBFS"
+              << std::endl;
 
     // Every parameter as the preset set it, after reopening: for a VST3 as Ardour shows it; an
     // LV2's parameters are not ports, and Ardour's Lua cannot read them, so from the plug-in's
