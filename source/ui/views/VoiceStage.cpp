@@ -176,7 +176,8 @@ void VoiceStage::mouseMove (const juce::MouseEvent& e)
         hoverIndex = v;
         repaint();
     }
-    setMouseCursor (v >= 0 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    if (isShowing()) // a stage off screen has no pointer to shape
+        setMouseCursor (v >= 0 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 void VoiceStage::mouseExit (const juce::MouseEvent&)
