@@ -98,6 +98,12 @@ if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(WenderPlugin PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
 
+# A module shows the host its entry points and nothing else: exported engine and library
+# symbols could bind to another plug-in's, and a library the host keeps loaded that binds to
+# one of ours keeps the plug-in loaded after the host lets it go.
+target_link_options(WenderPlugin_VST3 PRIVATE "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/Vst3Exports.map")
+target_link_options(WenderPlugin_LV2 PRIVATE "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/Lv2Exports.map")
+
 # JUCE links the plug-in modules with --no-undefined, but a sanitizer's runtime is linked only into
 # executables and reaches a module from the host that loads it: let the modules leave it undefined.
 if(WENDER_SANITIZE OR WENDER_TSAN OR WENDER_FUZZ)

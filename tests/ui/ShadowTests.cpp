@@ -1,4 +1,5 @@
 #include "ui/look/DrawingKit.h"
+#include "ui/look/ImageStamps.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,46 @@ TEST (Shadow, MatchesJuceDropShadowAtEachScale)
                                  << ours.getPixelAt (where.x, where.y).toDisplayString (true);
         }
     }
+}
+
+// Shadows drawn again are copies while an editor holds the cache, and the cache goes with
+// the last holder instead of living on with the thread that painted.
+TEST (Shadow, StampsLiveWithTheirHolders)
+{
+    juce::Path pill;
+    pill.addRoundedRectangle (10.5f, 12.5f, 50.0f, 20.0f, 8.0f);
+    const juce::DropShadow dark (juce::Colour (0x738a6742u), 3, { 0, 2 });
+    const juce::DropShadow red (juce::Colour (0x59e8542eu), 6, {});
+    {
+        const auto held = wender::ImageStamps::shared();
+        ASSERT_EQ (held->size(), 0u);
+        render (1.0f, [&] (juce::Graphics& g) { wender::drawShadow (g, pill, dark); });
+        render (1.0f, [&] (juce::Graphics& g) { wender::drawShadow (g, pill.createPathWithRoundedCorners (0), dark); });
+        EXPECT_EQ (held->size(), 1u);
+        render (1.0f, [&] (juce::Graphics& g) { wender::drawShadow (g, pill, red); });
+        const auto shifted = pill.createPathWithRoundedCorners (0), halfOver = [&] {
+            auto p = pill;
+            p.applyTransform (juce::AffineTransform::translation (0.5f, 0.0f));
+            return p;
+        }();
+        render (2.0f, [&] (juce::Graphics& g) { wender::drawShadow (g, shifted, dark); });
+        render (1.0f, [&] (juce::Graphics& g) { wender::drawShadow (g, halfOver, dark); });
+        EXPECT_EQ (held->size(), 3u);
+    }
+    EXPECT_EQ (wender::ImageStamps::shared()->size(), 0u);
+}
+
+TEST (Shadow, FullStampCacheDropsTheLeastRecentlyUsed)
+{
+    wender::ImageStamps stamps (2);
+    const juce::Image a (juce::Image::ARGB, 1, 1, true), b (juce::Image::ARGB, 2, 2, true),
+        c (juce::Image::ARGB, 3, 3, true);
+    stamps.add (1, a);
+    stamps.add (2, b);
+    EXPECT_EQ (stamps.find (1), a); // 1 is now the more recent
+    stamps.add (3, c);
+    EXPECT_EQ (stamps.size(), 2u);
+    EXPECT_EQ (stamps.find (1), a);
+    EXPECT_TRUE (stamps.find (2).isNull());
+    EXPECT_EQ (stamps.find (3), c);
 }

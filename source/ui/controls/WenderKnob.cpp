@@ -1,12 +1,12 @@
 #include "WenderKnob.h"
 
 #include "ui/look/DrawingKit.h"
+#include "ui/look/ImageStamps.h"
 #include "ui/look/Palette.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <vector>
 
 namespace wender
 {
@@ -95,38 +95,31 @@ juce::Point<float> centreOf (const juce::Component& c)
     and every remake of their layers copy it instead of resampling again. */
 void drawWood (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    struct Resampled
-    {
-        juce::Rectangle<float> key;
-        juce::Image image;
-    };
-    // Paints happen on the message thread; other threads keep their own.
-    thread_local std::vector<Resampled> kept;
-
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto pixels = area * scale;
     const juce::Point<int> origin ((int) std::floor (pixels.getX()), (int) std::floor (pixels.getY()));
-    const auto key = pixels - origin.toFloat();
+    const auto place = pixels - origin.toFloat();
 
-    auto found = std::find_if (kept.begin(), kept.end(), [&key] (const Resampled& r) { return r.key == key; });
-    if (found == kept.end())
+    auto key = ImageStamps::mix (ImageStamps::emptyKey, (juce::uint32) 0x300d);
+    for (auto v : { place.getX(), place.getY(), place.getWidth(), place.getHeight() })
+        key = ImageStamps::mix (key, v);
+
+    const auto stamps = ImageStamps::shared();
+    auto image = stamps->find (key);
+    if (image.isNull())
     {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (key.getRight())),
-                           juce::jmax (1, (int) std::ceil (key.getBottom())), true);
+        image = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (place.getRight())),
+                             juce::jmax (1, (int) std::ceil (place.getBottom())), true);
         {
             juce::Graphics ig (image);
             ig.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            ig.drawImage (WenderKnob::woodTexture(), key, juce::RectanglePlacement::stretchToFit);
+            ig.drawImage (WenderKnob::woodTexture(), place, juce::RectanglePlacement::stretchToFit);
         }
-        if (kept.size() >= 16)
-            kept.erase (kept.begin());
-        kept.push_back ({ key, image });
-        found = kept.end() - 1;
+        stamps->add (key, image);
     }
 
     g.setOpacity (1.0f);
-    g.drawImageTransformed (found->image, juce::AffineTransform::translation (origin.toFloat()).scaled (1.0f / scale),
-                            false);
+    g.drawImageTransformed (image, juce::AffineTransform::translation (origin.toFloat()).scaled (1.0f / scale), false);
 }
 
 juce::PathStrokeType roundStroke (float thickness)

@@ -18,9 +18,9 @@ juce::String intervalTooltip()
 
 WenderEditor::WenderEditor (WenderProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), finish (wender::Finish::shared()), logos (wender::Logos::shared()),
-      presetField (p), presetBrowser (p), outputKnob (p.apvts, wender::ids::output, "Out", 24.0f, true, 0),
-      gateTab (p.apvts, "gate_on", "Gate"), gateMeter (p),
-      gateReleaseKnob (p.apvts, "gate_release", "Release", 40.0f, false, 0),
+      stamps (wender::ImageStamps::shared()), presetField (p), presetBrowser (p),
+      outputKnob (p.apvts, wender::ids::output, "Out", 24.0f, true, 0), gateTab (p.apvts, "gate_on", "Gate"),
+      gateMeter (p), gateReleaseKnob (p.apvts, "gate_release", "Release", 40.0f, false, 0),
       gateRangeKnob (p.apvts, "gate_range", "Range", 40.0f, false, 0), enhanceTab (p.apvts, "enhance_on", "Enhance"),
       mouthView (p), harmonyTab (p.apvts, wender::ids::harmOn, "Harmony"),
       modeChips (p.apvts, wender::ids::harmMode, wender::modeNames, 9.0f, true),

@@ -10,6 +10,7 @@
 #include "ui/controls/Stepper.h"
 #include "ui/controls/WenderBadge.h"
 #include "ui/look/Finish.h"
+#include "ui/look/ImageStamps.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/Logos.h"
 #include "ui/look/LookAndFeel.h"
@@ -142,6 +143,8 @@ private:
     WenderProcessor& processor;
     std::shared_ptr<wender::Finish> finish;
     std::shared_ptr<wender::Logos> logos;
+    // Shadows and resampled wood, kept while an editor is open.
+    std::shared_ptr<wender::ImageStamps> stamps;
     wender::ui::LookAndFeel lookAndFeel;
     Canvas canvas;
     Overlay overlay;

@@ -1,9 +1,7 @@
 #include "Shadow.h"
+#include "ImageStamps.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
-#include <vector>
 
 namespace wender
 {
@@ -46,72 +44,23 @@ void blurMask (juce::Image& mask, int radius)
     pixel, the radius, the offset and the colour. */
 juce::uint64 shadowKey (const juce::Path& path, juce::Point<int> origin, const juce::DropShadow& shadow)
 {
-    juce::uint64 h = 14695981039346656037ull;
-    const auto mix = [&h] (juce::uint32 v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
-    const auto mixFloat = [&mix] (float v) {
-        juce::uint32 bits;
-        std::memcpy (&bits, &v, sizeof (bits));
-        mix (bits);
-    };
+    auto h = ImageStamps::mix (ImageStamps::emptyKey, (juce::uint32) 0x5ad0);
 
     for (juce::Path::Iterator i (path); i.next();)
     {
-        mix ((juce::uint32) i.elementType);
+        h = ImageStamps::mix (h, (juce::uint32) i.elementType);
         for (auto [x, y] : { std::pair (i.x1, i.y1), std::pair (i.x2, i.y2), std::pair (i.x3, i.y3) })
         {
-            mixFloat (x - (float) origin.x);
-            mixFloat (y - (float) origin.y);
+            h = ImageStamps::mix (h, x - (float) origin.x);
+            h = ImageStamps::mix (h, y - (float) origin.y);
         }
     }
-    mix (path.isUsingNonZeroWinding() ? 1u : 0u);
-    mix ((juce::uint32) shadow.radius);
-    mix ((juce::uint32) shadow.offset.x);
-    mix ((juce::uint32) shadow.offset.y);
-    mix (shadow.colour.getARGB());
-    return h;
+    h = ImageStamps::mix (h, path.isUsingNonZeroWinding() ? 1u : 0u);
+    h = ImageStamps::mix (h, (juce::uint32) shadow.radius);
+    h = ImageStamps::mix (h, (juce::uint32) shadow.offset.x);
+    h = ImageStamps::mix (h, (juce::uint32) shadow.offset.y);
+    return ImageStamps::mix (h, shadow.colour.getARGB());
 }
-
-/** Shadows already made, by key: rows of chips, knobs of one size and every remake of a
-    cached layer draw the same shadows again. */
-struct ShadowStamps
-{
-    struct Stamp
-    {
-        juce::uint64 key = 0;
-        juce::Image image;
-        juce::uint32 lastUse = 0;
-    };
-
-    static constexpr size_t capacity = 48;
-    std::vector<Stamp> stamps;
-    juce::uint32 clock = 0;
-
-    const juce::Image* find (juce::uint64 key)
-    {
-        for (auto& s : stamps)
-            if (s.key == key)
-            {
-                s.lastUse = ++clock;
-                return &s.image;
-            }
-        return nullptr;
-    }
-
-    void add (juce::uint64 key, const juce::Image& image)
-    {
-        if (stamps.size() < capacity)
-        {
-            stamps.push_back ({ key, image, ++clock });
-            return;
-        }
-        auto& oldest = *std::min_element (stamps.begin(), stamps.end(),
-                                          [] (const Stamp& a, const Stamp& b) { return a.lastUse < b.lastUse; });
-        oldest = { key, image, ++clock };
-    }
-};
 
 juce::Image makeShadow (const juce::Path& path, const juce::DropShadow& shadow, juce::Rectangle<int> area)
 {
@@ -156,20 +105,20 @@ void drawShadow (juce::Graphics& g, const juce::Path& path, const juce::DropShad
         return;
 
     // Made whole (not cut to the clip) and kept, so the same shape drawn again anywhere
-    // is one copy. The cache serves the message thread; other threads make their own.
-    thread_local ShadowStamps stamps;
+    // is one copy.
+    const auto stamps = ImageStamps::shared();
     const auto key = shadowKey (path, container.getPosition(), shadow);
-    const auto* stamp = stamps.find (key);
-    if (stamp == nullptr)
+    auto stamp = stamps->find (key);
+    if (stamp.isNull())
     {
-        stamps.add (key, makeShadow (path, shadow, whole));
-        stamp = stamps.find (key);
+        stamp = makeShadow (path, shadow, whole);
+        stamps->add (key, stamp);
     }
 
     // Images take the opacity of the current colour; after the shadow the colour is the
     // shadow's, as juce::DropShadow leaves it.
     g.setOpacity (1.0f);
-    g.drawImageAt (*stamp, whole.getX(), whole.getY());
+    g.drawImageAt (stamp, whole.getX(), whole.getY());
     g.setColour (shadow.colour);
 }
 
