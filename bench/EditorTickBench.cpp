@@ -189,6 +189,23 @@ void editorSingingTick (benchmark::State& state)
     }
     benchmark::DoNotOptimize (window.image.getPixelAt (600, 300));
 }
+
+/** One tick of an open editor with nothing playing and nothing edited: what an idle editor
+    costs on every one of its 30 ticks a second (bench/idle-editor.sh measures the whole
+    standalone). */
+void editorIdleTick (benchmark::State& state)
+{
+    SingingEditor s;
+    Window window (s, 1.0f);
+    window.paint (s.editor.getLocalBounds());
+    for (int i = 0; i < 30; ++i)
+        s.editor.timerCallback();
+
+    for (auto _ : state)
+        state.SetIterationTime (window.tick (false));
+
+    state.counters["dirty_px"] = benchmark::Counter (window.pixels, benchmark::Counter::kAvgIterations);
+}
 } // namespace
 
 // Arguments: the display scale in percent, and whether the paint is split by part.
@@ -209,3 +226,5 @@ BENCHMARK (editorSingingTick)
     ->Iterations (150)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (editorIdleTick)->UseManualTime()->Unit (benchmark::kMicrosecond);

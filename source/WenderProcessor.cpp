@@ -227,7 +227,21 @@ void WenderProcessor::parameterValueChanged (int index, float requested)
     anySnapped = true;
 }
 
-void WenderProcessor::timerCallback()
+void WenderProcessor::timerCallback() { sendSnappedValues(); }
+
+void WenderProcessor::editorOpened()
+{
+    if (++openEditors == 1)
+        stopTimer();
+}
+
+void WenderProcessor::editorClosed()
+{
+    if (--openEditors == 0)
+        startTimer (50);
+}
+
+void WenderProcessor::sendSnappedValues()
 {
     if (! anySnapped.exchange (false))
         return;

@@ -35,6 +35,14 @@ public:
     bool producesMidi() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Tells the host, on the message thread, the values that discrete parameters took when
+        set off their steps. The processor's own timer calls it, or an open editor's tick: the
+        editor calls editorOpened and editorClosed, so that one timer fewer wakes the message
+        thread while it is open. */
+    void sendSnappedValues();
+    void editorOpened();
+    void editorClosed();
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
@@ -80,7 +88,6 @@ private:
     void parameterValueChanged (int index, float requested) override;
     void parameterGestureChanged (int, bool) override {}
 
-    /** Tells the host, on the message thread, the values those parameters took. */
     void timerCallback() override;
 
     /** One PARAM child per parameter in host order; missing or non-finite values become defaults. */
@@ -98,6 +105,7 @@ private:
     std::atomic<bool> anySnapped { false };
 
     std::atomic<int> currentProgram { 0 };
+    int openEditors = 0;
 
     // The host's state at the last block, for hostStartsOver (audio thread only).
     bool wasOffline = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace
@@ -396,4 +397,17 @@ TEST (Parameters, TheHostIsToldTheStepAValueTook)
     pumpMessages();
     EXPECT_EQ (host.told.size(), 2u);
     EXPECT_EQ (host.last (lead), 0.123456f);
+
+    // While an editor is open its tick tells the host instead of the processor's own timer;
+    // once it closes, the processor's timer again.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    param (p, "gate_on").setValueNotifyingHost (0.21f);
+    pumpMessages();
+    EXPECT_EQ (host.last (gateOn), 0.0f);
+    p.editorBeingDeleted (editor.get());
+    editor.reset();
+    param (p, "gate_on").setValueNotifyingHost (0.66f);
+    pumpMessages();
+    EXPECT_EQ (host.last (gateOn), 1.0f);
 }

@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "RepaintRecorder.h"
 
 #include "ParameterIds.h"
 #include "presets/FactoryPresets.h"
@@ -312,6 +313,35 @@ TEST_F (EditorTest, MidiLampAndLatencyReadout)
         processor.prepareToPlay (rate, 512);
         EXPECT_EQ (canvas.latencyText(), text) << rate << " Hz";
     }
+}
+
+// With nothing playing and nothing edited, a tick repaints nothing but the mouth's blink;
+// the readout and the status line repaint when what they say changes.
+TEST_F (EditorTest, AnIdleEditorRepaintsOnlyWhatChanges)
+{
+    auto& e = open();
+    e.setVisible (true);
+    auto* recorder = new RepaintRecorder (e);
+    e.setCachedComponentImage (recorder); // the editor owns it
+    juce::uint32 now = 100000;
+    e.getCanvas().clock = [&now] { return now; };
+
+    for (int i = 0; i < 8; ++i) // first ticks settle the animations and readouts
+        tick();
+    recorder->area.clear();
+    for (int i = 0; i < 60; ++i)
+        tick();
+    auto idle = recorder->area;
+    idle.subtract (e.getLocalArea (&e.getMouthView(), e.getMouthView().getLocalBounds()));
+    EXPECT_TRUE (idle.isEmpty()) << idle.getBounds().toString();
+
+    // A MIDI event lights the lamp: the readout repaints within the readouts' four ticks.
+    processor.engine.lastMidiMillis.store ((int) now);
+    recorder->area.clear();
+    for (int i = 0; i < 4; ++i)
+        tick();
+    EXPECT_TRUE (recorder->area.containsRectangle (e.getCanvas().readoutArea.toNearestInt()));
+    e.setCachedComponentImage (nullptr);
 }
 
 TEST_F (EditorTest, TooltipsPaintInTheEditorsLook)

@@ -3,6 +3,7 @@
 #include "SolidPixels.h"
 
 #include "ui/views/MouthHead.h"
+#include "RepaintRecorder.h"
 #include "ui/views/MouthView.h"
 #include "ui/views/Phosphor.h"
 
@@ -309,6 +310,41 @@ TEST (MouthView, StopsRepaintingWithin4SecondsOfSilenceSaveForBlinks)
     EXPECT_LE (blinkRepaints, 5 * blinks + 5);
     EXPECT_EQ (rig.view.getTrail().size(), 0u);
     EXPECT_TRUE (rig.view.getVowelStream().particles.empty());
+}
+
+// In a window a blink repaints only the eye's tiles, never the whole view again, even when a
+// tick's frame comes out as the one already on screen.
+TEST (MouthView, BlinksRepaintOnlyWhatChangesInAWindow)
+{
+    MouthRig rig;
+    rig.view.setVisible (true);
+    auto* recorder = new RepaintRecorder (rig.view);
+    rig.view.setCachedComponentImage (recorder); // the view owns it
+    juce::Image window (juce::Image::ARGB, rig.view.getWidth(), rig.view.getHeight(), true);
+    const auto paint = [&] (const juce::RectangleList<int>& area) {
+        juce::Graphics g (window);
+        g.reduceClipRegion (area);
+        rig.view.paintEntireComponent (g, true);
+    };
+
+    displayfeed::silence (rig.processor);
+    paint (rig.view.getLocalBounds());
+    int blinks = 0, whole = 0;
+    bool wasClosed = false;
+    for (int tick = 0; tick < 1500; ++tick)
+    {
+        recorder->area.clear();
+        rig.view.stepAnimation();
+        blinks += rig.view.eyeClosed() && ! wasClosed ? 1 : 0;
+        wasClosed = rig.view.eyeClosed();
+        if (recorder->area.isEmpty())
+            continue;
+        whole += recorder->area.containsRectangle (rig.view.getLocalBounds()) && tick > 2 ? 1 : 0;
+        paint (recorder->area);
+    }
+    EXPECT_GT (blinks, 3);
+    EXPECT_EQ (whole, 0);
+    rig.view.setCachedComponentImage (nullptr);
 }
 
 TEST (MouthView, SeededViewsTickAlike)

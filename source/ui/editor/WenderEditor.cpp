@@ -67,11 +67,13 @@ WenderEditor::WenderEditor (WenderProcessor& p)
 
     const auto width = juce::jlimit (minWidth, maxWidth, finish->getEditorWidth());
     setSize (width, heightFor (width));
+    processor.editorOpened();
     startTimer (33);
 }
 
 WenderEditor::~WenderEditor()
 {
+    processor.editorClosed();
     finish->setEditorWidth (getWidth());
     finish->removeChangeListener (this);
     setLookAndFeel (nullptr);
@@ -247,6 +249,7 @@ void WenderEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void WenderEditor::timerCallback()
 {
+    processor.sendSnappedValues();
     gateMeter.stepAnimation();
     mouthView.stepAnimation();
     voiceStage.tick();
@@ -273,9 +276,25 @@ void WenderEditor::timerCallback()
     enableVoiceBars();
 
     if (++tickCount % 4 == 0)
+        refreshReadouts();
+}
+
+void WenderEditor::refreshReadouts()
+{
+    // Painted only when what they say changes: an idle editor repaints nothing.
+    const auto bounds = canvas.getLocalBounds();
+    const auto latency = canvas.latencyText();
+    const auto lamp = canvas.midiLampLit();
+    if (latency != shownLatency || lamp != shownMidiLamp)
     {
-        const auto bounds = canvas.getLocalBounds();
+        shownLatency = latency;
+        shownMidiLamp = lamp;
         canvas.repaint (canvas.readoutArea.getSmallestIntegerContainer().getIntersection (bounds));
+    }
+
+    if (const auto status = canvas.statusText(); status != shownStatus)
+    {
+        shownStatus = status;
         canvas.repaint (canvas.statusArea.getSmallestIntegerContainer().getIntersection (bounds));
     }
 }

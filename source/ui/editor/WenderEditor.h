@@ -139,6 +139,7 @@ private:
     void layOutHarmony (juce::Rectangle<int> inner);
     void stepKnobs();
     void enableVoiceBars();
+    void refreshReadouts();
 
     WenderProcessor& processor;
     std::shared_ptr<wender::Finish> finish;
@@ -172,6 +173,8 @@ private:
     int lastMode = -1;
     int lastVoicing = -1;
     int tickCount = 0;
+    juce::String shownLatency, shownStatus;
+    bool shownMidiLamp = false;
     int lastProgram = -1;
     juce::TooltipWindow tooltipWindow { nullptr, 600 };
 

@@ -231,8 +231,13 @@ bool MouthView::stepAnimation()
         if (shownSinceComposed && ! frameStale)
         {
             compose (frame.getScale());
-            for (const auto& r : frame.changedArea())
+            const auto changed = frame.changedArea();
+            for (const auto& r : changed)
                 repaint (r);
+            // A frame that came out as the last is already on screen: the next tick may
+            // compose again instead of repainting the whole view.
+            if (changed.isEmpty())
+                shownSinceComposed = true;
         }
         else
         {
