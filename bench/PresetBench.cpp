@@ -1,5 +1,5 @@
 #include "WenderProcessor.h"
-#include "presets/PresetBrowser.h"
+#include "ui/presets/PresetBrowser.h"
 #include "ui/look/Finish.h"
 
 #include "PointerEvents.h"

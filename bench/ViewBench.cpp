@@ -1,10 +1,10 @@
 #include "DisplayFeed.h"
 
 #include "ui/look/Finish.h"
-#include "ui/views/GateMeter.h"
-#include "ui/views/MouthView.h"
-#include "ui/views/StageRender.h"
-#include "ui/views/VoiceStage.h"
+#include "ui/gate/GateMeter.h"
+#include "ui/mouth/MouthView.h"
+#include "ui/render/StageRender.h"
+#include "ui/stage/VoiceStage.h"
 
 #include "ParameterIds.h"
 

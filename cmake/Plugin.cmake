@@ -36,8 +36,8 @@ set_source_files_properties(${WENDER_PLUGIN_SOURCES} ${WENDER_UI_SOURCES}
 # with AVX2.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     # Without the precompiled header: no shared header's inline code may be built for AVX2.
-    set_property(SOURCE ${CMAKE_SOURCE_DIR}/source/ui/views/StageRenderWide.cpp APPEND PROPERTY COMPILE_OPTIONS -mavx2)
-    set_property(SOURCE ${CMAKE_SOURCE_DIR}/source/ui/views/StageRenderWide.cpp PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    set_property(SOURCE ${CMAKE_SOURCE_DIR}/source/ui/render/StageRenderWide.cpp APPEND PROPERTY COMPILE_OPTIONS -mavx2)
+    set_property(SOURCE ${CMAKE_SOURCE_DIR}/source/ui/render/StageRenderWide.cpp PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 endif()
 target_include_directories(WenderPlugin SYSTEM PUBLIC ${JUCE_MODULES_DIR})
 

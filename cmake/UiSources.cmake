@@ -23,21 +23,21 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/controls/Stepper.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/Lamp.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/LampTab.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/GateMeter.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/GateMeterFace.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/MouthView.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/MouthHead.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/VowelChart.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/Phosphor.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/PixelFrame.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/GlowStroker.cpp
-    ${CMAKE_SOURCE_DIR}/source/presets/VoiceMap.cpp
-    ${CMAKE_SOURCE_DIR}/source/presets/PresetField.cpp
-    ${CMAKE_SOURCE_DIR}/source/presets/PresetBrowser.cpp
-    ${CMAKE_SOURCE_DIR}/source/presets/PresetBrowserPaint.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/VoiceStage.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/StageRender.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/views/StageRenderWide.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeter.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeterFace.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/mouth/MouthView.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/mouth/MouthHead.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/mouth/VowelChart.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/mouth/Phosphor.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/render/PixelFrame.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/render/GlowStroker.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/presets/VoiceMap.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/presets/PresetField.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/presets/PresetBrowser.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/presets/PresetBrowserPaint.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/stage/VoiceStage.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/render/StageRender.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/render/StageRenderWide.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/StatusLine.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditor.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditorLayout.cpp

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WenderProcessor.h"
-#include "ui/views/VowelChart.h"
+#include "ui/mouth/VowelChart.h"
 
 /** Plays the engine's side of the display values, so views can be driven without audio. */
 namespace displayfeed

@@ -5,8 +5,8 @@
 
 #include "ui/look/DrawingKit.h"
 #include "ui/look/Palette.h"
-#include "ui/views/GateMeter.h"
-#include "ui/views/GateMeterFace.h"
+#include "ui/gate/GateMeter.h"
+#include "ui/gate/GateMeterFace.h"
 
 using wender::ui::GateMeter;
 

@@ -1,7 +1,7 @@
 #include "ImageDifference.h"
 
-#include "ui/views/GlowStroker.h"
-#include "ui/views/Phosphor.h"
+#include "ui/render/GlowStroker.h"
+#include "ui/mouth/Phosphor.h"
 
 #include <gtest/gtest.h>
 

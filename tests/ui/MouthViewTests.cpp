@@ -2,10 +2,10 @@
 #include "RepaintRecorder.h"
 #include "SolidPixels.h"
 
-#include "ui/views/MouthHead.h"
+#include "ui/mouth/MouthHead.h"
 #include "RepaintRecorder.h"
-#include "ui/views/MouthView.h"
-#include "ui/views/Phosphor.h"
+#include "ui/mouth/MouthView.h"
+#include "ui/mouth/Phosphor.h"
 
 #include <gtest/gtest.h>
 

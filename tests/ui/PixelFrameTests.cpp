@@ -1,7 +1,7 @@
 #include "ImageDifference.h"
 
-#include "ui/views/Phosphor.h"
-#include "ui/views/PixelFrame.h"
+#include "ui/mouth/Phosphor.h"
+#include "ui/render/PixelFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetBrowser.h"
-#include "presets/VoiceMap.h"
+#include "ui/presets/PresetBrowser.h"
+#include "ui/presets/VoiceMap.h"
 
 #include <atomic>
 #include <set>

@@ -3,7 +3,7 @@
 
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetField.h"
+#include "ui/presets/PresetField.h"
 
 using wender::ui::PresetField;
 

@@ -1,5 +1,5 @@
-#include "ui/views/FieldShading.h"
-#include "ui/views/StageRender.h"
+#include "ui/render/FieldShading.h"
+#include "ui/render/StageRender.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "ParameterIds.h"
 #include "WenderProcessor.h"
 #include "ui/look/ValueTexts.h"
-#include "ui/views/VoiceStage.h"
+#include "ui/stage/VoiceStage.h"
 
 #include <gtest/gtest.h>
 

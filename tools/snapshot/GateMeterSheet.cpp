@@ -3,7 +3,7 @@
 #include "DisplayFeed.h"
 #include "PointerEvents.h"
 #include "ui/look/DrawingKit.h"
-#include "ui/views/GateMeter.h"
+#include "ui/gate/GateMeter.h"
 
 namespace wender::snapshot
 {

@@ -2,7 +2,7 @@
 
 #include "DisplayFeed.h"
 #include "ui/look/DrawingKit.h"
-#include "ui/views/MouthView.h"
+#include "ui/mouth/MouthView.h"
 
 namespace wender::snapshot
 {

@@ -3,8 +3,8 @@
 #include "PointerEvents.h"
 
 #include "WenderProcessor.h"
-#include "presets/PresetBrowser.h"
-#include "presets/PresetField.h"
+#include "ui/presets/PresetBrowser.h"
+#include "ui/presets/PresetField.h"
 #include "ui/look/DrawingKit.h"
 
 namespace wender::snapshot

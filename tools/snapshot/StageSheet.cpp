@@ -4,7 +4,7 @@
 #include "PointerEvents.h"
 #include "WenderProcessor.h"
 #include "ui/look/DrawingKit.h"
-#include "ui/views/VoiceStage.h"
+#include "ui/stage/VoiceStage.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/PresetBrowser.h"
-#include "presets/PresetField.h"
+#include "ui/presets/PresetBrowser.h"
+#include "ui/presets/PresetField.h"
 #include "ui/controls/Bar.h"
 #include "ui/controls/Chips.h"
 #include "ui/controls/Lamp.h"
@@ -14,9 +14,9 @@
 #include "ui/look/LayerCache.h"
 #include "ui/look/Logos.h"
 #include "ui/look/LookAndFeel.h"
-#include "ui/views/GateMeter.h"
-#include "ui/views/MouthView.h"
-#include "ui/views/VoiceStage.h"
+#include "ui/gate/GateMeter.h"
+#include "ui/mouth/MouthView.h"
+#include "ui/stage/VoiceStage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #include "MouthHead.h"
 
 #include "Phosphor.h"
-#include "PixelFrame.h"
+#include "ui/render/PixelFrame.h"
 
 #include <cmath>
 

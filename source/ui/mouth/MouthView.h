@@ -2,7 +2,7 @@
 
 #include "MouthHead.h"
 #include "Phosphor.h"
-#include "PixelFrame.h"
+#include "ui/render/PixelFrame.h"
 #include "VowelChart.h"
 #include "ui/look/LayerCache.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GlowStroker.h"
-#include "PixelFrame.h"
+#include "ui/render/GlowStroker.h"
+#include "ui/render/PixelFrame.h"
 
 #include <juce_graphics/juce_graphics.h>
 

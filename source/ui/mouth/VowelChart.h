@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PixelFrame.h"
+#include "ui/render/PixelFrame.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -2,7 +2,7 @@
 
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
-#include "presets/VoiceMap.h"
+#include "ui/presets/VoiceMap.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StageRender.h"
+#include "ui/render/StageRender.h"
 #include "ui/look/LayerCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
