@@ -379,19 +379,17 @@ void layRim (std::uint32_t* line, const std::uint32_t* rim, int y, int width, in
 
 /** Enlarges the shaded half-resolution planes into the RGB image: across by the column
     tables, then between two enlarged rows by the row tables, with the overlay laid on. */
-void enlargeField (FieldScratch& s, juce::Image& image, float width, float height, float scale, int cols, int rows,
-                   int stride, const FieldLayers& layers)
+/** Where output pixel i's centre falls among the field's pixel centres, held at the edges,
+    as JUCE's smooth resampling of the field would place it. */
+void place (int i, float scaleToField, int count, int& index, float& weight) noexcept
 {
-    const auto W = image.getWidth(), H = image.getHeight();
+    const auto u = juce::jlimit (0.0f, (float) (count - 1), ((float) i + 0.5f) * scaleToField - 0.5f);
+    index = juce::jmin ((int) u, count - 2);
+    weight = u - (float) index;
+}
 
-    // Where each output pixel's centre falls among the field's pixel centres, held at
-    // the edges, as JUCE's smooth resampling of the field would place it.
-    const auto place = [] (int i, float scaleToField, int count, int& index, float& weight) {
-        const auto u = juce::jlimit (0.0f, (float) (count - 1), ((float) i + 0.5f) * scaleToField - 0.5f);
-        index = juce::jmin ((int) u, count - 2);
-        weight = u - (float) index;
-    };
-
+void placeColumns (FieldScratch& s, int W, int cols, float width, float scale)
+{
     s.column.resize ((size_t) W + 4);
     s.columnWeight.resize ((size_t) W + 4);
     s.columnWeight256.resize ((size_t) W + 4);
@@ -400,6 +398,13 @@ void enlargeField (FieldScratch& s, juce::Image& image, float width, float heigh
         place (x, (float) cols / width / scale, cols, s.column[(size_t) x], s.columnWeight[(size_t) x]);
         s.columnWeight256[(size_t) x] = (std::uint16_t) juce::roundToInt (s.columnWeight[(size_t) x] * 256.0f);
     }
+}
+
+void enlargeField (FieldScratch& s, juce::Image& image, float width, float height, float scale, int cols, int rows,
+                   int stride, const FieldLayers& layers)
+{
+    const auto W = image.getWidth(), H = image.getHeight();
+    placeColumns (s, W, cols, width, scale);
 
     const auto exact = std::abs (width * scale - (float) W) < 0.001f;
     const auto factor = ! exact ? 0 : W == 2 * cols ? 2 : W == 4 * cols ? 4 : 0;
@@ -543,36 +548,12 @@ void findRowSpans (const juce::Image& image, std::vector<juce::Range<int>>& rows
     }
 }
 
-void renderLightField (juce::Image& image, float width, float height, float scale, float time,
-                       const std::vector<GlowSource>& sources, const FieldLayers& layers, Scratch* scratch)
+namespace
 {
-    // High powers of small specular terms fall into denormals, which cost a hundred
-    // times a normal multiply: flush them.
-    const juce::ScopedNoDenormals noDenormals;
-    const auto cols = juce::jmax (4, juce::roundToInt (width * 0.5f));
-    const auto rows = juce::jmax (4, juce::roundToInt (height * 0.5f));
-    const auto outWidth = juce::jmax (1, juce::roundToInt (width * scale));
-    const auto outHeight = juce::jmax (1, juce::roundToInt (height * scale));
-
-    if (! image.isValid() || image.getWidth() != outWidth || image.getHeight() != outHeight
-        || image.getFormat() != juce::Image::RGB)
-        image = juce::Image (juce::Image::RGB, outWidth, outHeight, false, juce::SoftwareImageType());
-
-    std::unique_ptr<Scratch> own;
-    if (scratch == nullptr)
-        scratch = (own = std::make_unique<Scratch>()).get();
-    FieldScratch& s = *scratch->field;
-    // Rows of the grids are padded so that four-wide loads past a row's end stay inside.
-    const auto sc = cols + 1, sr = rows + 1;
-    const auto stride = ((sc + 7) & ~7) + 8;
-    const auto n = (size_t) (stride * (sr + 1));
-    s.height.assign (n, 0.0f);
-
-    const auto k = 4.6f / juce::jmax (width, height, 1.0f);
-    const auto t = time;
-
-    // The warped height is a sum of sines of (column part + row part): split each into
-    // products of row and column factors.
+/** The field's height before the glows: a sum of sines of (column part + row part), split
+    into products of row and column factors. */
+void warpHeights (FieldScratch& s, int sc, int sr, int stride, float k, float t)
+{
     for (int i = 0; i < 3; ++i)
     {
         // Padded to the stride with zeros for the four-wide sum below.
@@ -623,10 +604,11 @@ void renderLightField (juce::Image& image, float width, float height, float scal
                 (Float4::load (h + c) + (Float4::load (cs + c) * rc + Float4::load (cc + c) * rs)).store (h + c);
         }
     }
+}
 
-    // Glows. exp (-q) splits into a column and a row factor, so the colour and intensity
-    // sums are sums of products, made where the field is shaded; the outward rings depend
-    // on q alone and come from a table made once per paint.
+/** The glows' outward rings as a function of q, made once per paint. */
+void makeRingTable (FieldScratch& s, float t)
+{
     static_assert ((glowSteps + 8) % 4 == 0);
     s.ring.resize ((size_t) glowSteps + 8);
     if (s.decay.size() != s.ring.size())
@@ -654,109 +636,124 @@ void renderLightField (juce::Image& image, float width, float height, float scal
             (Float4::load (s.decay.data() + i) * (half * detail::sinTurn (angle) + base)).store (s.ring.data() + i);
         }
     }
+}
 
-    s.qx.resize ((size_t) sc);
-    s.glowCount = 0;
+/** One source's glow: its column and row factors for the shading, and its rings added to
+    the height. */
+void addGlow (FieldScratch& s, const GlowSource& source, int sc, int sr, int stride)
+{
+    if (s.glows.size() <= s.glowCount)
+        s.glows.resize (s.glowCount + 1);
+    auto& glow = s.glows[s.glowCount++];
+    glow.across.assign ((size_t) stride, 0.0f);
+    glow.down.assign ((size_t) sr, 0.0f);
 
-    for (const auto& source : sources)
+    const auto R = source.radius;
+    const auto inv = 1.0f / (R * R);
+    const auto weight = juce::jmin (source.strength, 1.0f);
+    glow.weight = weight;
+    glow.red = weight * source.colour.getFloatRed();
+    glow.green = weight * source.colour.getFloatGreen();
+    glow.blue = weight * source.colour.getFloatBlue();
+
+    const auto reach = 3.0f * R;
+    const auto c0 = juce::jmax (0, (int) std::floor ((source.centre.x - reach) * 0.5f));
+    const auto c1 = juce::jmin (sc - 1, (int) std::ceil ((source.centre.x + reach) * 0.5f));
+    const auto r0 = juce::jmax (0, (int) std::floor ((source.centre.y - reach) * 0.5f));
+    const auto r1 = juce::jmin (sr - 1, (int) std::ceil ((source.centre.y + reach) * 0.5f));
+
+    for (int c = c0; c <= c1; ++c)
     {
-        if (source.radius <= 0.0f)
+        s.qx[(size_t) c] = juce::square (2.0f * (float) c - source.centre.x) * inv;
+        glow.across[(size_t) c] = std::exp (-s.qx[(size_t) c]);
+    }
+
+    // The rings reach only as far as they can still move a pixel: out where they are
+    // below 0.001 of a unit of height (at most 1.6 exp (-q) times the strength).
+    const auto ringReach = juce::jmin (9.0f, std::log (juce::jmax (1.0e-6f, 1600.0f * source.strength)));
+
+    for (int r = r0; r <= r1; ++r)
+    {
+        const auto qy = juce::square (2.0f * (float) r - source.centre.y) * inv;
+        if (qy > 9.0f)
             continue;
 
-        if (s.glows.size() <= s.glowCount)
-            s.glows.resize (s.glowCount + 1);
-        auto& glow = s.glows[s.glowCount++];
-        glow.across.assign ((size_t) stride, 0.0f);
-        glow.down.assign ((size_t) sr, 0.0f);
+        glow.down[(size_t) r] = std::exp (-qy);
+        if (qy > ringReach)
+            continue;
 
-        const auto R = source.radius;
-        const auto inv = 1.0f / (R * R);
-        const auto weight = juce::jmin (source.strength, 1.0f);
-        glow.weight = weight;
-        glow.red = weight * source.colour.getFloatRed();
-        glow.green = weight * source.colour.getFloatGreen();
-        glow.blue = weight * source.colour.getFloatBlue();
-
-        const auto reach = 3.0f * R;
-        const auto c0 = juce::jmax (0, (int) std::floor ((source.centre.x - reach) * 0.5f));
-        const auto c1 = juce::jmin (sc - 1, (int) std::ceil ((source.centre.x + reach) * 0.5f));
-        const auto r0 = juce::jmax (0, (int) std::floor ((source.centre.y - reach) * 0.5f));
-        const auto r1 = juce::jmin (sr - 1, (int) std::ceil ((source.centre.y + reach) * 0.5f));
-
-        for (int c = c0; c <= c1; ++c)
-        {
-            s.qx[(size_t) c] = juce::square (2.0f * (float) c - source.centre.x) * inv;
-            glow.across[(size_t) c] = std::exp (-s.qx[(size_t) c]);
-        }
-
-        // The rings reach only as far as they can still move a pixel: out where they are
-        // below 0.001 of a unit of height (at most 1.6 exp (-q) times the strength).
-        const auto ringReach = juce::jmin (9.0f, std::log (juce::jmax (1.0e-6f, 1600.0f * source.strength)));
-
-        for (int r = r0; r <= r1; ++r)
-        {
-            const auto qy = juce::square (2.0f * (float) r - source.centre.y) * inv;
-            if (qy > 9.0f)
-                continue;
-
-            glow.down[(size_t) r] = std::exp (-qy);
-            if (qy > ringReach)
-                continue;
-
-            // The columns with q within the rings' reach on this row.
-            const auto half = R * std::sqrt (ringReach - qy);
-            const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
-            const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
-            // q stays within the reach (at most 9) here, give or take rounding, which the table's spare
-            // entries cover.
-            RingRow ringRow;
-            ringRow.height = s.height.data() + (size_t) (r * stride);
-            ringRow.qx = s.qx.data();
-            ringRow.ring = s.ring.data();
-            ringRow.first = ca;
-            ringRow.last = cz;
-            ringRow.qy = qy;
-            ringRow.strength = source.strength;
-            ringRow.scale = glowScale;
-            addRingRow (ringRow);
-        }
+        // The columns with q within the rings' reach on this row.
+        const auto half = R * std::sqrt (ringReach - qy);
+        const auto ca = juce::jmax (c0, (int) std::ceil ((source.centre.x - half) * 0.5f));
+        const auto cz = juce::jmin (c1, (int) std::floor ((source.centre.x + half) * 0.5f));
+        // q stays within the reach (at most 9) here, give or take rounding, which the table's spare
+        // entries cover.
+        RingRow ringRow;
+        ringRow.height = s.height.data() + (size_t) (r * stride);
+        ringRow.qx = s.qx.data();
+        ringRow.ring = s.ring.data();
+        ringRow.first = ca;
+        ringRow.last = cz;
+        ringRow.qy = qy;
+        ringRow.strength = source.strength;
+        ringRow.scale = glowScale;
+        addRingRow (ringRow);
     }
+}
+} // namespace
+
+void renderLightField (juce::Image& image, float width, float height, float scale, float time,
+                       const std::vector<GlowSource>& sources, const FieldLayers& layers, Scratch* scratch)
+{
+    // High powers of small specular terms fall into denormals, which cost a hundred
+    // times a normal multiply: flush them.
+    const juce::ScopedNoDenormals noDenormals;
+    const auto cols = juce::jmax (4, juce::roundToInt (width * 0.5f));
+    const auto rows = juce::jmax (4, juce::roundToInt (height * 0.5f));
+    const auto outWidth = juce::jmax (1, juce::roundToInt (width * scale));
+    const auto outHeight = juce::jmax (1, juce::roundToInt (height * scale));
+
+    if (! image.isValid() || image.getWidth() != outWidth || image.getHeight() != outHeight
+        || image.getFormat() != juce::Image::RGB)
+        image = juce::Image (juce::Image::RGB, outWidth, outHeight, false, juce::SoftwareImageType());
+
+    std::unique_ptr<Scratch> own;
+    if (scratch == nullptr)
+        scratch = (own = std::make_unique<Scratch>()).get();
+    FieldScratch& s = *scratch->field;
+    // Rows of the grids are padded so that four-wide loads past a row's end stay inside.
+    const auto sc = cols + 1, sr = rows + 1;
+    const auto stride = ((sc + 7) & ~7) + 8;
+    const auto n = (size_t) (stride * (sr + 1));
+    s.height.assign (n, 0.0f);
+
+    const auto k = 4.6f / juce::jmax (width, height, 1.0f);
+    const auto t = time;
+
+    warpHeights (s, sc, sr, stride, k, t);
+
+    // Glows. exp (-q) splits into a column and a row factor, so the colour and intensity
+    // sums are sums of products, made where the field is shaded; the outward rings depend
+    // on q alone and come from a table made once per paint.
+    makeRingTable (s, t);
+    s.qx.resize ((size_t) sc);
+    s.glowCount = 0;
+    for (const auto& source : sources)
+        if (source.radius > 0.0f)
+            addGlow (s, source, sc, sr, stride);
 
     shadeField (s, cols, rows, stride, k, t);
     enlargeField (s, image, width, height, scale, cols, rows, stride, layers);
 }
 
-void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPoint>& points,
-                 juce::Rectangle<float> area, juce::Colour colour, float shine, const DropShadow* shadow,
-                 Scratch* scratch)
+namespace
 {
-    const auto q = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (points.empty() || area.isEmpty() || q <= 0.0f)
-        return;
-
-    // Shaded straight at the display's resolution, on whole pixels, so the drop goes to
-    // the screen as an unscaled copy.
-    const juce::ScopedNoDenormals noDenormals;
-    const auto left = std::floor (area.getX() * q), top = std::floor (area.getY() * q);
-    const auto cols = juce::jmax (2, (int) std::ceil (area.getRight() * q - left));
-    const auto rows = juce::jmax (2, (int) std::ceil (area.getBottom() * q - top));
-    if (! image.isValid() || image.getWidth() < cols || image.getHeight() < rows)
-        image =
-            juce::Image (juce::Image::ARGB, juce::jmax (cols, image.isValid() ? image.getWidth() : 0),
-                         juce::jmax (rows, image.isValid() ? image.getHeight() : 0), false, juce::SoftwareImageType());
-
-    std::unique_ptr<Scratch> own;
-    if (scratch == nullptr)
-        scratch = (own = std::make_unique<Scratch>()).get();
-    DropScratch& s = *scratch->drop;
-    const auto wide = hasEightLanes();
-    // Rows padded so that four-wide steps past a point's window stay inside.
-    const auto sc = cols + 1, sr = rows + 1;
-    const auto stride = ((sc + 7) & ~7) + 8;
-    s.field.assign ((size_t) (stride * sr), 0.0f);
-    s.dx2.resize ((size_t) stride);
-
-    const auto x = left / q, y = top / q;
+/** Sums every point's field over its window, at the display's resolution, and turns the sum
+    into the drop's height. */
+void sumDropField (DropScratch& s, const std::vector<DropPoint>& points, int cols, int rows, int stride,
+                   juce::Point<float> origin, float q, bool wide)
+{
+    const auto x = origin.x, y = origin.y;
     for (const auto& point : points)
     {
         const auto rad = point.radius;
@@ -799,59 +796,54 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
     }
 
     s.height.resize (s.field.size());
-    {
-        const auto low = Float4::broadcast (0.0f), high = Float4::broadcast (1.0f);
-        const auto offset = Float4::broadcast (0.9f), span = Float4::broadcast (1.0f / 3.2f);
-        for (size_t i = 0; i + 4 <= s.field.size(); i += 4)
-            sqrt (min (high, max (low, (Float4::load (s.field.data() + i) - offset) * span)))
-                .store (s.height.data() + i);
-    }
+    const auto low = Float4::broadcast (0.0f), high = Float4::broadcast (1.0f);
+    const auto offset = Float4::broadcast (0.9f), span = Float4::broadcast (1.0f / 3.2f);
+    for (size_t i = 0; i + 4 <= s.field.size(); i += 4)
+        sqrt (min (high, max (low, (Float4::load (s.field.data() + i) - offset) * span))).store (s.height.data() + i);
+}
 
-    // Four or eight pixels at a time; runs wholly outside the drop cost one compare.
-    static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0,
-                   "the drop's pixels are packed as 0xaarrggbb words");
-    using F = Float4;
-    const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), half = F::broadcast (0.5f);
-    s.line.resize ((size_t) stride);
-    // The box of the runs that hold any of the drop or its shadow: only that goes to the
-    // screen.
-    auto firstRow = rows, lastRow = -1, firstCol = cols, lastCol = -1;
-
-    // The shadow's ellipse and gradient in pixels of the image.
-    const auto toPixels = [&] (float ux, float uy) { return juce::Point<float> ((ux - x) * q, (uy - y) * q); };
-    int shadowRow0 = 0, shadowRow1 = -1, shadowCol0 = 0, shadowCol1 = -1;
+/** A drop's shadow in pixels of the drop's image: its ellipse, its gradient and the box of
+    pixels it may touch (empty when there is none). */
+struct ShadowShape
+{
+    int row0 = 0, row1 = -1, col0 = 0, col1 = -1;
     juce::Point<float> ellipseCentre, gradientCentre;
     float ea = 1.0f, eb = 1.0f, fade = 1.0f;
-    if (shadow != nullptr && shadow->radius > 0.0f)
+
+    ShadowShape (const DropShadow* shadow, juce::Point<float> origin, float q, int cols, int rows)
     {
+        if (shadow == nullptr || shadow->radius <= 0.0f)
+            return;
+        const auto toPixels = [&] (float ux, float uy) {
+            return juce::Point<float> ((ux - origin.x) * q, (uy - origin.y) * q);
+        };
         const auto r = shadow->radius;
         ellipseCentre = toPixels (shadow->centre.x, shadow->centre.y + 0.95f * r);
         gradientCentre = toPixels (shadow->centre.x, shadow->centre.y + 0.9f * r);
         ea = 1.6f * r * q;
         eb = 0.6f * r * q;
         fade = 1.0f / (1.6f * r * q);
-        shadowCol0 = juce::jmax (0, (int) std::floor (ellipseCentre.x - ea - 1.0f));
-        shadowCol1 = juce::jmin (cols - 1, (int) std::ceil (ellipseCentre.x + ea + 1.0f));
-        shadowRow0 = juce::jmax (0, (int) std::floor (ellipseCentre.y - eb - 1.0f));
-        shadowRow1 = juce::jmin (rows - 1, (int) std::ceil (ellipseCentre.y + eb + 1.0f));
-        if (shadowCol0 <= shadowCol1 && shadowRow0 <= shadowRow1)
-        {
-            firstRow = shadowRow0;
-            lastRow = shadowRow1;
-            firstCol = shadowCol0 & ~3;
-            lastCol = shadowCol1 | 3;
-        }
+        col0 = juce::jmax (0, (int) std::floor (ellipseCentre.x - ea - 1.0f));
+        col1 = juce::jmin (cols - 1, (int) std::ceil (ellipseCentre.x + ea + 1.0f));
+        row0 = juce::jmax (0, (int) std::floor (ellipseCentre.y - eb - 1.0f));
+        row1 = juce::jmin (rows - 1, (int) std::ceil (ellipseCentre.y + eb + 1.0f));
     }
-    // Lays the shadow under the drop's pixels of row r, four at a time: black, so only the
-    // alpha grows.
-    const auto layShadow = [&] (int r, std::uint32_t* line) {
+
+    bool isEmpty() const noexcept { return col0 > col1 || row0 > row1; }
+
+    /** Lays the shadow under the drop's pixels of row r, four at a time: black, so only the
+        alpha grows. */
+    void layUnder (int r, std::uint32_t* line) const noexcept
+    {
+        using F = Float4;
+        const auto zero = F::broadcast (0.0f), one = F::broadcast (1.0f), half = F::broadcast (0.5f);
         const auto py = (float) r + 0.5f;
         const auto v = (py - ellipseCentre.y) / eb, gy = py - gradientCentre.y;
         const auto v2 = F::broadcast (v * v), gv2 = F::broadcast (juce::square (v / eb)), gy2 = F::broadcast (gy * gy);
         const auto invA = F::broadcast (1.0f / ea), invA2 = F::broadcast (1.0f / (ea * ea));
         const auto cx = F::broadcast (ellipseCentre.x), gx = F::broadcast (gradientCentre.x);
         const auto darkest = F::broadcast (89.0f), fadeV = F::broadcast (fade);
-        for (int c = shadowCol0; c <= shadowCol1; c += 4)
+        for (int c = col0; c <= col1; c += 4)
         {
             const float at[4] = { (float) c + 0.5f, (float) c + 1.5f, (float) c + 2.5f, (float) c + 3.5f };
             const auto px = F::load (at);
@@ -869,7 +861,7 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
             const auto level = darkest * max (zero, one - sqrt (dx * dx + gy2) * fadeV);
             float add[4];
             (cover * level + half).store (add);
-            for (int k = 0; k < 4 && c + k <= shadowCol1; ++k)
+            for (int k = 0; k < 4 && c + k <= col1; ++k)
             {
                 const auto amount = (std::uint32_t) add[k];
                 if (amount == 0)
@@ -879,18 +871,67 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
                 line[c + k] = (d & 0x00ffffffu) | ((a + (amount * (255u - a) + 127u) / 255u) << 24);
             }
         }
-    };
+    }
+};
+} // namespace
+
+void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPoint>& points,
+                 juce::Rectangle<float> area, juce::Colour colour, float shine, const DropShadow* shadow,
+                 Scratch* scratch)
+{
+    const auto q = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (points.empty() || area.isEmpty() || q <= 0.0f)
+        return;
+
+    // Shaded straight at the display's resolution, on whole pixels, so the drop goes to
+    // the screen as an unscaled copy.
+    const juce::ScopedNoDenormals noDenormals;
+    const auto left = std::floor (area.getX() * q), top = std::floor (area.getY() * q);
+    const auto cols = juce::jmax (2, (int) std::ceil (area.getRight() * q - left));
+    const auto rows = juce::jmax (2, (int) std::ceil (area.getBottom() * q - top));
+    if (! image.isValid() || image.getWidth() < cols || image.getHeight() < rows)
+        image =
+            juce::Image (juce::Image::ARGB, juce::jmax (cols, image.isValid() ? image.getWidth() : 0),
+                         juce::jmax (rows, image.isValid() ? image.getHeight() : 0), false, juce::SoftwareImageType());
+
+    std::unique_ptr<Scratch> own;
+    if (scratch == nullptr)
+        scratch = (own = std::make_unique<Scratch>()).get();
+    DropScratch& s = *scratch->drop;
+    const auto wide = hasEightLanes();
+    // Rows padded so that four-wide steps past a point's window stay inside.
+    const auto sc = cols + 1, sr = rows + 1;
+    const auto stride = ((sc + 7) & ~7) + 8;
+    s.field.assign ((size_t) (stride * sr), 0.0f);
+    s.dx2.resize ((size_t) stride);
+
+    const juce::Point<float> origin (left / q, top / q);
+    sumDropField (s, points, cols, rows, stride, origin, q, wide);
+
+    // Four or eight pixels at a time; runs wholly outside the drop cost one compare.
+    static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0,
+                   "the drop's pixels are packed as 0xaarrggbb words");
+    s.line.resize ((size_t) stride);
+    // The box of the runs that hold any of the drop or its shadow: only that goes to the
+    // screen.
+    auto firstRow = rows, lastRow = -1, firstCol = cols, lastCol = -1;
+    const ShadowShape shade (shadow, origin, q, cols, rows);
+    if (! shade.isEmpty())
+    {
+        firstRow = shade.row0;
+        lastRow = shade.row1;
+        firstCol = shade.col0 & ~3;
+        lastCol = shade.col1 | 3;
+    }
     const juce::Image::BitmapData pixels (image, 0, 0, cols, rows, juce::Image::BitmapData::writeOnly);
 
     for (int r = 0; r < rows; ++r)
     {
-        const auto* field = s.field.data() + (size_t) (r * stride);
-        const auto* height = s.height.data() + (size_t) (r * stride);
         auto* line = s.line.data();
 
         DropRow job;
-        job.field = field;
-        job.height = height;
+        job.field = s.field.data() + (size_t) (r * stride);
+        job.height = s.height.data() + (size_t) (r * stride);
         job.out = line;
         job.cols = cols;
         job.stride = stride;
@@ -909,8 +950,8 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
             lastCol = juce::jmax (lastCol, job.lastCol);
         }
 
-        if (r >= shadowRow0 && r <= shadowRow1)
-            layShadow (r, line);
+        if (r >= shade.row0 && r <= shade.row1)
+            shade.layUnder (r, line);
 
         std::memcpy (pixels.getLinePointer (r), line, (size_t) cols * sizeof (juce::uint32));
     }
@@ -922,7 +963,9 @@ void renderDrop (juce::Graphics& g, juce::Image& image, const std::vector<DropPo
     g.setOpacity (1.0f);
     g.drawImageTransformed (
         image.getClippedImage ({ firstCol, firstRow, lastCol + 1 - firstCol, lastRow + 1 - firstRow }),
-        juce::AffineTransform::scale (1.0f / q).translated (x + (float) firstCol / q, y + (float) firstRow / q), false);
+        juce::AffineTransform::scale (1.0f / q).translated (origin.x + (float) firstCol / q,
+                                                            origin.y + (float) firstRow / q),
+        false);
 }
 
 } // namespace wender::ui::stage
