@@ -37,6 +37,8 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/presets/PresetBrowserPaint.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/stage/VoiceStage.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/render/StageRender.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/render/LightField.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/render/DropRender.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/render/StageRenderWide.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/StatusLine.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditor.cpp
