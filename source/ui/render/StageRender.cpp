@@ -142,8 +142,6 @@ void lighten (std::uint32_t* line, int width, juce::uint32 alpha) noexcept
 }
 } // namespace
 
-
-
 Scratch::Scratch() : field (std::make_unique<Field>()), drop (std::make_unique<Drop>()) {}
 Scratch::~Scratch() = default;
 
