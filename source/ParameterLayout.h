@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ParameterIds.h"
-#include "engine/analysis/ControlRanges.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -57,7 +56,7 @@ private:
     const juce::NormalisableRange<float> range;
 };
 
-/** The gate and enhance controls, described once. */
+/** The gate and enhance controls as the editor lists them, read from the parameter table. */
 extern const std::array<ParamSection, 2> paramSections;
 
 /** Text shown for a section control at stored value v. */
@@ -66,6 +65,6 @@ juce::String sectionText (const Range& range, float v);
 /** Text shown for a labelled float parameter: "0.0 dB", "40 ms", "0.3 ". */
 juce::String labelledText (float v, const juce::String& label);
 
-/** The 45 parameters in host order. */
+/** The parameters in host order, one per row of the parameter table. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace wender
