@@ -1,5 +1,8 @@
 #include "ParameterLayout.h"
 
+#include "ChoiceParameter.h"
+#include "SwitchParameter.h"
+
 #include <cmath>
 
 namespace wender
@@ -19,31 +22,15 @@ public:
     bool isDiscrete() const override { return true; }
 };
 
-constexpr std::size_t textLength (const char* text)
-{
-    std::size_t n = 0;
-    while (text[n] != 0)
-        ++n;
-    return n;
-}
-
-constexpr bool startsWith (const char* text, const char* prefix)
-{
-    for (; *prefix != 0; ++prefix, ++text)
-        if (*text != *prefix)
-            return false;
-    return true;
-}
-
 /** A section's mapped controls as the editor lists them: rows named section id + "_" + control id
     and section name + " " + control name. */
 constexpr ParamSection sectionOf (const char* id, const char* name)
 {
     ParamSection section { id, name, 0, {} };
-    const auto idLength = textLength (id);
-    const auto nameLength = textLength (name);
+    const auto idLength = literals::length (id);
+    const auto nameLength = literals::length (name);
     for (const auto& row : paramTable)
-        if (row.text == ParamText::mapped && startsWith (row.id, id) && row.id[idLength] == '_')
+        if (row.text == ParamText::mapped && literals::startsWith (row.id, id) && row.id[idLength] == '_')
             section.specs[section.count++] = { row.id + idLength + 1, row.name + nameLength + 1, row.mapped,
                                                row.defaultValue };
     return section;
@@ -91,40 +78,6 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamRow& row
 } // namespace
 
 const std::array<ParamSection, 2> paramSections { sectionOf ("gate", "Gate"), sectionOf ("enhance", "Enhance") };
-
-SwitchParameter::SwitchParameter (const juce::ParameterID& id, const juce::String& displayName, bool defaultValue)
-    : juce::AudioParameterBool (id, displayName, defaultValue), range ([] {
-          juce::NormalisableRange<float> r (
-              0.0f, 1.0f, [] (float, float, float p) { return p >= 0.5f ? 1.0f : 0.0f; },
-              [] (float, float, float v) { return v; },
-              [] (float start, float end, float v) { return juce::jlimit (start, end, v); });
-          r.interval = 1.0f;
-          return r;
-      }())
-{}
-
-void SwitchParameter::valueChanged (bool on)
-{
-    // JUCE keeps whatever value it was given; store the one the switch really has.
-    auto& base = static_cast<juce::AudioProcessorParameter&> (*this);
-    const float exact = on ? 1.0f : 0.0f;
-    if (base.getValue() != exact)
-        base.setValue (exact);
-}
-
-ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::String& displayName,
-                                  const juce::StringArray& entries, int defaultIndex)
-    : juce::AudioParameterChoice (id, displayName, entries, defaultIndex),
-      range ([last = (float) (entries.size() - 1)] {
-          juce::NormalisableRange<float> r (
-              0.0f, last,
-              [] (float, float end, float p) { return p > 0.0f ? std::round (std::min (p, 1.0f) * end) : 0.0f; },
-              [] (float, float end, float v) { return v / end; },
-              [] (float start, float end, float v) { return juce::jlimit (start, end, v); });
-          r.interval = 1.0f;
-          return r;
-      }())
-{}
 
 juce::String sectionText (const Range& range, float v)
 {

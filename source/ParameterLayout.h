@@ -25,37 +25,6 @@ struct ParamSection
     std::array<ParamSpec, 6> specs {};
 };
 
-/** An on/off parameter that holds exactly 0 or 1, so a host that sets 0.79 reads 1 back.
-    Its range hands off-grid values to setValue unrounded (JUCE's switch range would round
-    them first), so the processor can see the difference and tell the host. */
-class SwitchParameter : public juce::AudioParameterBool
-{
-public:
-    SwitchParameter (const juce::ParameterID& id, const juce::String& displayName, bool defaultValue);
-
-    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
-
-protected:
-    void valueChanged (bool on) override;
-
-private:
-    const juce::NormalisableRange<float> range;
-};
-
-/** A choice whose range, like the switch's, passes off-grid values on to setValue, where they
-    snap to an entry as in JUCE's own choice. */
-class ChoiceParameter : public juce::AudioParameterChoice
-{
-public:
-    ChoiceParameter (const juce::ParameterID& id, const juce::String& displayName, const juce::StringArray& entries,
-                     int defaultIndex);
-
-    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
-
-private:
-    const juce::NormalisableRange<float> range;
-};
-
 /** The gate and enhance controls as the editor lists them, read from the parameter table. */
 extern const std::array<ParamSection, 2> paramSections;
 

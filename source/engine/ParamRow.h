@@ -7,6 +7,36 @@
 
 namespace wender
 {
+/** Text helpers usable at compile time, for checks on the table and lists read from it. */
+namespace literals
+{
+constexpr bool same (const char* a, const char* b)
+{
+    while (*a != 0 && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+constexpr bool startsWith (const char* text, const char* prefix)
+{
+    for (; *prefix != 0; ++prefix, ++text)
+        if (*text != *prefix)
+            return false;
+    return true;
+}
+
+constexpr std::size_t length (const char* text)
+{
+    std::size_t n = 0;
+    while (text[n] != 0)
+        ++n;
+    return n;
+}
+} // namespace literals
+
 /** What a host is given: a continuous value, a switch, a list of names, or whole steps. */
 enum class ParamKind : int
 {

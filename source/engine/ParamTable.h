@@ -89,24 +89,6 @@ constexpr const char* voiceCaption (int which) { return paramTable[voiceParamInd
 // Compile-time checks that the table agrees with the enum and with the identifier helpers.
 namespace tableChecks
 {
-constexpr bool sameText (const char* a, const char* b)
-{
-    while (*a != 0 && *a == *b)
-    {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
-constexpr bool startsWith (const char* text, const char* prefix)
-{
-    for (; *prefix != 0; ++prefix, ++text)
-        if (*text != *prefix)
-            return false;
-    return true;
-}
-
 constexpr bool rowsInEnumOrder()
 {
     for (int i = 0; i < numParams; ++i)
@@ -119,7 +101,7 @@ constexpr bool idsUnique()
 {
     for (int i = 0; i < numParams; ++i)
         for (int j = i + 1; j < numParams; ++j)
-            if (sameText (paramTable[i].id, paramTable[j].id))
+            if (literals::same (paramTable[i].id, paramTable[j].id))
                 return false;
     return true;
 }
@@ -141,10 +123,10 @@ constexpr bool voiceRowsNamedAlike()
             const auto& row = paramTable[voiceParamIndex (v, which)];
             const char digit = (char) ('1' + v);
             if (row.id[0] != 'v' || row.id[1] != digit || row.id[2] != '_'
-                || ! sameText (row.id + 3, voiceSuffix (which)))
+                || ! literals::same (row.id + 3, voiceSuffix (which)))
                 return false;
-            if (! startsWith (row.name, "Voice ") || row.name[6] != digit || row.name[7] != ' '
-                || ! sameText (row.name + 8, voiceCaption (which)))
+            if (! literals::startsWith (row.name, "Voice ") || row.name[6] != digit || row.name[7] != ' '
+                || ! literals::same (row.name + 8, voiceCaption (which)))
                 return false;
         }
     return true;
