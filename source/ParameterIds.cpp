@@ -1,7 +1,5 @@
 #include "ParameterIds.h"
 
-#include "engine/ScaleTable.h"
-
 namespace wender
 {
 namespace ids
@@ -17,13 +15,17 @@ juce::String section (const juce::String& sectionId, const juce::String& control
 }
 } // namespace ids
 
-const juce::StringArray modeNames { "Scale", "Fixed", "Chord", "MIDI" };
-const juce::StringArray keyNames { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
-const juce::StringArray voicingNames { "Parallel", "Triads", "Sevenths", "Ninths" };
-const juce::StringArray scaleNames = [] {
-    juce::StringArray names;
-    for (const auto& row : scaleTable)
-        names.add (row.name);
-    return names;
-}();
+namespace
+{
+juce::StringArray choicesOf (ParamIndex index)
+{
+    const auto& labels = paramTable[index].choices;
+    return { labels.items, labels.count };
+}
+} // namespace
+
+const juce::StringArray modeNames = choicesOf (pHarmMode);
+const juce::StringArray keyNames = choicesOf (pHarmKey);
+const juce::StringArray voicingNames = choicesOf (pHarmVoicing);
+const juce::StringArray scaleNames = choicesOf (pHarmScale);
 } // namespace wender

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "engine/ParamIndex.h"
+#include "engine/ParamTable.h"
 
 #include <array>
 
@@ -11,27 +11,37 @@ namespace wender
 /** Identifiers and name lists shared by the layout, the processor, the presets and the editor. */
 namespace ids
 {
-/** The global identifiers. Plain literals, so tables built during static initialisation (the
-    factory presets) can use them too. */
-inline constexpr const char* harmOn = "harm_on";
-inline constexpr const char* harmMode = "harm_mode";
-inline constexpr const char* harmKey = "harm_key";
-inline constexpr const char* harmScale = "harm_scale";
-inline constexpr const char* harmLead = "harm_lead";
-inline constexpr const char* harmVoices = "harm_voices";
-inline constexpr const char* harmHumanize = "harm_humanize";
-inline constexpr const char* harmVibrato = "harm_vibrato";
-inline constexpr const char* harmVibratoRate = "harm_vibrato_rate";
-inline constexpr const char* harmGlide = "harm_glide";
-inline constexpr const char* harmWidth = "harm_width";
-inline constexpr const char* output = "output";
-inline constexpr const char* harmVoicing = "harm_voicing";
+/** The global identifiers, read from the parameter table. Plain literals, so tables built during
+    static initialisation (the factory presets) can use them too. */
+inline constexpr const char* harmOn = paramTable[pHarmOn].id;
+inline constexpr const char* harmMode = paramTable[pHarmMode].id;
+inline constexpr const char* harmKey = paramTable[pHarmKey].id;
+inline constexpr const char* harmScale = paramTable[pHarmScale].id;
+inline constexpr const char* harmLead = paramTable[pHarmLead].id;
+inline constexpr const char* harmVoices = paramTable[pHarmVoices].id;
+inline constexpr const char* harmHumanize = paramTable[pHarmHumanize].id;
+inline constexpr const char* harmVibrato = paramTable[pHarmVibrato].id;
+inline constexpr const char* harmVibratoRate = paramTable[pHarmVibratoRate].id;
+inline constexpr const char* harmGlide = paramTable[pHarmGlide].id;
+inline constexpr const char* harmWidth = paramTable[pHarmWidth].id;
+inline constexpr const char* output = paramTable[pOutput].id;
+inline constexpr const char* harmVoicing = paramTable[pHarmVoicing].id;
 
 /** Voice suffixes and captions in parameter order (VoiceParam): on, interval, level, pan, throat, detune. */
-inline constexpr std::array<const char*, voiceParamCount> voiceSuffixes { "on",  "interval", "level",
-                                                                          "pan", "throat",   "detune" };
-inline constexpr std::array<const char*, voiceParamCount> voiceCaptions { "On",  "Interval", "Level",
-                                                                          "Pan", "Throat",   "Detune" };
+inline constexpr std::array<const char*, voiceParamCount> voiceSuffixes {
+    voiceSuffix (vpOn),  voiceSuffix (vpInterval), voiceSuffix (vpLevel),
+    voiceSuffix (vpPan), voiceSuffix (vpThroat),   voiceSuffix (vpDetune)
+};
+inline constexpr std::array<const char*, voiceParamCount> voiceCaptions {
+    voiceCaption (vpOn),  voiceCaption (vpInterval), voiceCaption (vpLevel),
+    voiceCaption (vpPan), voiceCaption (vpThroat),   voiceCaption (vpDetune)
+};
+
+/** A voice parameter's identifier, e.g. "v2_pan" for voice 2 (1..4); a literal from the table. */
+constexpr const char* voice (int voiceNumber, VoiceParam which)
+{
+    return paramTable[voiceParamIndex (voiceNumber - 1, which)].id;
+}
 
 /** "v" + voice number (1..4) + "_" + suffix. */
 juce::String voice (int voiceNumber, const juce::String& suffix);

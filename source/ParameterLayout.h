@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ParameterIds.h"
-#include "engine/analysis/ControlRanges.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,38 +25,7 @@ struct ParamSection
     std::array<ParamSpec, 6> specs {};
 };
 
-/** An on/off parameter that holds exactly 0 or 1, so a host that sets 0.79 reads 1 back.
-    Its range hands off-grid values to setValue unrounded (JUCE's switch range would round
-    them first), so the processor can see the difference and tell the host. */
-class SwitchParameter : public juce::AudioParameterBool
-{
-public:
-    SwitchParameter (const juce::ParameterID& id, const juce::String& displayName, bool defaultValue);
-
-    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
-
-protected:
-    void valueChanged (bool on) override;
-
-private:
-    const juce::NormalisableRange<float> range;
-};
-
-/** A choice whose range, like the switch's, passes off-grid values on to setValue, where they
-    snap to an entry as in JUCE's own choice. */
-class ChoiceParameter : public juce::AudioParameterChoice
-{
-public:
-    ChoiceParameter (const juce::ParameterID& id, const juce::String& displayName, const juce::StringArray& entries,
-                     int defaultIndex);
-
-    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
-
-private:
-    const juce::NormalisableRange<float> range;
-};
-
-/** The gate and enhance controls, described once. */
+/** The gate and enhance controls as the editor lists them, read from the parameter table. */
 extern const std::array<ParamSection, 2> paramSections;
 
 /** Text shown for a section control at stored value v. */
@@ -66,6 +34,6 @@ juce::String sectionText (const Range& range, float v);
 /** Text shown for a labelled float parameter: "0.0 dB", "40 ms", "0.3 ". */
 juce::String labelledText (float v, const juce::String& label);
 
-/** The 45 parameters in host order. */
+/** The parameters in host order, one per row of the parameter table. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace wender

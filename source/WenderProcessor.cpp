@@ -1,5 +1,6 @@
 #include "WenderProcessor.h"
 
+#include "ProcessorState.h"
 #include "presets/FactoryPresets.h"
 #include "ui/editor/WenderEditor.h"
 
@@ -23,7 +24,7 @@ WenderProcessor::WenderProcessor()
     : juce::AudioProcessor (makeBuses()), apvts (*this, nullptr, "WenderFX", wender::createParameterLayout())
 {
     // JUCE creates the tree's children in identifier order; hosts and saved sessions see them in host order.
-    apvts.replaceState (inHostOrder (apvts.copyState()));
+    apvts.replaceState (wender::state::inHostOrder (*this, apvts.copyState()));
 
     const auto& params = getParameters();
     jassert (params.size() == wender::numParams);
@@ -164,36 +165,6 @@ void WenderProcessor::readMidi (const juce::MidiBuffer& midi) noexcept
 
 juce::AudioProcessorEditor* WenderProcessor::createEditor() { return new WenderEditor (*this); }
 
-juce::ValueTree WenderProcessor::inHostOrder (const juce::ValueTree& source)
-{
-    juce::ValueTree result (source.getType());
-    result.copyPropertiesFrom (source, nullptr);
-
-    for (auto* p : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr)
-            continue;
-
-        const auto& id = ranged->getParameterID();
-        const auto saved = source.getChildWithProperty ("id", id);
-        // A value that is missing or not a finite number would poison the engine: use the default.
-        auto value = (double) ranged->convertFrom0to1 (ranged->getDefaultValue());
-        if (saved.isValid() && saved.hasProperty ("value"))
-        {
-            const auto v = (double) saved.getProperty ("value");
-            if (std::isfinite (v))
-                value = v;
-        }
-
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", id, nullptr);
-        child.setProperty ("value", value, nullptr);
-        result.appendChild (child, nullptr);
-    }
-    return result;
-}
-
 int WenderProcessor::getNumPrograms() { return (int) wender::factoryPresets.size(); }
 
 void WenderProcessor::setCurrentProgram (int index)
@@ -263,62 +234,22 @@ const juce::String WenderProcessor::getProgramName (int index)
 
 void WenderProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = apvts.copyState();
-    state.setProperty ("program", currentProgram.load(), nullptr);
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    wender::state::write (apvts, currentProgram.load(), destData);
 }
 
 std::unique_ptr<juce::XmlElement> WenderProcessor::readStateXml (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
-        return {};
-
-    // JUCE's XML parser can read past the end of text that is not valid UTF-8, and a state we
-    // saved never holds such text.
-    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0
-        || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
-                                                    juce::jmin (sizeInBytes - 8, length)))
-        return {};
-
-    return getXmlFromBinary (data, sizeInBytes);
+    return wender::state::readStateXml (data, sizeInBytes);
 }
 
 void WenderProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = readStateXml (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    const auto session = wender::state::readSession (data, sizeInBytes, apvts.state.getType());
+    if (! session.isValid())
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return;
-
-    currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty ("program", 0));
-
-    // Sessions saved before the voicing existed keep their parallel harmony.
-    if (! tree.getChildWithProperty ("id", wender::ids::harmVoicing).isValid())
-    {
-        juce::ValueTree voicing ("PARAM");
-        voicing.setProperty ("id", wender::ids::harmVoicing, nullptr);
-        voicing.setProperty ("value", 0, nullptr);
-        tree.appendChild (voicing, nullptr);
-    }
-
-    const auto restored = inHostOrder (tree);
-    apvts.replaceState (restored);
-
-    // The tree skips a parameter whose raw value already equals the saved one, but what a host
-    // reads can still differ (a float between its steps): set every one that does, which also
-    // tells the host.
-    for (const auto& child : restored)
-        if (auto* p = apvts.getParameter (child.getProperty ("id").toString()))
-        {
-            const float target = p->convertTo0to1 ((float) (double) child.getProperty ("value"));
-            if (p->getValue() != target)
-                p->setValueNotifyingHost (target);
-        }
+    currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) session.getProperty ("program", 0));
+    wender::state::restore (*this, apvts, session);
 }
 
 bool WenderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

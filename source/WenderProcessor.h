@@ -90,9 +90,6 @@ private:
 
     void timerCallback() override;
 
-    /** One PARAM child per parameter in host order; missing or non-finite values become defaults. */
-    juce::ValueTree inHostOrder (const juce::ValueTree& source);
-
     /** Raw parameter values in host order, looked up once. */
     std::array<std::atomic<float>*, wender::numParams> raw {};
 

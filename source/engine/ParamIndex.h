@@ -2,8 +2,8 @@
 
 namespace wender
 {
-/** Host index of every parameter, in the order the layout creates them.
-    The engine reads a block's raw values through these indices. */
+/** Host index of every parameter: the one place that declares the host order, which the rows of
+    the parameter table (ParamTable.h) follow. The engine reads a block's raw values through these indices. */
 enum ParamIndex : int
 {
     pGateThresh = 0,

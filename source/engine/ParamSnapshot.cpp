@@ -1,6 +1,6 @@
 #include "ParamSnapshot.h"
 
-#include "ScaleTable.h"
+#include "ParamTable.h"
 
 #include <cmath>
 
@@ -25,14 +25,18 @@ int roundedIn (float v, int lo, int hi) noexcept
         return std::min (std::max (0, lo), hi);
     return (int) std::lround (std::min (std::max ((double) v, (double) lo), (double) hi));
 }
+
+// The bounds of a choice or an integer parameter, as the table gives them.
+constexpr int lowest (int index) noexcept { return (int) paramTable[index].min; }
+constexpr int highest (int index) noexcept { return (int) paramTable[index].max; }
 } // namespace
 
 EngineParams makeEngineParams (const RawParams& raw, const std::atomic<bool> (&heldNotes)[128]) noexcept
 {
     EngineParams p;
     p.mode = indexIn (raw[pHarmMode], scaleMode, midiMode);
-    p.key = indexIn (raw[pHarmKey], 0, 11);
-    p.scale = indexIn (raw[pHarmScale], 0, numScales - 1);
+    p.key = indexIn (raw[pHarmKey], 0, highest (pHarmKey));
+    p.scale = indexIn (raw[pHarmScale], 0, highest (pHarmScale));
     p.leadDb = raw[pHarmLead];
     p.voicesDb = raw[pHarmVoices];
     p.humanize = raw[pHarmHumanize] / 100.0f;
@@ -40,12 +44,13 @@ EngineParams makeEngineParams (const RawParams& raw, const std::atomic<bool> (&h
     p.vibratoRateHz = raw[pHarmVibratoRate];
     p.glideMs = raw[pHarmGlide];
     p.width = raw[pHarmWidth] / 100.0f;
-    p.voicing = indexIn (raw[pHarmVoicing], 0, 3);
+    p.voicing = indexIn (raw[pHarmVoicing], 0, highest (pHarmVoicing));
 
     for (int v = 0; v < numVoices; ++v)
     {
         p.voiceOn[v] = raw[voiceParamIndex (v, vpOn)] > 0.5f;
-        p.interval[v] = roundedIn (raw[voiceParamIndex (v, vpInterval)], -14, 14);
+        const int interval = voiceParamIndex (v, vpInterval);
+        p.interval[v] = roundedIn (raw[interval], lowest (interval), highest (interval));
         p.levelDb[v] = raw[voiceParamIndex (v, vpLevel)];
         p.pan[v] = raw[voiceParamIndex (v, vpPan)];
         p.throat[v] = raw[voiceParamIndex (v, vpThroat)] / 100.0f;

@@ -8,13 +8,6 @@ namespace wender
 {
 namespace
 {
-// Literals rather than the shared identifier objects: this table is built during
-// static initialisation, when another file's objects may not exist yet.
-juce::String voiceId (int voice, VoiceParam which)
-{
-    return "v" + juce::String (voice) + "_" + ids::voiceSuffixes[(size_t) which];
-}
-
 struct Globals
 {
     int mode, scale;
@@ -35,7 +28,7 @@ FactoryPreset make (const char* name, const char* category, const Globals* globa
 {
     FactoryPreset p { name, category, {} };
     for (int v = 1; v <= 4; ++v)
-        p.values.push_back ({ voiceId (v, vpOn), 0.0f });
+        p.values.push_back ({ ids::voice (v, vpOn), 0.0f });
 
     if (globals != nullptr)
     {
@@ -48,12 +41,12 @@ FactoryPreset make (const char* name, const char* category, const Globals* globa
 
     for (const auto& v : voices)
     {
-        p.values.push_back ({ voiceId (v.number, vpOn), 1.0f });
-        p.values.push_back ({ voiceId (v.number, vpInterval), (float) v.interval });
-        p.values.push_back ({ voiceId (v.number, vpLevel), v.level });
-        p.values.push_back ({ voiceId (v.number, vpPan), (float) v.panPercent / 100.0f });
-        p.values.push_back ({ voiceId (v.number, vpThroat), v.throat });
-        p.values.push_back ({ voiceId (v.number, vpDetune), v.detune });
+        p.values.push_back ({ ids::voice (v.number, vpOn), 1.0f });
+        p.values.push_back ({ ids::voice (v.number, vpInterval), (float) v.interval });
+        p.values.push_back ({ ids::voice (v.number, vpLevel), v.level });
+        p.values.push_back ({ ids::voice (v.number, vpPan), (float) v.panPercent / 100.0f });
+        p.values.push_back ({ ids::voice (v.number, vpThroat), v.throat });
+        p.values.push_back ({ ids::voice (v.number, vpDetune), v.detune });
     }
 
     for (const auto& e : extras)
