@@ -93,7 +93,7 @@ void mouthViewTick (benchmark::State& state)
         const auto& q = wender::ui::vowelTarget (to);
         displayfeed::sing (processor, a < 0.5 ? from : to, p.f1 + a * (q.f1 - p.f1), p.f2 + a * (q.f2 - p.f2),
                            0.1f + 0.1f * (float) a);
-        processor.engine.analyser.consonantActivity.store (tick % 20 < 3 ? 0.15f : 0.01f);
+        processor.engine.display.consonantActivity.store (tick % 20 < 3 ? 0.15f : 0.01f);
         view.stepAnimation();
         screen.paint (view);
         benchmark::DoNotOptimize (screen.image.getPixelAt (100, 200));
@@ -113,8 +113,8 @@ struct SingingStage
     void tick (int t)
     {
         for (int v = 0; v < 4; ++v)
-            processor.engine.harmony.voiceLevel[v].store ((t + 4 * v) % 12 == 0 ? 0.01f : 0.08f + 0.02f * (float) v);
-        processor.engine.harmony.leadLevel.store (0.15f);
+            processor.engine.display.voiceLevel[v].store ((t + 4 * v) % 12 == 0 ? 0.01f : 0.08f + 0.02f * (float) v);
+        processor.engine.display.leadLevel.store (0.15f);
         stage.tick();
         for (int v = 0; (int) stage.getDroplets().size() < wender::ui::VoiceStage::maxDroplets; v = (v + 1) % 4)
             stage.spawnDroplets (v, 1, 2.4f, 0.24f);

@@ -14,14 +14,14 @@ inline void setParameter (WenderProcessor& p, const juce::String& id, float norm
 /** The gate's detector level and gain, as the gate publishes them after a block. */
 inline void gate (WenderProcessor& p, float level, float gain)
 {
-    p.engine.gate.gateLevel.store (level);
-    p.engine.gate.gateGain.store (gain);
+    p.engine.display.gateLevel.store (level);
+    p.engine.display.gateGain.store (gain);
 }
 
 /** The analyser hearing a voiced vowel of the given class with the given formants. */
 inline void sing (WenderProcessor& p, int vowelClass, double f1, double f2, float vowelActivity = 0.2f)
 {
-    auto& a = p.engine.analyser;
+    auto& a = p.engine.display;
     a.frameLevel.store (0.05, std::memory_order_relaxed);
     a.voicedness.store (0.9f);
     a.consonance.store (0.05f);
@@ -44,7 +44,7 @@ inline void singVowel (WenderProcessor& p, int vowelClass)
 /** An unvoiced consonant: signal present, little voicing, strong high band. */
 inline void consonant (WenderProcessor& p, float consonantActivity)
 {
-    auto& a = p.engine.analyser;
+    auto& a = p.engine.display;
     a.frameLevel.store (0.02, std::memory_order_relaxed);
     a.voicedness.store (0.05f);
     a.consonance.store (0.9f);
@@ -55,12 +55,12 @@ inline void consonant (WenderProcessor& p, float consonantActivity)
 /** The analyser after the input fell silent: no frame energy, envelopes at rest. */
 inline void silence (WenderProcessor& p)
 {
-    auto& a = p.engine.analyser;
+    auto& a = p.engine.display;
     a.frameLevel.store (0.0, std::memory_order_relaxed);
     a.voicedness.store (0.0f);
     a.consonance.store (0.0f);
     a.vowelActivity.store (0.0f);
     a.consonantActivity.store (0.0f);
-    gate (p, 0.0f, p.engine.gate.gateGain.load());
+    gate (p, 0.0f, p.engine.display.gateGain.load());
 }
 } // namespace displayfeed

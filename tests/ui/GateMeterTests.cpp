@@ -282,7 +282,7 @@ TEST (GateMeter, SwitchedOffGateReadsAsSilence)
     EXPECT_GT (still, 0);
     EXPECT_LE (still, 121);
     EXPECT_LT (rig.meter.getNeedle(), 0.001f);
-    EXPECT_EQ (rig.processor.engine.gate.gateLevel.load(), 0.5f);
+    EXPECT_EQ (rig.processor.engine.display.gateLevel.load(), 0.5f);
 }
 
 TEST (GateMeter, RepaintsWhenTheGateIsSwitchedEvenWithItsGainUnchanged)

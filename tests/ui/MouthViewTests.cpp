@@ -141,7 +141,7 @@ TEST (MouthView, VowelIndexOutsideTheTableNamesTheNearestEnd)
     {
         MouthRig rig;
         displayfeed::singVowel (rig.processor, 2);
-        rig.processor.engine.analyser.vowelIndex.store (c.index);
+        rig.processor.engine.display.vowelIndex.store (c.index);
         rig.ticks (2);
         EXPECT_EQ (rig.view.readout().name, c.name) << c.index;
         rig.render(); // and paints without reading outside the table
@@ -191,7 +191,7 @@ TEST (MouthView, MeterLevelLightsItsShareOfTheSegments)
     // Vowel activity 0.125 drives the V meter to 0.5; no consonant leaves C dark.
     MouthRig rig;
     displayfeed::sing (rig.processor, 0, 730.0, 1090.0, 0.125f);
-    rig.processor.engine.analyser.consonantActivity.store (0.0f);
+    rig.processor.engine.display.consonantActivity.store (0.0f);
     rig.ticks (90);
     ASSERT_NEAR (rig.view.getVowelStream().level, 0.5f, 0.01f);
 
@@ -354,7 +354,7 @@ TEST (MouthView, SeededViewsTickAlike)
         MouthView view (processor);
         view.seedRandom (seed);
         displayfeed::consonant (processor, 0.15f);
-        processor.engine.analyser.vowelActivity.store (0.2f);
+        processor.engine.display.vowelActivity.store (0.2f);
 
         juce::String log;
         for (int i = 0; i < 400; ++i)

@@ -56,13 +56,13 @@ struct StageRig
         stage.mouseWheelMove (pointerAt (stage, at), details);
     }
 
-    void sing (int voice, float level) { processor.engine.harmony.voiceLevel[voice].store (level); }
+    void sing (int voice, float level) { processor.engine.display.voiceLevel[voice].store (level); }
 
     void silence()
     {
         for (int v = 0; v < 4; ++v)
             sing (v, 0.0f);
-        processor.engine.harmony.leadLevel.store (0.0f);
+        processor.engine.display.leadLevel.store (0.0f);
     }
 
     /** Ticks until the stage stops asking for repaints; -1 when it never does. */
@@ -369,7 +369,7 @@ TEST (VoiceStage, NeverHoldsMoreThan140Droplets)
 TEST (VoiceStage, WhenSilentItRepaintsOnceAfterTheLastDropletDiesThenStops)
 {
     StageRig rig;
-    rig.processor.engine.harmony.leadLevel.store (0.2f);
+    rig.processor.engine.display.leadLevel.store (0.2f);
     for (int t = 0; t < 30; ++t)
     {
         rig.sing (0, t % 6 == 0 ? 0.3f : 0.1f);
@@ -422,7 +422,7 @@ TEST (VoiceStage, AnEditFromElsewhereRepaintsItOnce)
         EXPECT_FALSE (rig.stage.tick()) << which;
     }
 
-    rig.processor.engine.heldNotes[64].store (true); // a plate may name it
+    rig.processor.engine.display.heldNotes[64].store (true); // a plate may name it
     EXPECT_TRUE (rig.stage.tick());
     EXPECT_FALSE (rig.stage.tick());
 }
@@ -465,8 +465,8 @@ TEST (VoiceStage, PlatesShowIntervalsOrInMidiModeHeldNotesAndLevels)
     for (int v = 1; v <= 4; ++v)
         rig.set (id (v, "level"), -6.0f);
     rig.set (id (4, "level"), -60.0f);
-    rig.processor.engine.heldNotes[67].store (true);
-    rig.processor.engine.heldNotes[60].store (true);
+    rig.processor.engine.display.heldNotes[67].store (true);
+    rig.processor.engine.display.heldNotes[60].store (true);
 
     EXPECT_EQ (rig.stage.plateText (0), "C4  -6.0 dB");
     EXPECT_EQ (rig.stage.plateText (1), "G4  -6.0 dB");
@@ -484,7 +484,7 @@ TEST (VoiceStage, SolidAreaIsOpaqueEverywhere)
             StageRig rig;
             rig.stage.setSize (size.x, size.y);
             rig.sing (0, 0.1f);
-            rig.processor.engine.harmony.leadLevel.store (0.2f);
+            rig.processor.engine.display.leadLevel.store (0.2f);
             for (int t = 0; t < 8; ++t)
                 rig.stage.tick();
             const auto image = rig.stage.createComponentSnapshot (rig.stage.getLocalBounds(), true, scale);

@@ -38,7 +38,7 @@ struct EditorSheet::Session
     /** A sung phrase as the display values show it: vowels gliding, voices breathing. */
     void sing (int ticks)
     {
-        auto& harmony = processor.engine.harmony;
+        auto& harmony = processor.engine.display;
         for (int t = 0; t < ticks; ++t)
         {
             displayfeed::gate (processor, 0.3f + 0.1f * std::sin (0.3f * (float) t), 1.0f);
@@ -70,12 +70,12 @@ EditorSheet::EditorSheet (bool midi) : session (std::make_unique<Session>())
     if (midi)
     {
         for (auto note : { 55, 60, 64, 69 })
-            s.processor.engine.heldNotes[note].store (true);
-        s.processor.engine.lastMidiMillis.store ((int) juce::Time::getMillisecondCounter());
+            s.processor.engine.display.heldNotes[note].store (true);
+        s.processor.engine.display.lastMidiMillis.store ((int) juce::Time::getMillisecondCounter());
     }
     else
     {
-        s.processor.engine.harmony.chordCode.store (0x9000 + 0x489);
+        s.processor.engine.display.chordCode.store (0x9000 + 0x489);
     }
 
     s.sing (60);

@@ -24,7 +24,7 @@ struct StageSheet::Station
     /** Sings for a while: each on voice at its own level with a fresh onset now and then. */
     void sing (int ticks, float lead = 0.15f)
     {
-        auto& harmony = processor.engine.harmony;
+        auto& harmony = processor.engine.display;
         for (int t = 0; t < ticks; ++t)
         {
             for (int v = 0; v < 4; ++v)
@@ -86,15 +86,15 @@ StageSheet::StageSheet()
     midi.set (ids::harmMode, 3.0f);
     midi.set (ids::voice (1, "level"), -6.0f);
     midi.set (ids::voice (2, "level"), -15.0f);
-    midi.processor.engine.heldNotes[60].store (true);
-    midi.processor.engine.heldNotes[67].store (true);
+    midi.processor.engine.display.heldNotes[60].store (true);
+    midi.processor.engine.display.heldNotes[67].store (true);
     midi.sing (40);
 
     auto& rest = *stations[5];
     rest.sing (20);
     rest.sing (120, 0.0f);
     for (int v = 0; v < 4; ++v)
-        rest.processor.engine.harmony.voiceLevel[v].store (0.0f);
+        rest.processor.engine.display.voiceLevel[v].store (0.0f);
     for (int t = 0; t < 120; ++t)
         rest.stage.tick();
 }

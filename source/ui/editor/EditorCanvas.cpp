@@ -20,13 +20,13 @@ wender::StatusInputs statusInputs (const WenderProcessor& processor)
     in.mode = (int) rawValue (processor, wender::ids::harmMode);
 
     if (rawValue (processor, wender::ids::harmOn) > 0.5f && (int) rawValue (processor, wender::ids::harmVoicing) != 0)
-        in.chord = wender::chordName (processor.engine.harmony.chordCode.load (std::memory_order_relaxed));
+        in.chord = wender::chordName (processor.engine.display.chordCode.load (std::memory_order_relaxed));
 
     for (int note = 0; note < 128 && in.held.size() < 16; ++note)
-        if (processor.engine.heldNotes[note].load (std::memory_order_relaxed))
+        if (processor.engine.display.heldNotes[note].load (std::memory_order_relaxed))
             in.held.push_back (note);
 
-    in.sidechain = processor.engine.sidechainInUse.load();
+    in.sidechain = processor.engine.display.sidechainInUse.load();
     return in;
 }
 
@@ -111,7 +111,7 @@ bool WenderEditor::Canvas::midiLampLit() const
     if (processor == nullptr)
         return false;
 
-    const auto age = clock() - (juce::uint32) processor->engine.lastMidiMillis.load();
+    const auto age = clock() - (juce::uint32) processor->engine.display.lastMidiMillis.load();
     return age <= 249;
 }
 

@@ -35,8 +35,8 @@ bool GateMeter::stepAnimation()
     const auto on = gateIsOn();
 
     // A gate switched off stops publishing: its last level would hold the needle up.
-    const auto level = on ? processor.engine.gate.gateLevel.load() : 0.0f;
-    gateGain = processor.engine.gate.gateGain.load();
+    const auto level = on ? processor.engine.display.gateLevel.load() : 0.0f;
+    gateGain = processor.engine.display.gateGain.load();
 
     peak = juce::jmax (peak * 0.86f, level);
     holdPeak = holdPeak < peak ? peak : holdPeak * 0.985f;

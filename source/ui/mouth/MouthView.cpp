@@ -152,7 +152,7 @@ bool MouthView::wantsRepaint() const noexcept
 
 bool MouthView::stepAnimation()
 {
-    const auto& analyser = processor.engine.analyser;
+    const auto& analyser = processor.engine.display;
 
     // A switched-off enhancer stops publishing and its last values stand still:
     // read them as silence rather than sing on for ever.

@@ -34,7 +34,7 @@ int heldNotes (const WenderProcessor& p, int (&notes)[16]) noexcept
 {
     int count = 0;
     for (int n = 0; n < 128 && count < 16; ++n)
-        if (p.engine.heldNotes[n].load (std::memory_order_relaxed))
+        if (p.engine.display.heldNotes[n].load (std::memory_order_relaxed))
             notes[count++] = n;
     return count;
 }
@@ -324,7 +324,7 @@ std::array<float, 24> VoiceStage::rawState() const noexcept
 
 bool VoiceStage::tick()
 {
-    const auto& harmony = processor.engine.harmony;
+    const auto& harmony = processor.engine.display;
     bool busy = false;
 
     for (int i = 0; i < numStageVoices; ++i)
