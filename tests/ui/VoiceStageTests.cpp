@@ -6,6 +6,7 @@
 #include "WenderProcessor.h"
 #include "ui/look/ValueTexts.h"
 #include "ui/stage/VoiceStage.h"
+#include "ui/editor/WenderEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ struct StageRig
     }
 
     WenderProcessor processor;
-    VoiceStage stage { processor };
+    VoiceStage stage { WenderEditor::contextFor (processor) };
 };
 
 juce::String id (int voice, const char* suffix) { return wender::ids::voice (voice, suffix); }
@@ -221,7 +222,7 @@ TEST (VoiceStage, ClosingTheEditorMidDragEndsTheHostsGestures)
     rig.set (id (3, "on"), 0.0f);
     HostView host (rig.processor);
     {
-        VoiceStage stage { rig.processor };
+        VoiceStage stage { WenderEditor::contextFor (rig.processor) };
         stage.setSize (634, 240);
         stage.mouseDown (pointerAt (stage, stage.voicePosition (2)));
         stage.mouseDrag (pointerAt (stage, { plotLeft + 300.0f, plotTop + 40.0f }));

@@ -38,14 +38,14 @@ struct EditorSheet::Session
     /** A sung phrase as the display values show it: vowels gliding, voices breathing. */
     void sing (int ticks)
     {
-        auto& harmony = processor.engine.display;
+        auto& display = processor.engine.display;
         for (int t = 0; t < ticks; ++t)
         {
-            displayfeed::gate (processor, 0.3f + 0.1f * std::sin (0.3f * (float) t), 1.0f);
-            displayfeed::singVowel (processor, (t / 12) % 5);
+            displayfeed::gate (display, 0.3f + 0.1f * std::sin (0.3f * (float) t), 1.0f);
+            displayfeed::singVowel (display, (t / 12) % 5);
             for (int v = 0; v < 4; ++v)
-                harmony.voiceLevel[v].store (((t + 5 * v) % 16) < 2 ? 0.01f : 0.06f + 0.02f * (float) v);
-            harmony.leadLevel.store (0.15f);
+                display.voiceLevel[v].store (((t + 5 * v) % 16) < 2 ? 0.01f : 0.06f + 0.02f * (float) v);
+            display.leadLevel.store (0.15f);
             editor->timerCallback();
         }
     }
