@@ -12,11 +12,11 @@ namespace
 /** Feeds one tick's worth of singing to the display values. */
 void singTick (WenderProcessor& processor, int t)
 {
-    displayfeed::gate (processor, 0.3f + 0.1f * std::sin (0.3f * (float) t), 1.0f);
-    displayfeed::singVowel (processor, (t / 12) % 5);
+    displayfeed::gate (processor.engine.display, 0.3f + 0.1f * std::sin (0.3f * (float) t), 1.0f);
+    displayfeed::singVowel (processor.engine.display, (t / 12) % 5);
     for (int v = 0; v < 4; ++v)
-        processor.engine.harmony.voiceLevel[v].store (((t + 5 * v) % 16) < 2 ? 0.01f : 0.08f);
-    processor.engine.harmony.leadLevel.store (0.15f);
+        processor.engine.display.voiceLevel[v].store (((t + 5 * v) % 16) < 2 ? 0.01f : 0.08f);
+    processor.engine.display.leadLevel.store (0.15f);
 }
 
 /** The editor's timer work for one tick while the lead sings, without painting. */

@@ -23,7 +23,8 @@ const int intervals[wender::numVoices] { 2, 4, -3, 7 };
 void harmonyVoices (benchmark::State& state)
 {
     const int voices = (int) state.range (0);
-    auto engine = std::make_unique<wender::HarmonyEngine>();
+    wender::HarmonyDisplay shown;
+    auto engine = std::make_unique<wender::HarmonyEngine> (shown);
     engine->prepare (rate);
     wender::EngineParams p;
     p.voicing = (int) state.range (1);

@@ -224,7 +224,8 @@ int main (int argc, char** argv)
         { "vib 80c, H2 +6", 6.0, 80.0, false, 0.0 }, { "rough, vib 35c", -1.0, 35.0, true, 0.0 },
     };
     const int intervals[4] { 3, 7, -5, 12 };
-    auto engine = std::make_unique<HarmonyEngine>();
+    HarmonyDisplay shown;
+    auto engine = std::make_unique<HarmonyEngine> (shown);
     engine->prepare (rate);
     const int L = engine->getLatencySamples();
     std::vector<std::string> voiceFailures;

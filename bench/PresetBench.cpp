@@ -1,6 +1,7 @@
 #include "WenderProcessor.h"
 #include "ui/presets/PresetBrowser.h"
 #include "ui/look/Finish.h"
+#include "ui/editor/WenderEditor.h"
 
 #include "PointerEvents.h"
 
@@ -29,7 +30,7 @@ void openToFirstPaint (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto browser = std::make_unique<wender::ui::PresetBrowser> (processor);
+        auto browser = std::make_unique<wender::ui::PresetBrowser> (WenderEditor::contextFor (processor));
         browser->setSize (1200, 690);
         state.ResumeTiming();
 
@@ -48,7 +49,7 @@ void reopen (benchmark::State& state)
 {
     const auto scale = (float) state.range (0) / 100.0f;
     WenderProcessor processor;
-    wender::ui::PresetBrowser browser (processor);
+    wender::ui::PresetBrowser browser (WenderEditor::contextFor (processor));
     browser.setSize (1200, 690);
     juce::Image image (juce::Image::ARGB, juce::roundToInt (1200 * scale), juce::roundToInt (690 * scale), true);
     browser.open();
@@ -68,7 +69,7 @@ void hoverRepaint (benchmark::State& state, bool whole)
 {
     const auto scale = (float) state.range (0) / 100.0f;
     WenderProcessor processor;
-    wender::ui::PresetBrowser browser (processor);
+    wender::ui::PresetBrowser browser (WenderEditor::contextFor (processor));
     browser.setSize (1200, 690);
     juce::Image image (juce::Image::ARGB, juce::roundToInt (1200 * scale), juce::roundToInt (690 * scale), true);
     browser.open();

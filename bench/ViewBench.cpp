@@ -5,6 +5,7 @@
 #include "ui/mouth/MouthView.h"
 #include "ui/render/StageRender.h"
 #include "ui/stage/VoiceStage.h"
+#include "ui/editor/WenderEditor.h"
 
 #include "ParameterIds.h"
 
@@ -50,7 +51,7 @@ struct Screen
 void gateMeterTick (benchmark::State& state, bool wholeMeter)
 {
     WenderProcessor processor;
-    wender::ui::GateMeter meter (processor);
+    wender::ui::GateMeter meter (WenderEditor::contextFor (processor));
     meter.setSize (132, 357);
     Screen screen (meter, (float) state.range (0) / 100.0f);
     screen.paint (meter); // the face is cached from here on
@@ -60,7 +61,7 @@ void gateMeterTick (benchmark::State& state, bool wholeMeter)
     {
         const auto phase = std::sin (0.21f * (float) tick++);
         const auto level = std::pow (10.0f, (-28.0f + 22.0f * phase) / 20.0f);
-        displayfeed::gate (processor, level, phase > -0.3f ? 1.0f : 0.1f);
+        displayfeed::gate (processor.engine.display, level, phase > -0.3f ? 1.0f : 0.1f);
         if (meter.stepAnimation())
         {
             if (wholeMeter)
@@ -77,7 +78,7 @@ void gateMeterTick (benchmark::State& state, bool wholeMeter)
 void mouthViewTick (benchmark::State& state)
 {
     WenderProcessor processor;
-    wender::ui::MouthView view (processor);
+    wender::ui::MouthView view (WenderEditor::contextFor (processor));
     view.setSize (290, 429);
     view.seedRandom (1);
     Screen screen (view, (float) state.range (0) / 100.0f);
@@ -91,9 +92,9 @@ void mouthViewTick (benchmark::State& state)
         const auto a = 0.5 - 0.5 * std::cos (t);
         const auto& p = wender::ui::vowelTarget (from);
         const auto& q = wender::ui::vowelTarget (to);
-        displayfeed::sing (processor, a < 0.5 ? from : to, p.f1 + a * (q.f1 - p.f1), p.f2 + a * (q.f2 - p.f2),
-                           0.1f + 0.1f * (float) a);
-        processor.engine.analyser.consonantActivity.store (tick % 20 < 3 ? 0.15f : 0.01f);
+        displayfeed::sing (processor.engine.display, a < 0.5 ? from : to, p.f1 + a * (q.f1 - p.f1),
+                           p.f2 + a * (q.f2 - p.f2), 0.1f + 0.1f * (float) a);
+        processor.engine.display.consonantActivity.store (tick % 20 < 3 ? 0.15f : 0.01f);
         view.stepAnimation();
         screen.paint (view);
         benchmark::DoNotOptimize (screen.image.getPixelAt (100, 200));
@@ -113,15 +114,15 @@ struct SingingStage
     void tick (int t)
     {
         for (int v = 0; v < 4; ++v)
-            processor.engine.harmony.voiceLevel[v].store ((t + 4 * v) % 12 == 0 ? 0.01f : 0.08f + 0.02f * (float) v);
-        processor.engine.harmony.leadLevel.store (0.15f);
+            processor.engine.display.voiceLevel[v].store ((t + 4 * v) % 12 == 0 ? 0.01f : 0.08f + 0.02f * (float) v);
+        processor.engine.display.leadLevel.store (0.15f);
         stage.tick();
         for (int v = 0; (int) stage.getDroplets().size() < wender::ui::VoiceStage::maxDroplets; v = (v + 1) % 4)
             stage.spawnDroplets (v, 1, 2.4f, 0.24f);
     }
 
     WenderProcessor processor;
-    wender::ui::VoiceStage stage { processor };
+    wender::ui::VoiceStage stage { WenderEditor::contextFor (processor) };
 };
 
 /** One editor tick of the voice stage with four voices singing and 140 droplets, then

@@ -34,12 +34,7 @@ bool isDigitalSilence (const float* samples, int numSamples) noexcept
 }
 } // namespace
 
-Engine::Engine()
-{
-    for (auto& h : heldNotes)
-        h.store (false);
-    prepare (sampleRate, engineChannels);
-}
+Engine::Engine() { prepare (sampleRate, engineChannels); }
 
 bool Engine::supportsRate (double rate) noexcept
 {
@@ -78,7 +73,7 @@ void Engine::prepare (double rate, int numOutputChannels)
 void Engine::reset() noexcept
 {
     mainSilentSamples = sidechainSilentSamples = 0;
-    sidechainInUse.store (false);
+    display.sidechainInUse.store (false);
     bypassMix = bypassTarget ? 1.0f : 0.0f;
     if (! running)
         return;
@@ -120,7 +115,7 @@ bool Engine::waitForSound (const AudioIO& io, const RawParams& raw, bool bypasse
     if (first == n)
     {
         applyAllQueuedMidi();
-        params = makeEngineParams (raw, heldNotes);
+        params = makeEngineParams (raw, display.heldNotes);
         return true;
     }
     waitingForSound = false;
@@ -164,7 +159,7 @@ void Engine::apply (NoteAction action, int note, std::uint32_t millis) noexcept
             if (valid)
             {
                 keyDown[note] = true;
-                heldNotes[note].store (true);
+                display.heldNotes[note].store (true);
             }
             break;
         case NoteAction::off:
@@ -172,14 +167,14 @@ void Engine::apply (NoteAction action, int note, std::uint32_t millis) noexcept
             {
                 keyDown[note] = false;
                 if (! pedalDown)
-                    heldNotes[note].store (false);
+                    display.heldNotes[note].store (false);
             }
             break;
         case NoteAction::allOff:
             for (int n = 0; n < 128; ++n)
             {
                 keyDown[n] = false;
-                heldNotes[n].store (false);
+                display.heldNotes[n].store (false);
             }
             break;
         case NoteAction::pedalDown:
@@ -188,11 +183,11 @@ void Engine::apply (NoteAction action, int note, std::uint32_t millis) noexcept
         case NoteAction::pedalUp:
             pedalDown = false;
             for (int n = 0; n < 128; ++n)
-                if (! keyDown[n] && heldNotes[n].load())
-                    heldNotes[n].store (false);
+                if (! keyDown[n] && display.heldNotes[n].load())
+                    display.heldNotes[n].store (false);
             break;
     }
-    lastMidiMillis.store ((int) millis);
+    display.lastMidiMillis.store ((int) millis);
 }
 
 void Engine::queueMidi (int samplePosition, NoteAction action, int note, std::uint32_t millis) noexcept
@@ -224,7 +219,7 @@ void Engine::applyQueuedMidi (std::int64_t origin, int until) noexcept
         changed = true;
     }
     if (changed)
-        fillHeldNotes (params, heldNotes);
+        fillHeldNotes (params, display.heldNotes);
 }
 
 void Engine::runHarmony (float* const* channels, int numChannels, int numSamples, const RawParams& raw) noexcept
@@ -270,14 +265,14 @@ void Engine::routeInput (const AudioIO& io, int n, int numOut) noexcept
         const int half = (int) (sampleRate * 0.5);
         mainSilentSamples = mainActive ? 0 : std::min (mainSilentSamples + n, 4 * half);
         sidechainSilentSamples = sideActive ? 0 : std::min (sidechainSilentSamples + n, 4 * half);
-        sidechainInUse.store (mainSilentSamples > half && sidechainSilentSamples < half);
+        display.sidechainInUse.store (mainSilentSamples > half && sidechainSilentSamples < half);
     }
     else
     {
-        sidechainInUse.store (false);
+        display.sidechainInUse.store (false);
     }
 
-    const bool fromSidechain = sidechainInUse.load() && n >= 1 && numOut >= 1;
+    const bool fromSidechain = display.sidechainInUse.load() && n >= 1 && numOut >= 1;
     const float* const* source = fromSidechain ? io.side : io.in;
     int numSource = fromSidechain ? io.numSide : numIn;
 
@@ -316,7 +311,7 @@ void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) no
     if (! running)
     {
         applyAllQueuedMidi();
-        params = makeEngineParams (raw, heldNotes);
+        params = makeEngineParams (raw, display.heldNotes);
         passThrough (io, n, numOut);
         return;
     }
@@ -417,11 +412,11 @@ void Engine::runStages (const AudioIO& io, const RawParams& raw) noexcept
     {
         // Nothing to time the events against: they all apply now.
         applyAllQueuedMidi();
-        params = makeEngineParams (raw, heldNotes);
+        params = makeEngineParams (raw, display.heldNotes);
         return;
     }
 
-    params = makeEngineParams (raw, heldNotes);
+    params = makeEngineParams (raw, display.heldNotes);
 
     if (raw[pGateOn] > 0.5f)
         gate.process (io.out, numProcessed, n, raw[pGateThresh], raw[pGateRelease], raw[pGateRange]);
@@ -466,7 +461,7 @@ void Engine::passThrough (const AudioIO& io, int n, int numOut) noexcept
     }
     for (int ch = maxChannels; ch < numOut; ++ch)
         std::memset (io.out[ch], 0, sizeof (float) * (size_t) n);
-    sidechainInUse.store (false);
+    display.sidechainInUse.store (false);
 }
 
 void Engine::writeDry (const AudioIO& io, int n, int numOut) noexcept

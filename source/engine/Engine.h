@@ -1,12 +1,12 @@
 #pragma once
 
+#include "EngineDisplay.h"
 #include "EngineParams.h"
 #include "voices/HarmonyEngine.h"
 #include "dsp/LinearSmoother.h"
 #include "analysis/NoiseGate.h"
 #include "analysis/VoiceAnalyser.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -92,14 +92,12 @@ public:
     const EngineParams& getLastParams() const noexcept { return params; }
     int getEngineChannels() const noexcept { return engineChannels; }
 
-    NoiseGate gate;
-    VoiceAnalyser analyser;
-    HarmonyEngine harmony;
+    /** Pitch tracking and marks of the harmony stage, for tests and tools. */
+    const PitchTracker& getTracker() const noexcept { return harmony.getTracker(); }
+    const PitchMarks& getMarks() const noexcept { return harmony.getMarks(); }
 
-    // Display values read by the editor.
-    std::atomic<bool> heldNotes[128];
-    std::atomic<int> lastMidiMillis { 0 };
-    std::atomic<bool> sidechainInUse { false };
+    /** Every value published for the editor; the stages write it, readers only load. */
+    EngineDisplay display;
 
 private:
     void processPart (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept;
@@ -115,6 +113,10 @@ private:
     void runHarmony (float* const* channels, int numChannels, int numSamples, const RawParams& raw) noexcept;
     void routeInput (const AudioIO& io, int numSamples, int numOut) noexcept;
     void applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept;
+
+    NoiseGate gate { display };
+    VoiceAnalyser analyser { display };
+    HarmonyEngine harmony { display };
 
     double sampleRate = 48000.0;
     int latency = 0;

@@ -71,8 +71,8 @@ TEST (Frame, ZeroLengthBlockChangesOnlyTheNoteTable)
 
     for (size_t i = 0; i < a[0].size(); ++i)
         ASSERT_EQ (a[0][i], b[0][i]) << i;
-    EXPECT_TRUE (interrupted->heldNotes[79].load());
-    EXPECT_EQ (interrupted->lastMidiMillis.load(), 1019);
+    EXPECT_TRUE (interrupted->display.heldNotes[79].load());
+    EXPECT_EQ (interrupted->display.lastMidiMillis.load(), 1019);
 }
 
 TEST (Frame, MonoLayoutProcessesOneChannel)
@@ -107,7 +107,7 @@ TEST (Frame, SidechainTakesOverAfterHalfASecondAndHandsBackAtOnce)
     {
         std::vector<float> silent (block, 0.0f);
         render (*engine, stereo (silent), raw, block, &sideSignal);
-        if (engine->sidechainInUse.load() && takeoverBlock < 0)
+        if (engine->display.sidechainInUse.load() && takeoverBlock < 0)
             takeoverBlock = b;
     }
     // Half a second is 24000 samples: the 47th block (46 x 512 = 23552, 47 x 512 = 24064) switches.
@@ -128,7 +128,7 @@ TEST (Frame, SidechainTakesOverAfterHalfASecondAndHandsBackAtOnce)
 
     // The first block with main signal hands back.
     render (*engine, stereo (mainTone), raw, block, &sideSignal);
-    EXPECT_FALSE (engine->sidechainInUse.load());
+    EXPECT_FALSE (engine->display.sidechainInUse.load());
 }
 
 TEST (Frame, HeldNoteTableFeedsTheSnapshot)
@@ -153,13 +153,13 @@ TEST (Frame, HeldNoteTableFeedsTheSnapshot)
     EXPECT_EQ (engine->getLastParams().heldNotes[0], 62);
     EXPECT_EQ (engine->getLastParams().heldNotes[2], 65);
     EXPECT_EQ (engine->getLastParams().heldNotes[15], 78);
-    EXPECT_EQ (engine->lastMidiMillis.load(), 7);
+    EXPECT_EQ (engine->display.lastMidiMillis.load(), 7);
 
     engine->allNotesOff (8u);
     block();
     EXPECT_EQ (engine->getLastParams().heldCount, 0);
-    EXPECT_EQ (engine->lastMidiMillis.load(), 8);
-    for (const auto& h : engine->heldNotes)
+    EXPECT_EQ (engine->display.lastMidiMillis.load(), 8);
+    for (const auto& h : engine->display.heldNotes)
         EXPECT_FALSE (h.load());
 }
 

@@ -1,5 +1,6 @@
 #include "Signals.h"
 #include "analysis/VoiceAnalyser.h"
+#include "ShownStage.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ std::vector<float> enhance (std::vector<float> x, const EnhanceSettings& setting
 std::pair<std::vector<float>, std::vector<float>> enhanceStereo (std::vector<float> left, std::vector<float> right,
                                                                  const EnhanceSettings& settings)
 {
-    auto analyser = std::make_unique<VoiceAnalyser>();
+    auto analyser = std::make_unique<ShownAnalyser>();
     analyser->prepare (rate);
     for (size_t start = 0; start < left.size(); start += 512)
     {
@@ -72,7 +73,7 @@ std::pair<std::vector<float>, std::vector<float>> enhanceStereo (std::vector<flo
 
 TEST (Enhancer, NeutralSettingsGiveTheCrossoverRecombination)
 {
-    auto analyser = std::make_unique<VoiceAnalyser>();
+    auto analyser = std::make_unique<ShownAnalyser>();
     analyser->prepare (rate);
 
     auto input = vowel (rate, 48000, 300, { 570.0, 840.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 0.4);
@@ -94,7 +95,7 @@ TEST (Enhancer, NeutralSettingsGiveTheCrossoverRecombination)
 
 TEST (Enhancer, ConsonantBandKeepsTheFloorOfItsCut)
 {
-    auto analyser = std::make_unique<VoiceAnalyser>();
+    auto analyser = std::make_unique<ShownAnalyser>();
     analyser->prepare (rate);
 
     // A quiet 9 kHz tone lies in the consonant band, and the analyser hears it as silence
@@ -119,7 +120,7 @@ TEST (Enhancer, ConsonantBandKeepsTheFloorOfItsCut)
 
 TEST (Enhancer, EnunciationWarpsTheFormantsAwayFromNeutral)
 {
-    auto analyser = std::make_unique<VoiceAnalyser>();
+    auto analyser = std::make_unique<ShownAnalyser>();
     analyser->prepare (rate);
 
     // At the neutral vowel the warp does nothing.
@@ -156,7 +157,7 @@ TEST (Enhancer, ChannelsAreEnhancedAlikeAndApart)
     EXPECT_EQ (ab.second, ba.first);
     EXPECT_NE (ab.first, a); // something was done
 
-    auto mono = std::make_unique<VoiceAnalyser>();
+    auto mono = std::make_unique<ShownAnalyser>();
     mono->prepare (rate);
     const auto single = enhance (a, settings, *mono);
     const auto both = enhanceStereo (a, a, settings);

@@ -2,6 +2,7 @@
 #include "chords/FollowerTiming.h"
 #include "voices/HarmonyEngine.h"
 #include "Signals.h"
+#include "ShownStage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST (ChordEngine, ASungMelodyInCMajorIsHarmonisedWithItsChords)
         return index < 9 ? 440.0 * std::pow (2.0, (melody[index] - 69) / 12.0) : 0.0;
     });
 
-    HarmonyEngine engine;
+    ShownHarmony engine;
     engine.prepare (rate);
     EngineParams p;
     p.mode = 0;
@@ -104,7 +105,7 @@ TEST (ChordEngine, ASungMelodyInCMajorIsHarmonisedWithItsChords)
 TEST (HarmonyEngineAllocation, ProcessAllocatesNothingInAnyMode)
 {
     const auto in = sungVowel (48000.0, 48000, [] (int i) { return i < 24000 ? 220.0 : 294.0; });
-    HarmonyEngine engine;
+    ShownHarmony engine;
     engine.prepare (48000.0);
     for (int mode = 0; mode < 4; ++mode)
     {

@@ -39,8 +39,8 @@ TEST (InputHardening, NonFiniteBurstsLeaveTheOutputFiniteAndItRecovers)
     const auto* want = expected[0].data() + 96000 - tail;
     EXPECT_GT (rms (want, tail), 0.1);
     EXPECT_NEAR (toDb (rms (got, tail)), toDb (rms (want, tail)), 0.5);
-    EXPECT_TRUE (std::isfinite (dirtyEngine->analyser.formantF1.load()));
-    EXPECT_TRUE (std::isfinite (dirtyEngine->gate.gateLevel.load()));
+    EXPECT_TRUE (std::isfinite (dirtyEngine->display.formantF1.load()));
+    EXPECT_TRUE (std::isfinite (dirtyEngine->display.gateLevel.load()));
 }
 
 TEST (InputHardening, AbsurdlyLoudBurstsLeaveTheOutputFiniteAndItRecovers)
@@ -104,7 +104,7 @@ TEST (InputHardening, DisabledMainInputHandsTheLeadToTheSidechain)
     // Silent while the main input has not been silent for half a second.
     EXPECT_EQ (rms (left.data(), 24000), 0.0);
     EXPECT_EQ (rms (right.data(), 24000), 0.0);
-    EXPECT_TRUE (engine->sidechainInUse.load());
+    EXPECT_TRUE (engine->display.sidechainInUse.load());
 
     // From then on the sidechain is the lead on both channels, delayed by the latency.
     const int from = 24480 + engine->getLatencySamples() + 100;

@@ -1,5 +1,6 @@
 #include "analysis/NoiseGate.h"
 #include "Signals.h"
+#include "ShownStage.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ double passThrough (NoiseGate& gate, double amplitude, int length, float thresho
 
 TEST (Gate, HysteresisHoldsStateBetweenHalfAndFullThreshold)
 {
-    NoiseGate gate;
+    ShownGate gate;
     gate.prepare (rate);
     const float threshold = 0.5f; // -30 dB: u = 0.0316
     const double u = std::pow (10.0, -30.0 / 20.0);
@@ -49,7 +50,7 @@ TEST (Gate, HysteresisHoldsStateBetweenHalfAndFullThreshold)
 
 TEST (Gate, RangeZeroNeverAttenuates)
 {
-    NoiseGate gate;
+    ShownGate gate;
     gate.prepare (rate);
     for (double amplitude : { 1e-4, 1e-3, 0.5 })
         EXPECT_NEAR (passThrough (gate, amplitude, 9600, 1.0f, 0.0f), 1.0, 1e-6) << amplitude;
@@ -58,7 +59,7 @@ TEST (Gate, RangeZeroNeverAttenuates)
 
 TEST (Gate, RangeOneFloorsNearMinus60Db)
 {
-    NoiseGate gate;
+    ShownGate gate;
     gate.prepare (rate);
     const double ratio = passThrough (gate, 0.001, 48000, 0.5f, 1.0f);
     EXPECT_NEAR (toDb (ratio), -60.0, 0.5);

@@ -3,6 +3,7 @@
 #include "Signals.h"
 #include "voices/HarmonyEngine.h"
 #include "SingingCorpus.h"
+#include "ShownStage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct TrackerRig
 {
     explicit TrackerRig (double rate)
     {
-        HarmonyEngine h;
+        ShownHarmony h;
         h.prepare (rate);
         mono.allocate (SampleRing::sizeFor (rate));
         tracker.prepare (rate);
@@ -202,7 +203,7 @@ TEST (PitchTracker, LookupBridgesShortGapsOnly)
 TEST (PitchMarks, NoCorrelationPeakStepsAtTheExpectedPeriod)
 {
     // A slow wave correlates less at every longer distance: no local maximum anywhere.
-    HarmonyEngine h;
+    ShownHarmony h;
     h.prepare (48000.0);
     SampleRing mono;
     mono.allocate (SampleRing::sizeFor (48000.0));

@@ -59,9 +59,9 @@ Rendered renderOn (SimdPath path, const test::Channels& in, const RawParams& raw
         engine->process ({ channels, 2, channels, 2, nullptr, 0, n }, raw);
 
         // Values that follow the inner loops' sums continuously, where the output may not.
-        const auto& tracker = engine->harmony.getTracker().latest();
-        const auto& mark = engine->harmony.getMarks().fromNewest (0);
-        const auto& a = engine->analyser;
+        const auto& tracker = engine->getTracker().latest();
+        const auto& mark = engine->getMarks().fromNewest (0);
+        const auto& a = engine->display;
         for (double v : { tracker.pitch, tracker.confidence, (double) mark.position, (double) mark.period,
                           (double) a.formantF1.load(), (double) a.formantF2.load(), (double) a.formantF3.load(),
                           (double) a.voicedness.load(), (double) a.consonance.load(), (double) a.vowelIndex.load() })

@@ -2,6 +2,7 @@
 
 #include "voices/HarmonyEngine.h"
 #include "Signals.h"
+#include "ShownStage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,7 +214,7 @@ struct Rig
 {
     explicit Rig (double r) : rate (r)
     {
-        HarmonyEngine h;
+        test::ShownHarmony h;
         h.prepare (rate);
         latency = h.getLatencySamples();
         mono.allocate (SampleRing::sizeFor (rate));

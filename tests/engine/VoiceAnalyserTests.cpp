@@ -2,6 +2,7 @@
 #include "Signals.h"
 #include "analysis/VoiceAnalyser.h"
 #include "analysis/VowelClass.h"
+#include "ShownStage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-std::unique_ptr<VoiceAnalyser> makeAnalyser (double sampleRate = rate)
+std::unique_ptr<ShownAnalyser> makeAnalyser (double sampleRate = rate)
 {
-    auto a = std::make_unique<VoiceAnalyser>();
+    auto a = std::make_unique<ShownAnalyser>();
     a->prepare (sampleRate);
     return a;
 }
@@ -156,10 +157,10 @@ TEST (Analyser, PublishesOnlyFiniteValues)
         raw[pEnhanceEnunciate] = 1.0f;
         const auto out = render (*engine, stereo (signal), raw);
 
-        const auto& a = engine->analyser;
+        const auto& a = engine->display;
         for (float v : { a.formantF1.load(), a.formantF2.load(), a.formantF3.load(), a.mouthF1.load(), a.mouthF2.load(),
                          a.voicedness.load(), a.consonance.load(), a.vowelActivity.load(), a.consonantActivity.load(),
-                         a.vowelIndex.load(), engine->gate.gateLevel.load(), engine->gate.gateGain.load() })
+                         a.vowelIndex.load(), engine->display.gateLevel.load(), engine->display.gateGain.load() })
             EXPECT_TRUE (std::isfinite (v)) << name;
         EXPECT_TRUE (std::isfinite (a.frameLevel.load()));
         for (const auto& ch : out)
@@ -174,10 +175,10 @@ TEST (Analyser, FreezesWhileEnhanceIsOffAndTheGateKeepsPublishing)
     engine->prepare (rate, 2);
     auto raw = defaultRaw (true, true, false);
     render (*engine, stereo (vowel (rate, 48000, 200, { 730.0, 1090.0, 2800.0 }, { 80.0, 100.0, 150.0 })), raw);
-    const auto& a = engine->analyser;
+    const auto& a = engine->display;
     const float frozen[4] = { a.formantF1.load(), a.formantF2.load(), a.voicedness.load(), a.vowelIndex.load() };
     const double level = a.frameLevel.load();
-    const float gateLevel = engine->gate.gateLevel.load();
+    const float gateLevel = engine->display.gateLevel.load();
 
     raw[pEnhanceOn] = 0.0f;
     render (*engine, stereo (vowel (rate, 48000, 200, { 270.0, 2290.0, 2800.0 }, { 80.0, 100.0, 150.0 }, 0.1)), raw);
@@ -186,7 +187,7 @@ TEST (Analyser, FreezesWhileEnhanceIsOffAndTheGateKeepsPublishing)
     EXPECT_EQ (a.voicedness.load(), frozen[2]);
     EXPECT_EQ (a.vowelIndex.load(), frozen[3]);
     EXPECT_EQ (a.frameLevel.load(), level);
-    EXPECT_LT (engine->gate.gateLevel.load(), 0.5f * gateLevel);
+    EXPECT_LT (engine->display.gateLevel.load(), 0.5f * gateLevel);
 
     // Switched on again, it follows the new vowel.
     raw[pEnhanceOn] = 1.0f;

@@ -1,5 +1,6 @@
 #include "Signals.h"
 #include "HarmonyDriver.h"
+#include "ShownStage.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST (GrainSafety, GrainsNeverReadInputThatHasNotArrived)
             auto in = withMarker ? sine (rate, 14400, 11000.0, 0.5) : std::vector<float> (14400, 0.0f);
             const auto vowel = steadyVowel (rate, 43200, c.f0);
             in.insert (in.end(), vowel.begin(), vowel.end());
-            HarmonyEngine engine;
+            ShownHarmony engine;
             engine.prepare (rate);
             auto p = plainParams();
             p.voiceOn[1] = true;
@@ -83,7 +84,7 @@ TEST (GrainSafety, RestartedVoicePlaysNoStaleGrain)
     auto in = steadyVowel (rate, 43200, 90.0);
     in.resize (72000, 0.0f);
 
-    HarmonyEngine engine;
+    ShownHarmony engine;
     engine.prepare (rate);
     auto p = plainParams();
     p.voiceOn[3] = true;
@@ -111,7 +112,7 @@ TEST (GrainSafety, HighSampleRatesBehaveAsNinetySixKilohertz)
     const auto run = [] (double rate) {
         const int n = (int) (rate * 1.2);
         const auto in = silenceThen ((int) (rate * 0.2), steadyVowel (rate, n - (int) (rate * 0.2), 72.0));
-        HarmonyEngine engine;
+        ShownHarmony engine;
         engine.prepare (rate);
         auto p = plainParams();
         p.humanize = 1.0f;
@@ -138,7 +139,7 @@ TEST (GrainSafety, HighSampleRatesBehaveAsNinetySixKilohertz)
                         20.0 * std::log10 (rms (out, (int) (rate * 0.6), n)) };
     };
 
-    HarmonyEngine probe;
+    ShownHarmony probe;
     for (const auto& [rate, ring] :
          { std::pair { 44100.0, 16384 }, std::pair { 48000.0, 16384 }, std::pair { 96000.0, 32768 },
            std::pair { 192000.0, 65536 }, std::pair { 384000.0, 131072 } })
@@ -164,7 +165,7 @@ TEST (GrainSafety, BeforeTheFirstMarksAVoiceReadsOnlyWhatHasArrived)
     // nothing to read and must stay silent instead of reaching for marks placed after it.
     constexpr double rate = 48000.0;
     const auto in = steadyVowel (rate, 24000, 150.0);
-    HarmonyEngine engine;
+    ShownHarmony engine;
     engine.prepare (rate);
     auto p = plainParams();
     for (int k = 0; k < numVoices; ++k)

@@ -3,6 +3,7 @@
 
 #include "Signals.h"
 #include "HarmonyDriver.h"
+#include "ShownStage.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ double voiceLevelDb (const std::vector<float>& note, int offset, int interval)
     std::vector<float> in ((size_t) offset, 0.0f);
     in.insert (in.end(), note.begin(), note.end());
 
-    HarmonyEngine engine;
+    ShownHarmony engine;
     engine.prepare (rate);
     auto p = plainParams (1);
     p.voiceOn[0] = true;
@@ -93,7 +94,7 @@ TEST (VoiceLevel, EachNoteOfASungTuneKeepsItsBalanceWhateverTheStartOffset)
             std::vector<float> in ((size_t) offset, 0.0f);
             in.insert (in.end(), sung.begin(), sung.end());
             in.resize (in.size() + (size_t) rate / 10, 0.0f); // room for the latency
-            HarmonyEngine engine;
+            ShownHarmony engine;
             engine.prepare (rate);
             auto p = plainParams (1);
             p.voiceOn[0] = true;

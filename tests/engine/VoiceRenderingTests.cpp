@@ -2,6 +2,7 @@
 #include "Signals.h"
 #include "HarmonyDriver.h"
 #include "SingingCorpus.h"
+#include "ShownStage.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST (VoiceRendering, UnityVoiceReproducesTheDelayedLead)
     for (const auto& c : { Case { 200.0, -60.0 }, Case { 220.0, -30.0 } })
     {
         const auto in = steadyVowel (rate, 72000, c.f0);
-        HarmonyEngine engine;
+        ShownHarmony engine;
         engine.prepare (rate);
         auto p = plainParams();
         p.voiceOn[0] = true;
@@ -70,7 +71,7 @@ TEST (VoiceRendering, ShiftedVoiceSingsTheTargetPitch)
     const auto in = steadyVowel (rate, 96000, f0);
     for (const auto& c : { Case { 7, 0.0 }, Case { -12, 0.0 }, Case { 4, 0.0 }, Case { 7, 0.5 }, Case { -12, -0.5 } })
     {
-        HarmonyEngine engine;
+        ShownHarmony engine;
         engine.prepare (rate);
         auto p = plainParams();
         p.voiceOn[2] = true;
@@ -96,7 +97,7 @@ TEST (VoiceRendering, PitchRatioIsClampedToTwoOctaves)
     };
     for (const auto& c : { Case { 36, 4.0 }, Case { 24, 4.0 }, Case { -30, 0.25 } })
     {
-        HarmonyEngine engine;
+        ShownHarmony engine;
         engine.prepare (rate);
         auto p = plainParams();
         p.voiceOn[1] = true;
@@ -112,7 +113,7 @@ TEST (VoiceRendering, PitchRatioIsClampedToTwoOctaves)
 TEST (VoiceRendering, SwitchedOffVoiceFadesAndIdles)
 {
     const auto in = steadyVowel (rate, 72000, 200.0);
-    HarmonyEngine engine;
+    ShownHarmony engine;
     engine.prepare (rate);
     auto p = plainParams();
     p.voiceOn[0] = true;
@@ -143,7 +144,7 @@ TEST (VoiceRendering, UnvoicedLeadFadesVoicesAfterTwentyFiveMs)
     for (int i = 0; i < 48000; ++i)
         in.push_back ((float) (level * noise (rng)));
 
-    HarmonyEngine engine;
+    ShownHarmony engine;
     engine.prepare (rate);
     auto p = plainParams();
     p.voiceOn[0] = true;
@@ -193,7 +194,7 @@ TEST (VoiceRendering, EachModeSingsItsTargetNote)
     const auto in = steadyVowel (rate, 72000, 440.0 * std::pow (2.0, (lead - 69.0) / 12.0));
     for (const auto& c : cases)
     {
-        HarmonyEngine engine;
+        ShownHarmony engine;
         engine.prepare (rate);
         auto p = plainParams (c.mode);
         p.voiceOn[0] = true;
@@ -248,7 +249,7 @@ TEST (VoiceRendering, ThroatMovesTheFormantsNotThePitch)
 
     for (double throat : { -1.0, 0.0, 1.0 })
     {
-        HarmonyEngine engine;
+        ShownHarmony engine;
         engine.prepare (rate);
         auto p = plainParams();
         p.voiceOn[0] = true;
@@ -268,7 +269,7 @@ TEST (VoiceRendering, InTuneAtEveryCommonRate)
         const auto in = steadyVowel (r, n, 196.0);
         for (int interval : { 7, -12 })
         {
-            HarmonyEngine engine;
+            ShownHarmony engine;
             engine.prepare (r);
             auto p = plainParams();
             p.voiceOn[0] = true;
@@ -315,7 +316,7 @@ TEST (VoiceRendering, FixedVoicesKeepTheirIntervalOnHardSungNotes)
         { "A3 Eh, vibrato 80 cents, +6 dB", sungNote (220.0, eh, 6.0, 80.0) },
         { "D3 Ah, vibrato 35 cents", sungNote (146.8, ah, 0.0, 35.0) },
     };
-    HarmonyEngine engine;
+    ShownHarmony engine;
     engine.prepare (rate);
     const int L = engine.getLatencySamples();
     for (const auto& c : cases)

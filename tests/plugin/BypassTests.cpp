@@ -157,7 +157,7 @@ TEST (Bypass, MidiIsReadWhileBypassed)
 
         std::vector<int> held;
         for (int n = 0; n < 128; ++n)
-            if (p.engine.heldNotes[n].load())
+            if (p.engine.display.heldNotes[n].load())
                 held.push_back (n);
         EXPECT_EQ (held, step.held) << step.name;
 

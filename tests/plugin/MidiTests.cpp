@@ -9,7 +9,7 @@ std::vector<int> held (WenderProcessor& p)
 {
     std::vector<int> notes;
     for (int n = 0; n < 128; ++n)
-        if (p.engine.heldNotes[n].load())
+        if (p.engine.display.heldNotes[n].load())
             notes.push_back (n);
     return notes;
 }
@@ -82,7 +82,7 @@ TEST (Midi, ZeroLengthBlockStillTakesNotes)
     midi.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 80), 0);
     p.processBlock (empty, midi);
     EXPECT_EQ (held (p), std::vector<int> { 61 });
-    EXPECT_GT (p.engine.lastMidiMillis.load(), 0);
+    EXPECT_GT (p.engine.display.lastMidiMillis.load(), 0);
 }
 
 TEST (Midi, NoteTakesEffectInTheControlBlockThatHoldsItsSample)

@@ -156,6 +156,6 @@ TEST (SampleRates, AnyRateIsSafeAndTheLatencyMatchesTheOutput)
         }
         EXPECT_TRUE (finite) << rate;
         EXPECT_LE (worst, 0.0) << rate;
-        EXPECT_TRUE (p.engine.heldNotes[60].load()) << "MIDI is read at " << rate;
+        EXPECT_TRUE (p.engine.display.heldNotes[60].load()) << "MIDI is read at " << rate;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WenderProcessor.h"
+#include "engine/EngineDisplay.h"
 #include "ui/mouth/VowelChart.h"
 
 /** Plays the engine's side of the display values, so views can be driven without audio. */
@@ -12,55 +13,52 @@ inline void setParameter (WenderProcessor& p, const juce::String& id, float norm
 }
 
 /** The gate's detector level and gain, as the gate publishes them after a block. */
-inline void gate (WenderProcessor& p, float level, float gain)
+inline void gate (wender::EngineDisplay& d, float level, float gain)
 {
-    p.engine.gate.gateLevel.store (level);
-    p.engine.gate.gateGain.store (gain);
+    d.gateLevel.store (level);
+    d.gateGain.store (gain);
 }
 
 /** The analyser hearing a voiced vowel of the given class with the given formants. */
-inline void sing (WenderProcessor& p, int vowelClass, double f1, double f2, float vowelActivity = 0.2f)
+inline void sing (wender::EngineDisplay& d, int vowelClass, double f1, double f2, float vowelActivity = 0.2f)
 {
-    auto& a = p.engine.analyser;
-    a.frameLevel.store (0.05, std::memory_order_relaxed);
-    a.voicedness.store (0.9f);
-    a.consonance.store (0.05f);
-    a.vowelActivity.store (vowelActivity);
-    a.consonantActivity.store (0.01f);
-    a.vowelIndex.store ((float) vowelClass * 0.25f);
-    a.formantF1.store ((float) f1);
-    a.formantF2.store ((float) f2);
-    a.mouthF1.store ((float) f1);
-    a.mouthF2.store ((float) f2);
+    d.frameLevel.store (0.05, std::memory_order_relaxed);
+    d.voicedness.store (0.9f);
+    d.consonance.store (0.05f);
+    d.vowelActivity.store (vowelActivity);
+    d.consonantActivity.store (0.01f);
+    d.vowelIndex.store ((float) vowelClass * 0.25f);
+    d.formantF1.store ((float) f1);
+    d.formantF2.store ((float) f2);
+    d.mouthF1.store ((float) f1);
+    d.mouthF2.store ((float) f2);
 }
 
 /** Singing one of the chart's vowels on its own formants. */
-inline void singVowel (WenderProcessor& p, int vowelClass)
+inline void singVowel (wender::EngineDisplay& d, int vowelClass)
 {
     const auto& t = wender::ui::vowelTarget (vowelClass);
-    sing (p, vowelClass, t.f1, t.f2);
+    sing (d, vowelClass, t.f1, t.f2);
 }
 
 /** An unvoiced consonant: signal present, little voicing, strong high band. */
-inline void consonant (WenderProcessor& p, float consonantActivity)
+inline void consonant (wender::EngineDisplay& d, float consonantActivity)
 {
-    auto& a = p.engine.analyser;
-    a.frameLevel.store (0.02, std::memory_order_relaxed);
-    a.voicedness.store (0.05f);
-    a.consonance.store (0.9f);
-    a.vowelActivity.store (0.01f);
-    a.consonantActivity.store (consonantActivity);
+    d.frameLevel.store (0.02, std::memory_order_relaxed);
+    d.voicedness.store (0.05f);
+    d.consonance.store (0.9f);
+    d.vowelActivity.store (0.01f);
+    d.consonantActivity.store (consonantActivity);
 }
 
 /** The analyser after the input fell silent: no frame energy, envelopes at rest. */
-inline void silence (WenderProcessor& p)
+inline void silence (wender::EngineDisplay& d)
 {
-    auto& a = p.engine.analyser;
-    a.frameLevel.store (0.0, std::memory_order_relaxed);
-    a.voicedness.store (0.0f);
-    a.consonance.store (0.0f);
-    a.vowelActivity.store (0.0f);
-    a.consonantActivity.store (0.0f);
-    gate (p, 0.0f, p.engine.gate.gateGain.load());
+    d.frameLevel.store (0.0, std::memory_order_relaxed);
+    d.voicedness.store (0.0f);
+    d.consonance.store (0.0f);
+    d.vowelActivity.store (0.0f);
+    d.consonantActivity.store (0.0f);
+    gate (d, 0.0f, d.gateGain.load());
 }
 } // namespace displayfeed

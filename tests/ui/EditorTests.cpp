@@ -258,7 +258,7 @@ TEST_F (EditorTest, StatusLineReadsTheEngine)
     hostSets (wender::ids::harmOn, 1.0f);
     hostSets (wender::ids::harmVoicing, 3.0f);
     hostSets (wender::ids::harmMode, 2.0f);
-    engine.harmony.chordCode.store (0x9000 + 0x489);
+    engine.display.chordCode.store (0x9000 + 0x489);
     EXPECT_EQ (canvas.statusText(), "Following the key  " + juce::String::charToString (0x00b7) + "  Am7");
 
     // Parallel never names a chord, whatever the engine reports.
@@ -268,13 +268,13 @@ TEST_F (EditorTest, StatusLineReadsTheEngine)
     hostSets (wender::ids::harmMode, 3.0f);
     EXPECT_EQ (canvas.statusText(), "no notes held");
     for (auto note : { 60, 64, 67 })
-        engine.heldNotes[note].store (true);
+        engine.display.heldNotes[note].store (true);
     EXPECT_EQ (canvas.statusText(), "Held  C4 E4 G4");
 
     // A long held list with the side-chain in use is shortened to the area.
     for (int note = 40; note < 80; note += 2)
-        engine.heldNotes[note].store (true);
-    engine.sidechainInUse.store (true);
+        engine.display.heldNotes[note].store (true);
+    engine.display.sidechainInUse.store (true);
     const auto fitted = canvas.statusText();
     EXPECT_TRUE (fitted.startsWith ("SC  Held  ")) << fitted;
     EXPECT_TRUE (fitted.endsWithChar (0x2026)) << fitted;
@@ -283,10 +283,10 @@ TEST_F (EditorTest, StatusLineReadsTheEngine)
     hostSets (wender::ids::harmMode, 1.0f);
     EXPECT_EQ (canvas.statusText(), "Side-chain in");
 
-    for (auto& flag : engine.heldNotes)
+    for (auto& flag : engine.display.heldNotes)
         flag.store (false);
-    engine.sidechainInUse.store (false);
-    engine.harmony.chordCode.store (-1);
+    engine.display.sidechainInUse.store (false);
+    engine.display.chordCode.store (-1);
 }
 
 TEST_F (EditorTest, MidiLampAndLatencyReadout)
@@ -295,13 +295,13 @@ TEST_F (EditorTest, MidiLampAndLatencyReadout)
     juce::uint32 now = 100000;
     canvas.clock = [&now] { return now; };
 
-    processor.engine.lastMidiMillis.store (100000 - 249);
+    processor.engine.display.lastMidiMillis.store (100000 - 249);
     EXPECT_TRUE (canvas.midiLampLit());
-    processor.engine.lastMidiMillis.store (100000 - 250);
+    processor.engine.display.lastMidiMillis.store (100000 - 250);
     EXPECT_FALSE (canvas.midiLampLit());
     // The millisecond counter wraps; the age is taken modulo 2^32.
     now = 100;
-    processor.engine.lastMidiMillis.store ((int) (0xffffffffu - 50));
+    processor.engine.display.lastMidiMillis.store ((int) (0xffffffffu - 50));
     EXPECT_TRUE (canvas.midiLampLit());
 
     // No sample rate yet (a standalone without an audio device): no figure rather than "0.0 ms".
@@ -336,7 +336,7 @@ TEST_F (EditorTest, AnIdleEditorRepaintsOnlyWhatChanges)
     EXPECT_TRUE (idle.isEmpty()) << idle.getBounds().toString();
 
     // A MIDI event lights the lamp: the readout repaints within the readouts' four ticks.
-    processor.engine.lastMidiMillis.store ((int) now);
+    processor.engine.display.lastMidiMillis.store ((int) now);
     recorder->area.clear();
     for (int i = 0; i < 4; ++i)
         tick();

@@ -7,6 +7,7 @@
 #include "ui/look/Palette.h"
 #include "ui/gate/GateMeter.h"
 #include "ui/gate/GateMeterFace.h"
+#include "ui/editor/WenderEditor.h"
 
 using wender::ui::GateMeter;
 
@@ -51,7 +52,7 @@ struct MeterRig
     juce::Image render() { return meter.createComponentSnapshot (meter.getLocalBounds(), true, 1.0f); }
 
     WenderProcessor processor;
-    GateMeter meter { processor };
+    GateMeter meter { WenderEditor::contextFor (processor) };
 };
 
 /** Summed red and green over a ring around the lamp, left of it where no text lies. */
@@ -198,7 +199,7 @@ TEST (GateMeter, StatusWordAndLampFollowTheGateSwitchAndGain)
     {
         MeterRig rig;
         displayfeed::setParameter (rig.processor, gateOn, c.on ? 1.0f : 0.0f);
-        displayfeed::gate (rig.processor, 0.1f, c.gain);
+        displayfeed::gate (rig.processor.engine.display, 0.1f, c.gain);
         for (int i = 0; i < c.ticks; ++i)
             rig.meter.stepAnimation();
 
@@ -242,7 +243,7 @@ TEST_F (GateMeterFace, RendersOnceWhileTheNeedleMovesAndAgainOnAFinishChange)
     finish->setMode (wender::FinishMode::light);
 
     MeterRig rig;
-    displayfeed::gate (rig.processor, 0.3f, 1.0f);
+    displayfeed::gate (rig.processor.engine.display, 0.3f, 1.0f);
 
     const auto first = rig.render();
     for (int i = 0; i < 10; ++i)
@@ -270,7 +271,7 @@ TEST_F (GateMeterFace, RendersOnceWhileTheNeedleMovesAndAgainOnAFinishChange)
 TEST (GateMeter, SwitchedOffGateReadsAsSilence)
 {
     MeterRig rig;
-    displayfeed::gate (rig.processor, 0.5f, 1.0f);
+    displayfeed::gate (rig.processor.engine.display, 0.5f, 1.0f);
     for (int i = 0; i < 30; ++i)
         rig.meter.stepAnimation();
     ASSERT_GT (rig.meter.getNeedle(), 0.8f);
@@ -282,7 +283,7 @@ TEST (GateMeter, SwitchedOffGateReadsAsSilence)
     EXPECT_GT (still, 0);
     EXPECT_LE (still, 121);
     EXPECT_LT (rig.meter.getNeedle(), 0.001f);
-    EXPECT_EQ (rig.processor.engine.gate.gateLevel.load(), 0.5f);
+    EXPECT_EQ (rig.processor.engine.display.gateLevel.load(), 0.5f);
 }
 
 TEST (GateMeter, RepaintsWhenTheGateIsSwitchedEvenWithItsGainUnchanged)
@@ -290,7 +291,7 @@ TEST (GateMeter, RepaintsWhenTheGateIsSwitchedEvenWithItsGainUnchanged)
     // With no range the gain stays 1 whatever the gate does: only the switch changes the word.
     MeterRig rig;
     displayfeed::setParameter (rig.processor, gateRange, 0.0f);
-    displayfeed::gate (rig.processor, 0.0f, 1.0f);
+    displayfeed::gate (rig.processor.engine.display, 0.0f, 1.0f);
     ASSERT_GT (rig.ticksUntilStill(), 0);
     ASSERT_EQ (rig.meter.statusWord(), "OPEN");
 
@@ -326,11 +327,11 @@ TEST (GateMeter, StopsRepaintingWithin4SecondsOfSilence)
     for (auto level : { 0.9f, 0.05f, 0.3f, 1.0f, 0.01f, 0.5f })
         for (int i = 0; i < 8; ++i)
         {
-            displayfeed::gate (rig.processor, level, level > 0.02f ? 1.0f : 0.2f);
+            displayfeed::gate (rig.processor.engine.display, level, level > 0.02f ? 1.0f : 0.2f);
             rig.meter.stepAnimation();
         }
 
-    displayfeed::silence (rig.processor);
+    displayfeed::silence (rig.processor.engine.display);
     const auto still = rig.ticksUntilStill();
     EXPECT_GT (still, 0);
     EXPECT_LE (still, 121) << "33 ms ticks";
@@ -344,9 +345,9 @@ TEST (GateMeter, PeakHoldFallsSlowlyAndSilenceDrawsNoMark)
     MeterRig rig;
     const auto silent = rig.render();
 
-    displayfeed::gate (rig.processor, 0.5f, 1.0f);
+    displayfeed::gate (rig.processor.engine.display, 0.5f, 1.0f);
     rig.meter.stepAnimation();
-    displayfeed::gate (rig.processor, 0.01f, 1.0f);
+    displayfeed::gate (rig.processor.engine.display, 0.01f, 1.0f);
     for (int i = 0; i < 20; ++i)
         rig.meter.stepAnimation();
 
@@ -426,7 +427,7 @@ TEST (GateMeter, RepaintingOnlyWhatMovedGivesTheWholePicture)
         {
             // Bursts and gaps: the needle rises and falls, the hold mark falls, the gate opens and shuts.
             const auto level = (tick / 12) % 3 == 0 ? 0.0f : std::pow (10.0f, (-45.0f + (float) (tick % 37)) / 20.0f);
-            displayfeed::gate (rig.processor, level, level > 0.01f ? 1.0f : 0.05f);
+            displayfeed::gate (rig.processor.engine.display, level, level > 0.01f ? 1.0f : 0.05f);
 
             if (rig.meter.stepAnimation())
             {
@@ -460,7 +461,7 @@ TEST (GateMeter, PaintsAtAnySize)
     {
         MeterRig rig;
         rig.meter.setSize (size.x, size.y);
-        displayfeed::gate (rig.processor, 0.3f, 1.0f);
+        displayfeed::gate (rig.processor.engine.display, 0.3f, 1.0f);
         for (int i = 0; i < 5; ++i)
             rig.meter.stepAnimation();
 

@@ -6,6 +6,7 @@
 #include "RepaintRecorder.h"
 #include "ui/mouth/MouthView.h"
 #include "ui/mouth/Phosphor.h"
+#include "ui/editor/WenderEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ struct MouthRig
     juce::Image render() { return view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f); }
 
     WenderProcessor processor;
-    MouthView view { processor };
+    MouthView view { WenderEditor::contextFor (processor) };
 };
 
 /** Which of a meter's 22 segments show lit on a rendered picture. */
@@ -98,7 +99,7 @@ TEST (MouthView, SingingEachVowelNamesItAndLightsItsTarget)
     for (const auto& c : cases)
     {
         MouthRig rig;
-        displayfeed::singVowel (rig.processor, c.vowel);
+        displayfeed::singVowel (rig.processor.engine.display, c.vowel);
         rig.ticks (30);
 
         const auto r = rig.view.readout();
@@ -124,7 +125,7 @@ TEST (MouthView, SingingEachVowelNamesItAndLightsItsTarget)
 TEST (MouthView, FormantsShowAsZeroPaddedHertz)
 {
     MouthRig rig;
-    displayfeed::sing (rig.processor, 0, 730.6, 1090.0);
+    displayfeed::sing (rig.processor.engine.display, 0, 730.6, 1090.0);
     rig.ticks (1);
     EXPECT_EQ (rig.view.readout().f1, "F1 0730");
     EXPECT_EQ (rig.view.readout().f2, "F2 1090");
@@ -140,8 +141,8 @@ TEST (MouthView, VowelIndexOutsideTheTableNamesTheNearestEnd)
     for (const auto& c : { Case { -0.5f, "AH" }, Case { -0.13f, "AH" }, Case { 1.25f, "OO" }, Case { 7.0f, "OO" } })
     {
         MouthRig rig;
-        displayfeed::singVowel (rig.processor, 2);
-        rig.processor.engine.analyser.vowelIndex.store (c.index);
+        displayfeed::singVowel (rig.processor.engine.display, 2);
+        rig.processor.engine.display.vowelIndex.store (c.index);
         rig.ticks (2);
         EXPECT_EQ (rig.view.readout().name, c.name) << c.index;
         rig.render(); // and paints without reading outside the table
@@ -167,7 +168,7 @@ TEST (MouthView, FormantsOutsideTheChartSitOnItsEdge)
         EXPECT_DOUBLE_EQ (at.y, c.y) << c.f1 << " " << c.f2;
 
         MouthRig rig;
-        displayfeed::sing (rig.processor, 0, c.f1, c.f2);
+        displayfeed::sing (rig.processor.engine.display, 0, c.f1, c.f2);
         rig.ticks (60);
         EXPECT_NEAR (rig.view.getPoint().x, c.x, 1e-4);
         EXPECT_NEAR (rig.view.getPoint().y, c.y, 1e-4);
@@ -190,8 +191,8 @@ TEST (MouthView, MeterLevelLightsItsShareOfTheSegments)
 
     // Vowel activity 0.125 drives the V meter to 0.5; no consonant leaves C dark.
     MouthRig rig;
-    displayfeed::sing (rig.processor, 0, 730.0, 1090.0, 0.125f);
-    rig.processor.engine.analyser.consonantActivity.store (0.0f);
+    displayfeed::sing (rig.processor.engine.display, 0, 730.0, 1090.0, 0.125f);
+    rig.processor.engine.display.consonantActivity.store (0.0f);
     rig.ticks (90);
     ASSERT_NEAR (rig.view.getVowelStream().level, 0.5f, 0.01f);
 
@@ -205,7 +206,7 @@ TEST (MouthView, MeterLevelLightsItsShareOfTheSegments)
 
     // A full meter: the top four segments are red-orange, the rest amber.
     MouthRig full;
-    displayfeed::sing (full.processor, 0, 730.0, 1090.0, 1.0f);
+    displayfeed::sing (full.processor.engine.display, 0, 730.0, 1090.0, 1.0f);
     full.ticks (90);
     const auto fullImage = full.render();
     const auto column = layout.meter (0);
@@ -228,7 +229,8 @@ TEST (MouthView, NewestTrailDotLiesUnderTheCurrentPosition)
     for (int i = 0; i <= 20; ++i)
     {
         const auto t = (double) i / 20.0;
-        displayfeed::sing (rig.processor, 0, 730.0 + t * (270.0 - 730.0), 1090.0 + t * (2290.0 - 1090.0));
+        displayfeed::sing (rig.processor.engine.display, 0, 730.0 + t * (270.0 - 730.0),
+                           1090.0 + t * (2290.0 - 1090.0));
         rig.view.stepAnimation();
 
         const auto& trail = rig.view.getTrail();
@@ -249,7 +251,7 @@ TEST (MouthView, NewestTrailDotLiesUnderTheCurrentPosition)
 TEST (MouthView, SwitchedOffEnhancerReadsAsSilence)
 {
     MouthRig rig;
-    displayfeed::singVowel (rig.processor, 1);
+    displayfeed::singVowel (rig.processor.engine.display, 1);
     rig.ticks (30);
     ASSERT_TRUE (rig.view.isSinging());
 
@@ -277,13 +279,13 @@ TEST (MouthView, StopsRepaintingWithin4SecondsOfSilenceSaveForBlinks)
     MouthRig rig;
     for (int v = 0; v < 5; ++v)
     {
-        displayfeed::singVowel (rig.processor, v);
+        displayfeed::singVowel (rig.processor.engine.display, v);
         rig.ticks (12);
-        displayfeed::consonant (rig.processor, 0.2f);
+        displayfeed::consonant (rig.processor.engine.display, 0.2f);
         rig.ticks (3);
     }
 
-    displayfeed::silence (rig.processor);
+    displayfeed::silence (rig.processor.engine.display);
 
     int settled = -1, blinks = 0, blinkRepaints = 0;
     bool wasClosed = false;
@@ -327,7 +329,7 @@ TEST (MouthView, BlinksRepaintOnlyWhatChangesInAWindow)
         rig.view.paintEntireComponent (g, true);
     };
 
-    displayfeed::silence (rig.processor);
+    displayfeed::silence (rig.processor.engine.display);
     paint (rig.view.getLocalBounds());
     int blinks = 0, whole = 0;
     bool wasClosed = false;
@@ -351,10 +353,10 @@ TEST (MouthView, SeededViewsTickAlike)
 {
     const auto run = [] (juce::int64 seed) {
         WenderProcessor processor;
-        MouthView view (processor);
+        MouthView view (WenderEditor::contextFor (processor));
         view.seedRandom (seed);
-        displayfeed::consonant (processor, 0.15f);
-        processor.engine.analyser.vowelActivity.store (0.2f);
+        displayfeed::consonant (processor.engine.display, 0.15f);
+        processor.engine.display.vowelActivity.store (0.2f);
 
         juce::String log;
         for (int i = 0; i < 400; ++i)
@@ -372,7 +374,7 @@ TEST (MouthView, SeededViewsTickAlike)
 TEST (MouthView, BackgroundRendersOnceUntilResized)
 {
     MouthRig rig;
-    displayfeed::singVowel (rig.processor, 3);
+    displayfeed::singVowel (rig.processor.engine.display, 3);
     for (int i = 0; i < 5; ++i)
     {
         rig.ticks (1);
@@ -486,7 +488,7 @@ TEST (MouthView, PaintsAtAnySize)
     {
         MouthRig rig;
         rig.view.setSize (size.x, size.y);
-        displayfeed::singVowel (rig.processor, 1);
+        displayfeed::singVowel (rig.processor.engine.display, 1);
         rig.ticks (5);
 
         juce::Image image (juce::Image::ARGB, 600, 860, true);
@@ -512,7 +514,7 @@ TEST (MouthView, SolidAreaIsOpaqueEverywhere)
         {
             MouthRig rig;
             rig.view.setSize (size.x, size.y);
-            displayfeed::singVowel (rig.processor, 2);
+            displayfeed::singVowel (rig.processor.engine.display, 2);
             rig.ticks (8);
             const auto image = rig.view.createComponentSnapshot (rig.view.getLocalBounds(), true, scale);
 
@@ -546,7 +548,7 @@ TEST (MouthView, MarksEveryChangedPixelAndLittleElse)
         auto* recorder = new RepaintRecorder (rig.view);
         rig.view.setCachedComponentImage (recorder);
         rig.view.setVisible (true);
-        displayfeed::singVowel (rig.processor, 3);
+        displayfeed::singVowel (rig.processor.engine.display, 3);
         rig.ticks (20); // settled on the vowel
 
         auto before = paintWhole (rig.view, scale);
@@ -554,7 +556,7 @@ TEST (MouthView, MarksEveryChangedPixelAndLittleElse)
         for (int tick = 0; tick < 40; ++tick)
         {
             if (tick == 20)
-                displayfeed::consonant (rig.processor, 0.3f);
+                displayfeed::consonant (rig.processor.engine.display, 0.3f);
             recorder->area.clear();
             rig.view.stepAnimation();
             const auto after = paintWhole (rig.view, scale);

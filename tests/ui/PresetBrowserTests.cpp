@@ -7,6 +7,7 @@
 #include "presets/FactoryPresets.h"
 #include "ui/presets/PresetBrowser.h"
 #include "ui/presets/VoiceMap.h"
+#include "ui/editor/WenderEditor.h"
 
 #include <atomic>
 #include <set>
@@ -127,7 +128,7 @@ struct BrowserRig
     }
 
     WenderProcessor processor;
-    PresetBrowser browser { processor };
+    PresetBrowser browser { WenderEditor::contextFor (processor) };
     HostDisplay host { processor };
 };
 
@@ -666,7 +667,7 @@ TEST_F (PresetBrowserTest, TryingAndCancellingWhileTheAudioThreadPlays)
     const int blockSize = 256;
     processor.setRateAndBufferSizeDetails (48000.0, blockSize);
     processor.prepareToPlay (48000.0, blockSize);
-    PresetBrowser browser (processor);
+    PresetBrowser browser (WenderEditor::contextFor (processor));
     browser.setSize (1200, 690);
 
     std::atomic<bool> running { true };

@@ -4,6 +4,7 @@
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
 #include "ui/presets/PresetField.h"
+#include "ui/editor/WenderEditor.h"
 
 using wender::ui::PresetField;
 
@@ -33,7 +34,7 @@ int brightness (const juce::Image& image, int x0, int x1)
 TEST_F (PresetFieldTest, ShowsTheCurrentProgram)
 {
     WenderProcessor processor;
-    PresetField field (processor);
+    PresetField field (WenderEditor::contextFor (processor));
     EXPECT_EQ (field.shownName(), "Thirds and fifths");
     for (int program : { 9, 17, 23 })
     {
@@ -49,7 +50,7 @@ TEST_F (PresetFieldTest, ShowsTheCurrentProgram)
 TEST_F (PresetFieldTest, ClicksOnReleaseWithoutMovement)
 {
     WenderProcessor processor;
-    PresetField field (processor);
+    PresetField field (WenderEditor::contextFor (processor));
     field.setSize (260, 30);
 
     int clicks = 0;
@@ -67,7 +68,7 @@ TEST_F (PresetFieldTest, ClicksOnReleaseWithoutMovement)
 TEST_F (PresetFieldTest, HoverBrightensAndTheCategoryShowsAtTheRight)
 {
     WenderProcessor processor;
-    PresetField field (processor);
+    PresetField field (WenderEditor::contextFor (processor));
     field.setSize (260, 30);
 
     auto render = [&] { return field.createComponentSnapshot (field.getLocalBounds(), true, 1.0f); };

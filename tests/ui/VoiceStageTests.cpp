@@ -6,6 +6,7 @@
 #include "WenderProcessor.h"
 #include "ui/look/ValueTexts.h"
 #include "ui/stage/VoiceStage.h"
+#include "ui/editor/WenderEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,13 @@ struct StageRig
         stage.mouseWheelMove (pointerAt (stage, at), details);
     }
 
-    void sing (int voice, float level) { processor.engine.harmony.voiceLevel[voice].store (level); }
+    void sing (int voice, float level) { processor.engine.display.voiceLevel[voice].store (level); }
 
     void silence()
     {
         for (int v = 0; v < 4; ++v)
             sing (v, 0.0f);
-        processor.engine.harmony.leadLevel.store (0.0f);
+        processor.engine.display.leadLevel.store (0.0f);
     }
 
     /** Ticks until the stage stops asking for repaints; -1 when it never does. */
@@ -75,7 +76,7 @@ struct StageRig
     }
 
     WenderProcessor processor;
-    VoiceStage stage { processor };
+    VoiceStage stage { WenderEditor::contextFor (processor) };
 };
 
 juce::String id (int voice, const char* suffix) { return wender::ids::voice (voice, suffix); }
@@ -221,7 +222,7 @@ TEST (VoiceStage, ClosingTheEditorMidDragEndsTheHostsGestures)
     rig.set (id (3, "on"), 0.0f);
     HostView host (rig.processor);
     {
-        VoiceStage stage { rig.processor };
+        VoiceStage stage { WenderEditor::contextFor (rig.processor) };
         stage.setSize (634, 240);
         stage.mouseDown (pointerAt (stage, stage.voicePosition (2)));
         stage.mouseDrag (pointerAt (stage, { plotLeft + 300.0f, plotTop + 40.0f }));
@@ -369,7 +370,7 @@ TEST (VoiceStage, NeverHoldsMoreThan140Droplets)
 TEST (VoiceStage, WhenSilentItRepaintsOnceAfterTheLastDropletDiesThenStops)
 {
     StageRig rig;
-    rig.processor.engine.harmony.leadLevel.store (0.2f);
+    rig.processor.engine.display.leadLevel.store (0.2f);
     for (int t = 0; t < 30; ++t)
     {
         rig.sing (0, t % 6 == 0 ? 0.3f : 0.1f);
@@ -422,7 +423,7 @@ TEST (VoiceStage, AnEditFromElsewhereRepaintsItOnce)
         EXPECT_FALSE (rig.stage.tick()) << which;
     }
 
-    rig.processor.engine.heldNotes[64].store (true); // a plate may name it
+    rig.processor.engine.display.heldNotes[64].store (true); // a plate may name it
     EXPECT_TRUE (rig.stage.tick());
     EXPECT_FALSE (rig.stage.tick());
 }
@@ -465,8 +466,8 @@ TEST (VoiceStage, PlatesShowIntervalsOrInMidiModeHeldNotesAndLevels)
     for (int v = 1; v <= 4; ++v)
         rig.set (id (v, "level"), -6.0f);
     rig.set (id (4, "level"), -60.0f);
-    rig.processor.engine.heldNotes[67].store (true);
-    rig.processor.engine.heldNotes[60].store (true);
+    rig.processor.engine.display.heldNotes[67].store (true);
+    rig.processor.engine.display.heldNotes[60].store (true);
 
     EXPECT_EQ (rig.stage.plateText (0), "C4  -6.0 dB");
     EXPECT_EQ (rig.stage.plateText (1), "G4  -6.0 dB");
@@ -484,7 +485,7 @@ TEST (VoiceStage, SolidAreaIsOpaqueEverywhere)
             StageRig rig;
             rig.stage.setSize (size.x, size.y);
             rig.sing (0, 0.1f);
-            rig.processor.engine.harmony.leadLevel.store (0.2f);
+            rig.processor.engine.display.leadLevel.store (0.2f);
             for (int t = 0; t < 8; ++t)
                 rig.stage.tick();
             const auto image = rig.stage.createComponentSnapshot (rig.stage.getLocalBounds(), true, scale);

@@ -38,14 +38,14 @@ struct EditorSheet::Session
     /** A sung phrase as the display values show it: vowels gliding, voices breathing. */
     void sing (int ticks)
     {
-        auto& harmony = processor.engine.harmony;
+        auto& display = processor.engine.display;
         for (int t = 0; t < ticks; ++t)
         {
-            displayfeed::gate (processor, 0.3f + 0.1f * std::sin (0.3f * (float) t), 1.0f);
-            displayfeed::singVowel (processor, (t / 12) % 5);
+            displayfeed::gate (display, 0.3f + 0.1f * std::sin (0.3f * (float) t), 1.0f);
+            displayfeed::singVowel (display, (t / 12) % 5);
             for (int v = 0; v < 4; ++v)
-                harmony.voiceLevel[v].store (((t + 5 * v) % 16) < 2 ? 0.01f : 0.06f + 0.02f * (float) v);
-            harmony.leadLevel.store (0.15f);
+                display.voiceLevel[v].store (((t + 5 * v) % 16) < 2 ? 0.01f : 0.06f + 0.02f * (float) v);
+            display.leadLevel.store (0.15f);
             editor->timerCallback();
         }
     }
@@ -70,12 +70,12 @@ EditorSheet::EditorSheet (bool midi) : session (std::make_unique<Session>())
     if (midi)
     {
         for (auto note : { 55, 60, 64, 69 })
-            s.processor.engine.heldNotes[note].store (true);
-        s.processor.engine.lastMidiMillis.store ((int) juce::Time::getMillisecondCounter());
+            s.processor.engine.display.heldNotes[note].store (true);
+        s.processor.engine.display.lastMidiMillis.store ((int) juce::Time::getMillisecondCounter());
     }
     else
     {
-        s.processor.engine.harmony.chordCode.store (0x9000 + 0x489);
+        s.processor.engine.display.chordCode.store (0x9000 + 0x489);
     }
 
     s.sing (60);

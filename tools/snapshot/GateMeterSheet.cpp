@@ -4,6 +4,7 @@
 #include "PointerEvents.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/gate/GateMeter.h"
+#include "ui/editor/WenderEditor.h"
 
 namespace wender::snapshot
 {
@@ -14,14 +15,14 @@ struct GateMeterSheet::Station
 
     void run (int ticks, float level, float gain)
     {
-        displayfeed::gate (processor, level, gain);
+        displayfeed::gate (processor.engine.display, level, gain);
         for (int i = 0; i < ticks; ++i)
             meter.stepAnimation();
     }
 
     juce::String caption;
     WenderProcessor processor;
-    ui::GateMeter meter { processor };
+    ui::GateMeter meter { WenderEditor::contextFor (processor) };
 };
 
 GateMeterSheet::GateMeterSheet()

@@ -3,6 +3,7 @@
 #include "DisplayFeed.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/mouth/MouthView.h"
+#include "ui/editor/WenderEditor.h"
 
 namespace wender::snapshot
 {
@@ -25,7 +26,8 @@ struct MouthSheet::Station
         {
             const auto a = (double) i / 24.0;
             const auto s = a * a * (3.0 - 2.0 * a);
-            displayfeed::sing (processor, vowel, 500.0 + s * (t.f1 - 500.0), 1500.0 + s * (t.f2 - 1500.0));
+            displayfeed::sing (processor.engine.display, vowel, 500.0 + s * (t.f1 - 500.0),
+                               1500.0 + s * (t.f2 - 1500.0));
             view.stepAnimation();
         }
         ticks (3);
@@ -33,7 +35,7 @@ struct MouthSheet::Station
 
     juce::String caption;
     WenderProcessor processor;
-    ui::MouthView view { processor };
+    ui::MouthView view { WenderEditor::contextFor (processor) };
 };
 
 MouthSheet::MouthSheet()
@@ -52,7 +54,7 @@ MouthSheet::MouthSheet()
 
     auto& burst = *stations[6];
     burst.glideInto (0);
-    displayfeed::consonant (burst.processor, 0.2f);
+    displayfeed::consonant (burst.processor.engine.display, 0.2f);
     burst.ticks (4);
 
     auto& blink = *stations[7];

@@ -6,6 +6,7 @@
 #include "ui/presets/PresetBrowser.h"
 #include "ui/presets/PresetField.h"
 #include "ui/look/DrawingKit.h"
+#include "ui/editor/WenderEditor.h"
 
 namespace wender::snapshot
 {
@@ -50,7 +51,7 @@ public:
     }
 
     WenderProcessor processor;
-    ui::PresetBrowser browser { processor };
+    ui::PresetBrowser browser { WenderEditor::contextFor (processor) };
 };
 
 /** Preset fields at rest, hovered, on a "Clean" preset and at the editor's size. */
@@ -66,7 +67,7 @@ public:
         processors[4].setCurrentProgram (23);
         for (int i = 0; i < 5; ++i)
         {
-            fields.push_back (std::make_unique<ui::PresetField> (processors[i]));
+            fields.push_back (std::make_unique<ui::PresetField> (WenderEditor::contextFor (processors[i])));
             addAndMakeVisible (*fields.back());
         }
         fields[0]->setBounds (24, 36, 260, 30);

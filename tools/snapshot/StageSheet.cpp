@@ -5,6 +5,7 @@
 #include "WenderProcessor.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/stage/VoiceStage.h"
+#include "ui/editor/WenderEditor.h"
 
 #include <cmath>
 
@@ -24,23 +25,23 @@ struct StageSheet::Station
     /** Sings for a while: each on voice at its own level with a fresh onset now and then. */
     void sing (int ticks, float lead = 0.15f)
     {
-        auto& harmony = processor.engine.harmony;
+        auto& display = processor.engine.display;
         for (int t = 0; t < ticks; ++t)
         {
             for (int v = 0; v < 4; ++v)
             {
                 const auto phrase = (t + 5 * v) % 16;
-                harmony.voiceLevel[v].store (
+                display.voiceLevel[v].store (
                     phrase < 2 ? 0.01f : 0.06f + 0.025f * (float) v + 0.02f * std::sin (0.4f * (float) t));
             }
-            harmony.leadLevel.store (lead);
+            display.leadLevel.store (lead);
             stage.tick();
         }
     }
 
     juce::String caption;
     WenderProcessor processor;
-    ui::VoiceStage stage { processor };
+    ui::VoiceStage stage { WenderEditor::contextFor (processor) };
 };
 
 StageSheet::StageSheet()
@@ -86,15 +87,15 @@ StageSheet::StageSheet()
     midi.set (ids::harmMode, 3.0f);
     midi.set (ids::voice (1, "level"), -6.0f);
     midi.set (ids::voice (2, "level"), -15.0f);
-    midi.processor.engine.heldNotes[60].store (true);
-    midi.processor.engine.heldNotes[67].store (true);
+    midi.processor.engine.display.heldNotes[60].store (true);
+    midi.processor.engine.display.heldNotes[67].store (true);
     midi.sing (40);
 
     auto& rest = *stations[5];
     rest.sing (20);
     rest.sing (120, 0.0f);
     for (int v = 0; v < 4; ++v)
-        rest.processor.engine.harmony.voiceLevel[v].store (0.0f);
+        rest.processor.engine.display.voiceLevel[v].store (0.0f);
     for (int t = 0; t < 120; ++t)
         rest.stage.tick();
 }

@@ -98,7 +98,7 @@ void NoiseGate::process (float* const* channels, int numChannels, int numSamples
 #endif
         gateLoop (channels, numChannels, numSamples, steps, envelope, gain, open);
 
-    gateLevel.store ((float) envelope);
-    gateGain.store ((float) gain);
+    shown.gateLevel.store ((float) envelope);
+    shown.gateGain.store ((float) gain);
 }
 } // namespace wender

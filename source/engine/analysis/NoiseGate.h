@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include "EngineDisplay.h"
 
 namespace wender
 {
@@ -9,6 +9,9 @@ namespace wender
 class NoiseGate
 {
 public:
+    /** Publishes its level and gain into the given block, which must outlive it. */
+    explicit NoiseGate (GateDisplay& display) noexcept : shown (display) {}
+
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;
 
@@ -18,11 +21,8 @@ public:
 
     bool isOpen() const noexcept { return open; }
 
-    // Display values.
-    std::atomic<float> gateLevel { 0.0f };
-    std::atomic<float> gateGain { 0.0f };
-
 private:
+    GateDisplay& shown;
     double sampleRate = 48000.0;
     double envelope = 0.0;
     double gain = 1.0;

@@ -60,9 +60,9 @@ void VoiceAnalyser::reset() noexcept
 {
     frames.reset();
     enhancer.reset();
-    formantF1.store (500.0f);
-    formantF2.store (1500.0f);
-    formantF3.store (2500.0f);
+    shown.formantF1.store (500.0f);
+    shown.formantF2.store (1500.0f);
+    shown.formantF3.store (2500.0f);
 }
 
 void VoiceAnalyser::process (float* const* channels, int numChannels, int numSamples,
@@ -79,8 +79,8 @@ void VoiceAnalyser::process (float* const* channels, int numChannels, int numSam
     else
         processMono (channels[0], numSamples);
 
-    vowelActivity.store ((float) enhancer.vowelActivity());
-    consonantActivity.store ((float) enhancer.consonantActivity());
+    shown.vowelActivity.store ((float) enhancer.vowelActivity());
+    shown.consonantActivity.store ((float) enhancer.consonantActivity());
 }
 
 void VoiceAnalyser::processMono (float* samples, int numSamples) noexcept
@@ -92,7 +92,7 @@ void VoiceAnalyser::processMono (float* samples, int numSamples) noexcept
         double sum = 0.0;
         sum += in[0];
         if (frames.push ((float) sum))
-            frameLevel.store (frames.rms, std::memory_order_relaxed);
+            shown.frameLevel.store (frames.rms, std::memory_order_relaxed);
 
         enhancer.split (in, 1);
         if (enhancer.updateDue())
@@ -110,22 +110,22 @@ void VoiceAnalyser::processStereo (float* left, float* right, int numSamples) no
     const auto publishNow = [this] { publish(); };
 #if WENDER_HAS_AVX2_PATH
     if (simd::avx2Active())
-        return stereoLoopAvx2 (frames, enhancer, frameLevel, left, right, numSamples, publishNow);
+        return stereoLoopAvx2 (frames, enhancer, shown.frameLevel, left, right, numSamples, publishNow);
 #endif
-    stereoLoop (frames, enhancer, frameLevel, left, right, numSamples, publishNow);
+    stereoLoop (frames, enhancer, shown.frameLevel, left, right, numSamples, publishNow);
 }
 
 void VoiceAnalyser::publish() noexcept
 {
-    formantF1.store ((float) enhancer.displayFormant (0));
-    formantF2.store ((float) enhancer.displayFormant (1));
-    formantF3.store ((float) enhancer.displayFormant (2));
-    mouthF1.store ((float) enhancer.mouthFormant (0));
-    mouthF2.store ((float) enhancer.mouthFormant (1));
-    voicedness.store ((float) enhancer.getVoicedness());
-    consonance.store ((float) enhancer.getConsonance());
+    shown.formantF1.store ((float) enhancer.displayFormant (0));
+    shown.formantF2.store ((float) enhancer.displayFormant (1));
+    shown.formantF3.store ((float) enhancer.displayFormant (2));
+    shown.mouthF1.store ((float) enhancer.mouthFormant (0));
+    shown.mouthF2.store ((float) enhancer.mouthFormant (1));
+    shown.voicedness.store ((float) enhancer.getVoicedness());
+    shown.consonance.store ((float) enhancer.getConsonance());
 
     const auto& tracker = frames.getTracker();
-    vowelIndex.store ((float) nearestVowel (tracker.smoothed (0), tracker.smoothed (1)) * 0.25f);
+    shown.vowelIndex.store ((float) nearestVowel (tracker.smoothed (0), tracker.smoothed (1)) * 0.25f);
 }
 } // namespace wender

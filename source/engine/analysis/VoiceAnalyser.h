@@ -2,8 +2,7 @@
 
 #include "analysis/Enhancer.h"
 #include "analysis/FrameAnalyser.h"
-
-#include <atomic>
+#include "EngineDisplay.h"
 
 namespace wender
 {
@@ -20,6 +19,9 @@ struct EnhanceSettings
 class VoiceAnalyser
 {
 public:
+    /** Publishes what it finds into the given block, which must outlive it. */
+    explicit VoiceAnalyser (AnalyserDisplay& display) noexcept : shown (display) {}
+
     void prepare (double sampleRate);
     void reset() noexcept;
 
@@ -28,24 +30,12 @@ public:
 
     const FrameAnalyser& getFrames() const noexcept { return frames; }
 
-    // Display values.
-    std::atomic<float> formantF1 { 500.0f };
-    std::atomic<float> formantF2 { 1500.0f };
-    std::atomic<float> formantF3 { 2500.0f };
-    std::atomic<float> mouthF1 { 0.0f };
-    std::atomic<float> mouthF2 { 0.0f };
-    std::atomic<float> voicedness { 0.0f };
-    std::atomic<float> consonance { 0.0f };
-    std::atomic<float> vowelActivity { 0.0f };
-    std::atomic<float> consonantActivity { 0.0f };
-    std::atomic<float> vowelIndex { 0.0f };
-    std::atomic<double> frameLevel { 0.0 }; // relaxed
-
 private:
     void processMono (float* samples, int numSamples) noexcept;
     void processStereo (float* left, float* right, int numSamples) noexcept;
     void publish() noexcept;
 
+    AnalyserDisplay& shown;
     FrameAnalyser frames;
     Enhancer enhancer;
 };

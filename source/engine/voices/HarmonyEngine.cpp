@@ -66,11 +66,11 @@ void HarmonyEngine::reset() noexcept
     leadGain = 0.0;
     leadFollower = 0.0;
     if (publishedChord != -1)
-        chordCode.store (-1, std::memory_order_relaxed);
+        shown.chordCode.store (-1, std::memory_order_relaxed);
     publishedChord = -1;
-    for (auto& l : voiceLevel)
+    for (auto& l : shown.voiceLevel)
         l.store (0.0f, std::memory_order_relaxed);
-    leadLevel.store (0.0f, std::memory_order_relaxed);
+    shown.leadLevel.store (0.0f, std::memory_order_relaxed);
 }
 
 void HarmonyEngine::controlBlock (const EngineParams& params) noexcept
@@ -93,7 +93,7 @@ void HarmonyEngine::controlBlock (const EngineParams& params) noexcept
     if (code != publishedChord)
     {
         publishedChord = code;
-        chordCode.store (code, std::memory_order_relaxed);
+        shown.chordCode.store (code, std::memory_order_relaxed);
     }
 
     VoiceBlock block;
@@ -179,7 +179,7 @@ void HarmonyEngine::process (float* const* channels, int numChannels, int numSam
     }
 
     for (int k = 0; k < numVoices; ++k)
-        voiceLevel[k].store ((float) voices[k].getLevel(), std::memory_order_relaxed);
-    leadLevel.store ((float) leadFollower, std::memory_order_relaxed);
+        shown.voiceLevel[k].store ((float) voices[k].getLevel(), std::memory_order_relaxed);
+    shown.leadLevel.store ((float) leadFollower, std::memory_order_relaxed);
 }
 } // namespace wender

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chords/ChordFollower.h"
+#include "EngineDisplay.h"
 #include "EngineParams.h"
 #include "voices/IntervalResolver.h"
 #include "voices/PitchMarks.h"
@@ -9,7 +10,6 @@
 #include "voices/TargetHistory.h"
 #include "voices/Voice.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace wender
@@ -19,6 +19,9 @@ namespace wender
 class HarmonyEngine
 {
 public:
+    /** Publishes levels and the chord into the given block, which must outlive it. */
+    explicit HarmonyEngine (HarmonyDisplay& display) noexcept : shown (display) {}
+
     /** Sizes every ring from the sample rate; the only place that allocates. */
     void prepare (double sampleRate);
     void reset() noexcept;
@@ -26,11 +29,6 @@ public:
     int getLatencySamples() const noexcept { return latency; }
 
     void process (float* const* channels, int numChannels, int numSamples, const EngineParams& params) noexcept;
-
-    // Display values read by the editor (relaxed).
-    std::atomic<float> voiceLevel[numVoices] {};
-    std::atomic<float> leadLevel { 0.0f };
-    std::atomic<int> chordCode { -1 };
 
     // Read-only views for tests and tools.
     const PitchTracker& getTracker() const noexcept { return tracker; }
@@ -44,6 +42,7 @@ public:
 private:
     void controlBlock (const EngineParams& params) noexcept;
 
+    HarmonyDisplay& shown;
     double sampleRate = 48000.0;
     int latency = 0;
 

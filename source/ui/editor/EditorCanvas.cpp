@@ -2,31 +2,30 @@
 
 #include "ParameterIds.h"
 #include "StatusLine.h"
-#include "WenderProcessor.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 
 namespace
 {
-float rawValue (const WenderProcessor& processor, const juce::String& id)
+float rawValue (const wender::ui::EditorContext& context, const juce::String& id)
 {
-    return processor.apvts.getRawParameterValue (id)->load();
+    return context.state.getRawParameterValue (id)->load();
 }
 
-wender::StatusInputs statusInputs (const WenderProcessor& processor)
+wender::StatusInputs statusInputs (const wender::ui::EditorContext& context)
 {
     wender::StatusInputs in;
-    in.mode = (int) rawValue (processor, wender::ids::harmMode);
+    in.mode = (int) rawValue (context, wender::ids::harmMode);
 
-    if (rawValue (processor, wender::ids::harmOn) > 0.5f && (int) rawValue (processor, wender::ids::harmVoicing) != 0)
-        in.chord = wender::chordName (processor.engine.harmony.chordCode.load (std::memory_order_relaxed));
+    if (rawValue (context, wender::ids::harmOn) > 0.5f && (int) rawValue (context, wender::ids::harmVoicing) != 0)
+        in.chord = wender::chordName (context.display.chordCode.load (std::memory_order_relaxed));
 
     for (int note = 0; note < 128 && in.held.size() < 16; ++note)
-        if (processor.engine.heldNotes[note].load (std::memory_order_relaxed))
+        if (context.display.heldNotes[note].load (std::memory_order_relaxed))
             in.held.push_back (note);
 
-    in.sidechain = processor.engine.sidechainInUse.load();
+    in.sidechain = context.display.sidechainInUse.load();
     return in;
 }
 
@@ -54,7 +53,7 @@ void WenderEditor::Canvas::paint (juce::Graphics& g)
         },
         uncovered);
 
-    if (processor == nullptr)
+    if (context == nullptr)
         return;
 
     paintReadout (g);
@@ -108,20 +107,20 @@ void WenderEditor::Canvas::paintStatic (juce::Graphics& g) const
 
 bool WenderEditor::Canvas::midiLampLit() const
 {
-    if (processor == nullptr)
+    if (context == nullptr)
         return false;
 
-    const auto age = clock() - (juce::uint32) processor->engine.lastMidiMillis.load();
+    const auto age = clock() - (juce::uint32) context->display.lastMidiMillis.load();
     return age <= 249;
 }
 
 juce::String WenderEditor::Canvas::latencyText() const
 {
     // Not running (no audio device, or a rate the engine passes through untouched): no figure.
-    const auto rate = processor != nullptr ? processor->getSampleRate() : 0.0;
-    if (rate <= 0.0 || ! wender::Engine::supportsRate (rate) || ! processor->engine.isRunning())
+    const auto rate = context != nullptr ? context->latency.sampleRate() : 0.0;
+    if (rate <= 0.0 || ! context->latency.engineRunning())
         return "--";
-    return juce::String (processor->getLatencySamples() * 1000.0 / rate, 1) + " ms";
+    return juce::String (context->latency.latencySamples() * 1000.0 / rate, 1) + " ms";
 }
 
 void WenderEditor::Canvas::paintReadout (juce::Graphics& g) const
@@ -164,11 +163,11 @@ void WenderEditor::Canvas::paintReadout (juce::Graphics& g) const
 
 juce::String WenderEditor::Canvas::statusText() const
 {
-    if (processor == nullptr)
+    if (context == nullptr)
         return {};
 
     const auto font = wender::monoFont (10.0f);
-    return wender::statusLine (statusInputs (*processor), statusTextArea (statusArea).getWidth(),
+    return wender::statusLine (statusInputs (*context), statusTextArea (statusArea).getWidth(),
                                [&font] (const juce::String& text) { return wender::textWidth (font, text); });
 }
 

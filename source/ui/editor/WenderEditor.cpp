@@ -16,15 +16,37 @@ juce::String intervalTooltip()
 }
 } // namespace
 
+wender::ui::EditorContext WenderEditor::contextFor (WenderProcessor& p)
+{
+    wender::ui::PresetActions presets;
+    presets.currentProgram = [&p] { return p.getCurrentProgram(); };
+    presets.setProgram = [&p] (int index) { p.setCurrentProgram (index); };
+    presets.saveState = [&p] (juce::MemoryBlock& block) { p.getStateInformation (block); };
+    presets.restoreState = [&p] (const juce::MemoryBlock& block) {
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    };
+    presets.announceProgram = [&p] {
+        p.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
+    };
+
+    wender::ui::LatencyFacts latency;
+    latency.sampleRate = [&p] { return p.getSampleRate(); };
+    latency.latencySamples = [&p] { return p.getLatencySamples(); };
+    latency.engineRunning = [&p] { return wender::Engine::supportsRate (p.getSampleRate()) && p.engine.isRunning(); };
+
+    return { p.apvts, p.engine.display, std::move (presets), std::move (latency) };
+}
+
 WenderEditor::WenderEditor (WenderProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), finish (wender::Finish::shared()), logos (wender::Logos::shared()),
-      stamps (wender::ImageStamps::shared()), presetField (p), presetBrowser (p),
-      outputKnob (p.apvts, wender::ids::output, "Out", 24.0f, true, 0), gateTab (p.apvts, "gate_on", "Gate"),
-      gateMeter (p), gateReleaseKnob (p.apvts, "gate_release", "Release", 40.0f, false, 0),
+    : juce::AudioProcessorEditor (p), processor (p), context (contextFor (p)), finish (wender::Finish::shared()),
+      logos (wender::Logos::shared()), stamps (wender::ImageStamps::shared()), presetField (context),
+      presetBrowser (context), outputKnob (p.apvts, wender::ids::output, "Out", 24.0f, true, 0),
+      gateTab (p.apvts, "gate_on", "Gate"), gateMeter (context),
+      gateReleaseKnob (p.apvts, "gate_release", "Release", 40.0f, false, 0),
       gateRangeKnob (p.apvts, "gate_range", "Range", 40.0f, false, 0), enhanceTab (p.apvts, "enhance_on", "Enhance"),
-      mouthView (p), harmonyTab (p.apvts, wender::ids::harmOn, "Harmony"),
+      mouthView (context), harmonyTab (p.apvts, wender::ids::harmOn, "Harmony"),
       modeChips (p.apvts, wender::ids::harmMode, wender::modeNames, 9.0f, true),
-      keyChips (p.apvts, wender::ids::harmKey, wender::keyNames, 9.0f, false), voiceStage (p)
+      keyChips (p.apvts, wender::ids::harmKey, wender::keyNames, 9.0f, false), voiceStage (context)
 {
     overlay.setInterceptsMouseClicks (false, false);
 
@@ -46,7 +68,7 @@ WenderEditor::WenderEditor (WenderProcessor& p)
     lookAndFeel.applyPalette();
     setLookAndFeel (&lookAndFeel);
 
-    canvas.processor = &processor;
+    canvas.context = &context;
     canvas.logos = logos.get();
     // Its backdrop covers it: where it is not scaled, the window's own paper fill is skipped.
     canvas.setOpaque (true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorContext.h"
 #include "ui/presets/PresetBrowser.h"
 #include "ui/presets/PresetField.h"
 #include "ui/controls/Bar.h"
@@ -36,6 +37,9 @@ public:
     explicit WenderEditor (WenderProcessor&);
     ~WenderEditor() override;
 
+    /** What the views get of the processor; also for views built on their own. */
+    static wender::ui::EditorContext contextFor (WenderProcessor&);
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
@@ -66,7 +70,7 @@ public:
         juce::Rectangle<float> readoutArea { 874, 16, 200, 50 };
         juce::Rectangle<float> keyLabelArea;
         juce::Rectangle<float> statusArea;
-        WenderProcessor* processor = nullptr;
+        const wender::ui::EditorContext* context = nullptr;
         wender::Logos* logos = nullptr;
         wender::LayerCache background;
         /** Where views over the canvas paint every pixel solid: the backdrop is not laid there. */
@@ -142,6 +146,7 @@ private:
     void refreshReadouts();
 
     WenderProcessor& processor;
+    const wender::ui::EditorContext context;
     std::shared_ptr<wender::Finish> finish;
     std::shared_ptr<wender::Logos> logos;
     // Shadows and resampled wood, kept while an editor is open.

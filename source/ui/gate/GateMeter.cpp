@@ -2,7 +2,7 @@
 
 #include "GateMeterFace.h"
 #include "ParameterIds.h"
-#include "WenderProcessor.h"
+#include "ui/editor/EditorContext.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/look/Palette.h"
 
@@ -11,10 +11,10 @@
 namespace wender::ui
 {
 
-GateMeter::GateMeter (WenderProcessor& p)
-    : processor (p), threshold (p.apvts.getParameter (ids::section ("gate", "thresh"))),
-      thresholdValue (p.apvts.getRawParameterValue (ids::section ("gate", "thresh"))),
-      gateOnValue (p.apvts.getRawParameterValue (ids::section ("gate", "on")))
+GateMeter::GateMeter (const EditorContext& context)
+    : display (context.display), threshold (context.state.getParameter (ids::section ("gate", "thresh"))),
+      thresholdValue (context.state.getRawParameterValue (ids::section ("gate", "thresh"))),
+      gateOnValue (context.state.getRawParameterValue (ids::section ("gate", "on")))
 {
     lastGateOn = gateIsOn();
 }
@@ -35,8 +35,8 @@ bool GateMeter::stepAnimation()
     const auto on = gateIsOn();
 
     // A gate switched off stops publishing: its last level would hold the needle up.
-    const auto level = on ? processor.engine.gate.gateLevel.load() : 0.0f;
-    gateGain = processor.engine.gate.gateGain.load();
+    const auto level = on ? display.gateLevel.load() : 0.0f;
+    gateGain = display.gateGain.load();
 
     peak = juce::jmax (peak * 0.86f, level);
     holdPeak = holdPeak < peak ? peak : holdPeak * 0.985f;

@@ -4,10 +4,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class WenderProcessor;
+namespace wender
+{
+struct EngineDisplay;
+}
 
 namespace wender::ui
 {
+struct EditorContext;
 
 /** The gate's needle meter: the detector level on a dB scale with a peak-hold mark, a
     draggable threshold line and a status lamp. Dragging anywhere sets the threshold as
@@ -15,7 +19,7 @@ namespace wender::ui
 class GateMeter : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit GateMeter (WenderProcessor&);
+    explicit GateMeter (const EditorContext&);
     ~GateMeter() override;
 
     /** Advances the display by one editor tick. Returns true when it asked for a repaint. */
@@ -54,7 +58,7 @@ private:
     void setThresholdFrom (float y);
     void repaintArea (bool everything, bool needleMoved, bool lampChanged);
 
-    WenderProcessor& processor;
+    const EngineDisplay& display;
     float peak = 0.0f;
     float holdPeak = 0.0f;
     float gateGain = 1.0f;

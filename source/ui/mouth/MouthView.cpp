@@ -3,7 +3,7 @@
 #include "MouthHead.h"
 #include "ParameterIds.h"
 #include "Phosphor.h"
-#include "WenderProcessor.h"
+#include "ui/editor/EditorContext.h"
 #include "ui/look/DrawingKit.h"
 
 #include <algorithm>
@@ -108,8 +108,8 @@ juce::Rectangle<float> MouthView::Layout::meter (int index) const noexcept
              juce::jmax (0.0f, meterWidth / 2.0f - 3.0f), height };
 }
 
-MouthView::MouthView (WenderProcessor& p)
-    : processor (p), enhanceOnValue (p.apvts.getRawParameterValue (ids::section ("enhance", "on")))
+MouthView::MouthView (const EditorContext& context)
+    : display (context.display), enhanceOnValue (context.state.getRawParameterValue (ids::section ("enhance", "on")))
 {
     setInterceptsMouseClicks (false, false);
     trail.reserve (maxTrail + 1);
@@ -152,18 +152,16 @@ bool MouthView::wantsRepaint() const noexcept
 
 bool MouthView::stepAnimation()
 {
-    const auto& analyser = processor.engine.analyser;
-
     // A switched-off enhancer stops publishing and its last values stand still:
     // read them as silence rather than sing on for ever.
     Heard heard;
     if (enhanceIsOn())
     {
-        heard.active = analyser.frameLevel.load (std::memory_order_relaxed) > 0.0001;
-        heard.voicedness = analyser.voicedness.load();
-        heard.consonance = analyser.consonance.load();
-        heard.vowelActivity = analyser.vowelActivity.load();
-        heard.consonantActivity = analyser.consonantActivity.load();
+        heard.active = display.frameLevel.load (std::memory_order_relaxed) > 0.0001;
+        heard.voicedness = display.voicedness.load();
+        heard.consonance = display.consonance.load();
+        heard.vowelActivity = display.vowelActivity.load();
+        heard.consonantActivity = display.consonantActivity.load();
     }
 
     active = heard.active;
@@ -171,9 +169,9 @@ bool MouthView::stepAnimation()
     consonant += (heard.consonance - consonant) * 0.4f;
     vowelGlow = juce::jlimit (0.0f, 1.0f, heard.vowelActivity * 4.0f);
     consonantGlow = juce::jlimit (0.0f, 1.0f, heard.consonantActivity * 6.0f);
-    vowel = juce::roundToInt (analyser.vowelIndex.load() * 4.0f);
-    shownF1 = analyser.formantF1.load();
-    shownF2 = analyser.formantF2.load();
+    vowel = juce::roundToInt (display.vowelIndex.load() * 4.0f);
+    shownF1 = display.formantF1.load();
+    shownF2 = display.formantF2.load();
 
     const auto singing = isSinging();
     juce::Point<float> goal (0.06f, 0.45f);
@@ -181,7 +179,7 @@ bool MouthView::stepAnimation()
 
     if (singing)
     {
-        const auto at = chartPosition (analyser.mouthF1.load(), analyser.mouthF2.load());
+        const auto at = chartPosition (display.mouthF1.load(), display.mouthF2.load());
         goal = at.toFloat();
         goalOpening = (float) ((1.0 - 0.55 * at.x) * juce::jlimit (0.0, 1.0, (1.0 - at.y) * 1.35 - 0.25));
     }

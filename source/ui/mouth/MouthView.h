@@ -12,10 +12,14 @@
 #include <utility>
 #include <vector>
 
-class WenderProcessor;
+namespace wender
+{
+struct EngineDisplay;
+}
 
 namespace wender::ui
 {
+struct EditorContext;
 
 /** The enhancer's phosphor screen: a singing head, the vowel chart with the sung
     position and its trail, a readout naming the vowel, and vowel and consonant meters.
@@ -23,7 +27,7 @@ namespace wender::ui
 class MouthView : public juce::Component
 {
 public:
-    explicit MouthView (WenderProcessor&);
+    explicit MouthView (const EditorContext&);
     ~MouthView() override;
 
     /** Advances the view by one editor tick. Returns true when anything moved: it then
@@ -96,7 +100,7 @@ private:
     void stepStream (Stream&, float glow);
     bool wantsRepaint() const noexcept;
 
-    WenderProcessor& processor;
+    const EngineDisplay& display;
     juce::Point<float> point { 0.1f, 0.5f };
     float opening = 0.0f;
     float consonant = 0.0f;

@@ -1,6 +1,5 @@
 #include "PresetBrowser.h"
 
-#include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
@@ -28,7 +27,7 @@ juce::Rectangle<float> centredIn (float x, float slot, float y, float w, float h
 }
 } // namespace
 
-PresetBrowser::PresetBrowser (WenderProcessor& p) : processor (p)
+PresetBrowser::PresetBrowser (const EditorContext& context) : presets (context.presets)
 {
     for (const auto* category : presetCategories)
         categories.add (category);
@@ -63,7 +62,7 @@ PresetBrowser::~PresetBrowser() { searchBox.removeKeyListener (&searchKeys); }
 //==============================================================================
 void PresetBrowser::open()
 {
-    loadedPreset = processor.getCurrentProgram();
+    loadedPreset = presets.currentProgram();
     tryingPreset = -1;
     snapshot.reset();
     rebuildTiles();
@@ -71,14 +70,11 @@ void PresetBrowser::open()
     toFront (true);
 }
 
-void PresetBrowser::notifyHost()
-{
-    processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
-}
+void PresetBrowser::notifyHost() { presets.announceProgram(); }
 
 void PresetBrowser::restoreSnapshot()
 {
-    processor.setStateInformation (snapshot.getData(), (int) snapshot.getSize());
+    presets.restoreState (snapshot);
     snapshot.reset();
 }
 
@@ -86,7 +82,7 @@ void PresetBrowser::cancel()
 {
     if (tryingPreset >= 0 && ! snapshot.isEmpty())
     {
-        processor.setStateInformation (snapshot.getData(), (int) snapshot.getSize());
+        presets.restoreState (snapshot);
         notifyHost();
     }
 
@@ -109,7 +105,7 @@ void PresetBrowser::tryPreset (int p)
         return;
 
     if (snapshot.isEmpty())
-        processor.getStateInformation (snapshot);
+        presets.saveState (snapshot);
 
     if (p == loadedPreset)
     {
@@ -118,7 +114,7 @@ void PresetBrowser::tryPreset (int p)
     }
     else
     {
-        processor.setCurrentProgram (p);
+        presets.setProgram (p);
     }
 
     tryingPreset = p;
@@ -143,7 +139,7 @@ void PresetBrowser::step (int direction)
         target = direction > 0 ? matching.front() : matching.back();
 
     if (snapshot.isEmpty())
-        processor.getStateInformation (snapshot);
+        presets.saveState (snapshot);
 
     if (target == loadedPreset)
     {
@@ -152,7 +148,7 @@ void PresetBrowser::step (int direction)
     }
     else
     {
-        processor.setCurrentProgram (target);
+        presets.setProgram (target);
         tryingPreset = target;
     }
 

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "ui/editor/EditorContext.h"
 #include "ui/look/LayerCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
-class WenderProcessor;
-
 namespace wender::ui
 {
 
 /** The full-window preset panel: tiles grouped by category or filtered by category and
-    search text. Clicking a tile tries the preset on the processor itself; the state from
+    search text. Clicking a tile tries the preset on the plug-in itself; the state from
     before the first trial is kept so that cancelling returns to it exactly. */
 class PresetBrowser : public juce::Component
 {
@@ -29,7 +28,7 @@ public:
         float y = 0.0f; // relative to the list origin
     };
 
-    explicit PresetBrowser (WenderProcessor&);
+    explicit PresetBrowser (const EditorContext&);
     ~PresetBrowser() override;
 
     /** Shows the browser with the current program as the loaded preset and nothing tried. */
@@ -117,7 +116,7 @@ private:
     void paintList (juce::Graphics&);
     void paintTile (juce::Graphics&, const Tile&, int position);
 
-    WenderProcessor& processor;
+    PresetActions presets;
     /** Sees the search box's keys before the box does. */
     struct SearchKeys : juce::KeyListener
     {

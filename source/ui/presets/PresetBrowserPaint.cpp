@@ -1,6 +1,5 @@
 #include "PresetBrowser.h"
 
-#include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
 #include "ui/presets/VoiceMap.h"
 #include "ui/look/DrawingKit.h"

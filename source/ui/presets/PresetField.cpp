@@ -1,6 +1,5 @@
 #include "PresetField.h"
 
-#include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
@@ -8,11 +7,11 @@
 namespace wender::ui
 {
 
-PresetField::PresetField (WenderProcessor& p) : processor (p) {}
+PresetField::PresetField (const EditorContext& context) : presets (context.presets) {}
 
 juce::String PresetField::shownName() const
 {
-    const auto program = processor.getCurrentProgram();
+    const auto program = presets.currentProgram();
     return juce::isPositiveAndBelow (program, (int) factoryPresets.size())
                ? juce::String (factoryPresets[(size_t) program].name)
                : juce::String ("Init");
@@ -45,7 +44,7 @@ void PresetField::paint (juce::Graphics& g)
     for (auto [dx, dy] : { std::pair { 0.0f, 0.0f }, { 6.0f, 0.0f }, { 0.0f, 6.0f }, { 6.0f, 6.0f } })
         g.fillRoundedRectangle (x0 + dx, y0 + dy, 5.0f, 5.0f, 1.2f);
 
-    const auto program = processor.getCurrentProgram();
+    const auto program = presets.currentProgram();
     g.setFont (labelFont (13.0f));
     g.setColour (pal.cream);
     g.drawText (shownName(), juce::Rectangle<float> (14.0f, 0.0f, c - i, h), juce::Justification::centredLeft, true);

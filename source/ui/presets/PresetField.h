@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/editor/EditorContext.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-
-class WenderProcessor;
 
 namespace wender::ui
 {
@@ -13,7 +13,7 @@ namespace wender::ui
 class PresetField : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit PresetField (WenderProcessor&);
+    explicit PresetField (const EditorContext&);
 
     /** Called on a click: a release without movement since the press. */
     std::function<void()> onClick;
@@ -29,7 +29,7 @@ public:
     bool isHovered() const noexcept { return hovered; }
 
 private:
-    WenderProcessor& processor;
+    PresetActions presets;
     bool hovered = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetField)

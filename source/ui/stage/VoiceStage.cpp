@@ -1,7 +1,7 @@
 #include "VoiceStage.h"
 
 #include "ParameterIds.h"
-#include "WenderProcessor.h"
+#include "ui/editor/EditorContext.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
@@ -30,11 +30,11 @@ juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)
 }
 
 /** The held note numbers, ascending, at most the first 16. */
-int heldNotes (const WenderProcessor& p, int (&notes)[16]) noexcept
+int heldNotes (const EngineDisplay& display, int (&notes)[16]) noexcept
 {
     int count = 0;
     for (int n = 0; n < 128 && count < 16; ++n)
-        if (p.engine.heldNotes[n].load (std::memory_order_relaxed))
+        if (display.heldNotes[n].load (std::memory_order_relaxed))
             notes[count++] = n;
     return count;
 }
@@ -72,11 +72,11 @@ void drawEdge (juce::Graphics& g, const juce::Image& layer, float scale, float d
 float valueY (float v, float low, float high, float ph) noexcept { return top + ph - ((v - low) / (high - low)) * ph; }
 } // namespace
 
-VoiceStage::VoiceStage (WenderProcessor& p)
-    : processor (p), modeValue (p.apvts.getRawParameterValue (ids::harmMode)),
-      keyValue (p.apvts.getRawParameterValue (ids::harmKey)),
-      scaleValue (p.apvts.getRawParameterValue (ids::harmScale)),
-      voicingValue (p.apvts.getRawParameterValue (ids::harmVoicing))
+VoiceStage::VoiceStage (const EditorContext& context)
+    : display (context.display), modeValue (context.state.getRawParameterValue (ids::harmMode)),
+      keyValue (context.state.getRawParameterValue (ids::harmKey)),
+      scaleValue (context.state.getRawParameterValue (ids::harmScale)),
+      voicingValue (context.state.getRawParameterValue (ids::harmVoicing))
 {
     // The list never holds more than the cap, so it never grows while animating.
     droplets.reserve (maxDroplets);
@@ -87,13 +87,13 @@ VoiceStage::VoiceStage (WenderProcessor& p)
 
     for (int v = 0; v < numStageVoices; ++v)
     {
-        values[v].on = p.apvts.getRawParameterValue (ids::voice (v + 1, "on"));
-        values[v].interval = p.apvts.getRawParameterValue (ids::voice (v + 1, "interval"));
-        values[v].level = p.apvts.getRawParameterValue (ids::voice (v + 1, "level"));
-        values[v].pan = p.apvts.getRawParameterValue (ids::voice (v + 1, "pan"));
+        values[v].on = context.state.getRawParameterValue (ids::voice (v + 1, "on"));
+        values[v].interval = context.state.getRawParameterValue (ids::voice (v + 1, "interval"));
+        values[v].level = context.state.getRawParameterValue (ids::voice (v + 1, "level"));
+        values[v].pan = context.state.getRawParameterValue (ids::voice (v + 1, "pan"));
         for (int s = 0; s < 6; ++s)
-            parameters[v][s] =
-                dynamic_cast<juce::RangedAudioParameter*> (p.apvts.getParameter (ids::voice (v + 1, suffixes[s])));
+            parameters[v][s] = dynamic_cast<juce::RangedAudioParameter*> (
+                context.state.getParameter (ids::voice (v + 1, suffixes[s])));
     }
 
     shownState = rawState();
@@ -316,7 +316,7 @@ std::array<float, 24> VoiceStage::rawState() const noexcept
 
     // The plates name held notes in MIDI mode.
     int notes[16];
-    const auto held = heldNotes (processor, notes);
+    const auto held = heldNotes (display, notes);
     for (int i = 0; i < 4; ++i)
         s[(size_t) (20 + i)] = i < held ? (float) notes[i] : -1.0f;
     return s;
@@ -324,12 +324,11 @@ std::array<float, 24> VoiceStage::rawState() const noexcept
 
 bool VoiceStage::tick()
 {
-    const auto& harmony = processor.engine.harmony;
     bool busy = false;
 
     for (int i = 0; i < numStageVoices; ++i)
     {
-        const auto e = isOn (i) ? harmony.voiceLevel[i].load (std::memory_order_relaxed) : 0.0f;
+        const auto e = isOn (i) ? display.voiceLevel[i].load (std::memory_order_relaxed) : 0.0f;
         const auto g = juce::jlimit (0.0f, 1.0f, e * 6.0f);
         glow[i] += (g - glow[i]) * (g > glow[i] ? 0.6f : 0.12f);
 
@@ -349,7 +348,7 @@ bool VoiceStage::tick()
     }
 
     leadGlow +=
-        (juce::jlimit (0.0f, 1.0f, harmony.leadLevel.load (std::memory_order_relaxed) * 5.0f) - leadGlow) * 0.3f;
+        (juce::jlimit (0.0f, 1.0f, display.leadLevel.load (std::memory_order_relaxed) * 5.0f) - leadGlow) * 0.3f;
     time += tickSeconds;
 
     juce::Point<float> targets[numStageVoices];
@@ -440,7 +439,7 @@ juce::String VoiceStage::plateText (int voice) const
 
     auto text = levelText (raw (values[voice].level));
     int notes[16];
-    if (voice < heldNotes (processor, notes))
+    if (voice < heldNotes (display, notes))
         text = noteName (notes[voice]) + "  " + text;
     return text;
 }

@@ -9,10 +9,14 @@
 #include <array>
 #include <vector>
 
-class WenderProcessor;
+namespace wender
+{
+struct EngineDisplay;
+}
 
 namespace wender::ui
 {
+struct EditorContext;
 
 /** The harmony panel's stage: each voice is a liquid drop placed by pan (across) and
     interval, or level in MIDI mode (up and down), over a moving light field. Dragging a
@@ -20,7 +24,7 @@ namespace wender::ui
 class VoiceStage : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit VoiceStage (WenderProcessor&);
+    explicit VoiceStage (const EditorContext&);
     ~VoiceStage() override;
 
     struct Droplet
@@ -97,7 +101,7 @@ private:
     juce::Rectangle<float> gatherDrop (int voice, juce::Rectangle<float> bounds);
     void paintVoice (juce::Graphics&, int voice, juce::Rectangle<float> area);
 
-    WenderProcessor& processor;
+    const EngineDisplay& display;
     std::vector<Droplet> droplets;
     float glow[4] {};
     float lastLevel[4] {};
