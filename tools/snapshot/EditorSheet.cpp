@@ -71,7 +71,9 @@ EditorSheet::EditorSheet (bool midi) : session (std::make_unique<Session>())
     {
         for (auto note : { 55, 60, 64, 69 })
             s.processor.engine.display.heldNotes[note].store (true);
-        s.processor.engine.display.lastMidiMillis.store ((int) juce::Time::getMillisecondCounter());
+        // A note just played, by a clock of the sheet's own: the lamp shows lit on every run.
+        s.editor->getCanvas().clock = [] { return (juce::uint32) 100000; };
+        s.processor.engine.display.lastMidiMillis.store (100000);
     }
     else
     {
