@@ -24,6 +24,7 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/controls/Lamp.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/LampTab.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeter.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeterModel.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeterFace.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/mouth/MouthModel.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/mouth/MouthView.cpp
