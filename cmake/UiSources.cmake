@@ -8,7 +8,7 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/look/Fonts.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/LookAndFeel.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/ImageStamps.cpp
-    ${CMAKE_SOURCE_DIR}/source/ui/look/LayerCache.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/render/LayerCache.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Grain.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Shadow.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/look/Surfaces.cpp

@@ -2,7 +2,7 @@
 
 #include "GateMeterModel.h"
 
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
