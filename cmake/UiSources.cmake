@@ -23,6 +23,7 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/controls/Stepper.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/Lamp.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/controls/LampTab.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/controls/ListenButton.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeter.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeterFace.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/mouth/MouthModel.cpp
@@ -43,6 +44,7 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/render/LightField.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/render/DropRender.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/render/StageRenderWide.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/editor/KeyFromSinging.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/StatusLine.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditor.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/editor/WenderEditorLayout.cpp
