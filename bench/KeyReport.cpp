@@ -115,25 +115,23 @@ int main (int argc, char** argv)
 
     std::vector<Case> cases;
     std::uint32_t seed = 1;
-    const char* only = std::getenv ("WENDER_KEY_GROUPS"); // e.g. "13": the 16-note and no-tonic groups
     for (int g = 0; g < (int) std::size (groups); ++g)
-        if (only == nullptr || std::strchr (only, '0' + g) != nullptr)
-            for (int tonic = 0; tonic < 12; tonic += quick ? 5 : 1)
-                for (int scale : { (int) scaleMajor, (int) scaleNaturalMinor })
-                    for (int range = 0; range < 3; ++range)
-                        for (int s = 0; s < (int) std::size (styles); ++s)
-                        {
-                            Case c;
-                            c.spec.tonic = tonic;
-                            c.spec.scale = scale;
-                            c.spec.length = groups[g].length;
-                            c.spec.avoidTonic = groups[g].avoidTonic;
-                            c.spec.range = (VoiceRange) range;
-                            c.spec.seed = seed++;
-                            c.style = s;
-                            c.group = g;
-                            cases.push_back (c);
-                        }
+        for (int tonic = 0; tonic < 12; tonic += quick ? 5 : 1)
+            for (int scale : { (int) scaleMajor, (int) scaleNaturalMinor })
+                for (int range = 0; range < 3; ++range)
+                    for (int s = 0; s < (int) std::size (styles); ++s)
+                    {
+                        Case c;
+                        c.spec.tonic = tonic;
+                        c.spec.scale = scale;
+                        c.spec.length = groups[g].length;
+                        c.spec.avoidTonic = groups[g].avoidTonic;
+                        c.spec.range = (VoiceRange) range;
+                        c.spec.seed = seed++;
+                        c.style = s;
+                        c.group = g;
+                        cases.push_back (c);
+                    }
 
     std::atomic<size_t> next { 0 };
     const auto work = [&] {
@@ -180,14 +178,6 @@ int main (int argc, char** argv)
                 ++runs;
                 const bool dec = c.heard.state == KeyListenState::decided;
                 guessOk += right (c, c.heard.found) ? 1 : 0;
-                if (s < 0 && std::getenv ("WENDER_KEY_CSV") != nullptr)
-                    std::printf ("csv,%d,%d,%.3f,%d,%s,%u,%d,%d,%s,%s\n", g, right (c, c.heard.found) ? 1 : 0,
-                                 c.heard.confidence, c.heard.notes, c.endings.c_str(), c.spec.seed, c.spec.tonic,
-                                 c.spec.scale, keyText (c.heard.found).c_str(), keyText (c.heard.runnerUp).c_str());
-                if (s < 0 && ! dec && ! right (c, c.heard.found) && std::getenv ("WENDER_KEY_GUESSES") != nullptr)
-                    std::printf ("guess %s: %s as %s (%.2f, %d notes, ends %s)\n", groups[g].name,
-                                 keyText ({ c.spec.tonic, c.spec.scale }).c_str(), keyText (c.heard.found).c_str(),
-                                 c.heard.confidence, c.heard.notes, c.endings.c_str());
                 if (! dec)
                     continue;
                 ++decided;
