@@ -97,42 +97,10 @@ double median (std::vector<double> v)
     std::sort (v.begin(), v.end());
     return v[v.size() / 2];
 }
-} // namespace
 
-int main (int argc, char** argv)
+/** Sings each melody and listens to it, on a few threads. */
+void hearAll (std::vector<Case>& cases, int threads)
 {
-    bool quick = false;
-    int threads = 2, listCount = 10;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp (argv[i], "--quick") == 0)
-            quick = true;
-        else if (std::strcmp (argv[i], "--threads") == 0 && i + 1 < argc)
-            threads = std::max (1, std::atoi (argv[++i]));
-        else if (std::strcmp (argv[i], "--list") == 0 && i + 1 < argc)
-            listCount = std::atoi (argv[++i]);
-    }
-
-    std::vector<Case> cases;
-    std::uint32_t seed = 1;
-    for (int g = 0; g < (int) std::size (groups); ++g)
-        for (int tonic = 0; tonic < 12; tonic += quick ? 5 : 1)
-            for (int scale : { (int) scaleMajor, (int) scaleNaturalMinor })
-                for (int range = 0; range < 3; ++range)
-                    for (int s = 0; s < (int) std::size (styles); ++s)
-                    {
-                        Case c;
-                        c.spec.tonic = tonic;
-                        c.spec.scale = scale;
-                        c.spec.length = groups[g].length;
-                        c.spec.avoidTonic = groups[g].avoidTonic;
-                        c.spec.range = (VoiceRange) range;
-                        c.spec.seed = seed++;
-                        c.style = s;
-                        c.group = g;
-                        cases.push_back (c);
-                    }
-
     std::atomic<size_t> next { 0 };
     const auto work = [&] {
         auto engine = std::make_unique<Engine>();
@@ -158,6 +126,51 @@ int main (int argc, char** argv)
         pool.emplace_back (work);
     for (auto& t : pool)
         t.join();
+}
+
+/** Every melody of the report, in a fixed order with its own seed. */
+std::vector<Case> allCases (bool quick)
+{
+    std::vector<Case> cases;
+    std::uint32_t seed = 1;
+    for (int g = 0; g < (int) std::size (groups); ++g)
+        for (int tonic = 0; tonic < 12; tonic += quick ? 5 : 1)
+            for (int scale : { (int) scaleMajor, (int) scaleNaturalMinor })
+                for (int range = 0; range < 3; ++range)
+                    for (int s = 0; s < (int) std::size (styles); ++s)
+                    {
+                        Case c;
+                        c.spec.tonic = tonic;
+                        c.spec.scale = scale;
+                        c.spec.length = groups[g].length;
+                        c.spec.avoidTonic = groups[g].avoidTonic;
+                        c.spec.range = (VoiceRange) range;
+                        c.spec.seed = seed++;
+                        c.style = s;
+                        c.group = g;
+                        cases.push_back (c);
+                    }
+    return cases;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    bool quick = false;
+    int threads = 2, listCount = 10;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp (argv[i], "--quick") == 0)
+            quick = true;
+        else if (std::strcmp (argv[i], "--threads") == 0 && i + 1 < argc)
+            threads = std::max (1, std::atoi (argv[++i]));
+        else if (std::strcmp (argv[i], "--list") == 0 && i + 1 < argc)
+            listCount = std::atoi (argv[++i]);
+    }
+
+    auto cases = allCases (quick);
+
+    hearAll (cases, threads);
 
     std::printf ("Key from the singing: %zu melodies, each heard once through the engine with LISTEN pressed.\n"
                  "Decided: the confidence passed %.2f after at least %d notes. Right: tonic and mode (major or\n"
