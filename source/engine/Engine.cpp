@@ -307,6 +307,7 @@ void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) no
 
     const int n = std::max (io.numSamples, 0);
     const int numOut = io.out != nullptr ? std::max (io.numOut, 0) : 0;
+    takeRequests();
 
     if (! running)
     {
@@ -378,6 +379,23 @@ void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) no
         part.numSamples = count;
         processPart (part, raw, bypassed);
         start += count;
+    }
+}
+
+void Engine::takeRequests() noexcept
+{
+    if (requests.keyListen.load (std::memory_order_relaxed) == (int) KeyListenCommand::none)
+        return;
+    switch ((KeyListenCommand) requests.keyListen.exchange ((int) KeyListenCommand::none))
+    {
+        case KeyListenCommand::start:
+            harmony.getKeyListener().start();
+            break;
+        case KeyListenCommand::stop:
+            harmony.getKeyListener().stop();
+            break;
+        case KeyListenCommand::none:
+            break;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "EngineDisplay.h"
 #include "EngineParams.h"
+#include "EngineRequests.h"
 #include "voices/HarmonyEngine.h"
 #include "dsp/LinearSmoother.h"
 #include "analysis/NoiseGate.h"
@@ -99,7 +100,11 @@ public:
     /** Every value published for the editor; the stages write it, readers only load. */
     EngineDisplay display;
 
+    /** What the editor asks for besides parameters; taken at the start of each block. */
+    EngineRequests requests;
+
 private:
+    void takeRequests() noexcept;
     void processPart (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept;
     bool waitForSound (const AudioIO& io, const RawParams& raw, bool bypassed) noexcept;
     void runStages (const AudioIO& io, const RawParams& raw) noexcept;

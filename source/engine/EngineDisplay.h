@@ -29,9 +29,31 @@ struct AnalyserDisplay
     std::atomic<double> frameLevel { 0.0 }; // relaxed
 };
 
-/** What the harmony engine publishes: levels at the end of each block, the chord when it changes.
-    All relaxed. */
-struct HarmonyDisplay
+/** Where listening for the key stands. */
+enum class KeyListenState : int
+{
+    idle,
+    listening,
+    decided,
+    gaveUp
+};
+
+/** What the key listener publishes while it listens and when it decides. The state is stored after
+    the values it covers, so a reader that loads the state first sees a whole decision. */
+struct KeyDisplay
+{
+    std::atomic<int> keyState { (int) KeyListenState::idle };
+    std::atomic<int> keySession { 0 }; // sessions started so far
+    std::atomic<int> keyNotes { 0 };
+    std::atomic<int> keyFound { -1 }; // KeyChoice code: the decision, or the best guess so far
+    std::atomic<int> keyRunnerUp { -1 };
+    std::atomic<float> keyConfidence { 0.0f };
+    std::atomic<float> keySeconds { 0.0f }; // listening time at the decision
+};
+
+/** What the harmony engine publishes: levels at the end of each block, the chord when it changes
+    (all relaxed), and the key it hears while listening. */
+struct HarmonyDisplay : KeyDisplay
 {
     std::atomic<float> voiceLevel[numVoices] {};
     std::atomic<float> leadLevel { 0.0f };

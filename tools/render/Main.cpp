@@ -37,6 +37,19 @@ int main (int argc, char* argv[])
         return 0;
 
     wender::OfflineRenderer renderer (*options);
+    if (options->detectKey != juce::File())
+    {
+        juce::String line;
+        const int status = renderer.detectKey (line, error);
+        if (status == 1)
+        {
+            std::cerr << "wender-render: " << error << std::endl;
+            return 1;
+        }
+        std::cout << line << std::endl;
+        return status;
+    }
+
     if (! renderer.run (error))
     {
         std::cerr << "wender-render: " << error << std::endl;

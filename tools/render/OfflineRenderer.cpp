@@ -4,6 +4,9 @@
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
 
+#include "chords/KeyEstimator.h"
+#include "chords/KeyListener.h"
+
 #include <iostream>
 
 namespace wender
@@ -55,6 +58,16 @@ std::optional<float> settingValue (juce::RangedAudioParameter& p, const RenderOp
             return (float) i;
     error = "unknown value \"" + s.text + "\" for " + s.id + " (one of: " + names.joinIntoString (", ") + ")";
     return std::nullopt;
+}
+
+/** A key and scale as the parameters name them, e.g. "A Natural minor". */
+juce::String keyText (WenderProcessor& processor, KeyChoice k)
+{
+    auto* keys = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("harm_key"));
+    auto* scales = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("harm_scale"));
+    if (! k.valid() || keys == nullptr || scales == nullptr)
+        return "none";
+    return keys->choices[k.key] + " " + scales->choices[k.scale];
 }
 
 bool sameFile (const juce::File& a, const juce::File& b)
@@ -117,22 +130,22 @@ void OfflineRenderer::listParameters()
     }
 }
 
-std::unique_ptr<juce::AudioFormatReader> OfflineRenderer::openInput (juce::String& error)
+std::unique_ptr<juce::AudioFormatReader> OfflineRenderer::openInput (const juce::File& input, juce::String& error)
 {
-    if (options.input == juce::File())
+    if (input == juce::File())
     {
         auto stream = std::make_unique<juce::MemoryInputStream> (RenderData::demo_phrase_wav,
                                                                  (size_t) RenderData::demo_phrase_wavSize, false);
         return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
     }
-    if (! options.input.existsAsFile())
+    if (! input.existsAsFile())
     {
-        error = "input file not found: " + options.input.getFullPathName();
+        error = "input file not found: " + input.getFullPathName();
         return nullptr;
     }
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (input));
     if (reader == nullptr)
-        error = "cannot read audio from " + options.input.getFullPathName();
+        error = "cannot read audio from " + input.getFullPathName();
     return reader;
 }
 
@@ -232,7 +245,7 @@ bool OfflineRenderer::run (juce::String& error)
         return false;
     }
 
-    auto reader = openInput (error);
+    auto reader = openInput (options.input, error);
     if (reader == nullptr)
     {
         if (error.isEmpty())
@@ -350,5 +363,83 @@ bool OfflineRenderer::run (juce::String& error)
         return false;
     }
     return true;
+}
+
+int OfflineRenderer::detectKey (juce::String& line, juce::String& error)
+{
+    auto reader = openInput (options.detectKey, error);
+    if (reader == nullptr)
+        return 1;
+    const double rate = reader->sampleRate;
+    const int channels = (int) reader->numChannels;
+    if (channels < 1 || channels > 2 || rate <= 0.0)
+    {
+        error = "input must be mono or stereo, got " + juce::String (channels) + " channels";
+        return 1;
+    }
+
+    WenderProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channelSet (channels));
+    layout.inputBuses.add (juce::AudioChannelSet::disabled());
+    layout.outputBuses.add (channelSet (channels));
+    if (! processor.setBusesLayout (layout))
+    {
+        error = "the plug-in does not accept this channel layout";
+        return 1;
+    }
+    if (! applySettings (processor, error))
+        return 1;
+
+    const int block = options.blockSize;
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+    auto& shown = processor.engine.display;
+    processor.engine.requests.keyListen.store ((int) KeyListenCommand::start);
+
+    // The file as LISTEN hears it, then a second of silence, as when a singer stops: the last
+    // phrase ends there.
+    const juce::int64 length = reader->lengthInSamples;
+    const juce::int64 total = length + (juce::int64) rate;
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    const auto listening = [&shown] { return shown.keyState.load() == (int) KeyListenState::listening; };
+    for (juce::int64 start = 0; start < total && (start == 0 || listening()); start += block)
+    {
+        const int n = (int) juce::jmin ((juce::int64) block, total - start);
+        buffer.setSize (channels, n, false, false, true);
+        buffer.clear();
+        if (start < length)
+            reader->read (&buffer, 0, (int) juce::jmin ((juce::int64) n, length - start), start, true, channels > 1);
+        processor.processBlock (buffer, midi);
+    }
+    processor.releaseResources();
+
+    const auto state = (KeyListenState) shown.keyState.load();
+    const auto found = KeyChoice::fromCode (shown.keyFound.load());
+    const float confidence = shown.keyConfidence.load();
+    if (state == KeyListenState::decided)
+    {
+        line = "key=" + keyText (processor, found).upToFirstOccurrenceOf (" ", false, false) + " scale=\""
+               + keyText (processor, found).fromFirstOccurrenceOf (" ", false, false)
+               + "\" confidence=" + juce::String (confidence, 2) + " at=" + juce::String (shown.keySeconds.load(), 1)
+               + "s runner_up=\"" + keyText (processor, KeyChoice::fromCode (shown.keyRunnerUp.load())) + "\"";
+        return 0;
+    }
+
+    const int notes = shown.keyNotes.load();
+    juce::String reason;
+    if (notes == 0)
+        reason = "no notes heard";
+    else if (notes < KeyEstimator::minNotes)
+        reason = "only " + juce::String (notes) + " notes heard, " + juce::String (KeyEstimator::minNotes) + " needed";
+    else if (state == KeyListenState::gaveUp)
+        reason = "no decision within " + juce::String ((int) KeyListener::maxSeconds) + " s";
+    else
+        reason = "confidence stayed below " + juce::String (KeyEstimator::decisionThreshold, 2);
+    line = "key=? scale=? reason=\"" + reason + "\" best_guess=\"" + keyText (processor, found)
+           + "\" confidence=" + juce::String (confidence, 2) + " notes=" + juce::String (notes);
+    return 2;
 }
 } // namespace wender

@@ -18,11 +18,15 @@ public:
     /** Renders; returns false with error set on failure. */
     bool run (juce::String& error);
 
+    /** What --detect-key found: exit status 0 with the decision, 2 without one (the line then gives
+        the reason and the best guess), 1 on an error (error set, line empty). */
+    int detectKey (juce::String& line, juce::String& error);
+
     static void listPresets();
     static void listParameters();
 
 private:
-    std::unique_ptr<juce::AudioFormatReader> openInput (juce::String& error);
+    std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file, juce::String& error);
     std::unique_ptr<juce::AudioFormatReader> openSidechain (double sampleRate, juce::String& error);
     bool applySettings (WenderProcessor& processor, juce::String& error) const;
     bool readMidi (double sampleRate, juce::String& error);

@@ -156,6 +156,52 @@ expect_error "unknown switch name" --set v1_on=maybe in.wav out.wav
 grep -q $'^harm_mode\tHarmony Mode\tScale | Fixed | Chord | MIDI\tdefault Scale$' params.txt || fail "--list-params: harm_mode line: $(grep harm_mode params.txt)"
 grep -q $'^gate_thresh\t.*\tdefault -50.0 dB$' params.txt || fail "--list-params: gate threshold default: $(grep gate_thresh params.txt)"
 
+# --detect-key: one line on stdout, exit 0 with a decision and 2 without one; errors exit 1 as
+# elsewhere; no file is ever written. The demo phrase (seven notes resting on C) is too short to
+# decide; sung twice it is C major, and a Fixed-mode voice moves it to D and A major.
+expect_key() { # expect_key NAME STATUS PATTERN ARGS...
+    local name="$1" want="$2" pattern="$3"; shift 3
+    rm -f out.wav
+    local before; before=$(ls | sort)
+    "$render" "$@" > stdout.txt 2> stderr.txt
+    local status=$?
+    [ "$status" -eq "$want" ] || fail "$name: exit status $status, expected $want ($(cat stdout.txt stderr.txt))"
+    [ "$(wc -l < stdout.txt)" -eq 1 ] || fail "$name: expected one line on stdout, got: $(cat stdout.txt)"
+    grep -Eq "$pattern" stdout.txt || fail "$name: unexpected line: $(cat stdout.txt)"
+    [ "$(ls | sort)" = "$before" ] || fail "$name: a file was written"
+}
+"$render" --mono --set harm_on=0 --set gate_on=0 --set enhance_on=0 demo.wav 2> /dev/null || fail "demo render for --detect-key"
+twice() { # twice IN OUT: a mono 32-bit float WAV played twice
+    local d size; d=$(grep -obUa 'data' "$1" | head -1 | cut -d: -f1); size=$(od -An -tu4 -j$((d + 4)) -N4 "$1" | tr -d ' ')
+    {
+        printf 'RIFF'; printf "$(le32 $((36 + 2 * size)))"; printf 'WAVEfmt '; printf "$(le32 16)"
+        printf '\x03\x00\x01\x00'; printf "$(le32 48000)"; printf "$(le32 192000)"; printf '\x04\x00\x20\x00'
+        printf 'data'; printf "$(le32 $((2 * size)))"
+        tail -c +$((d + 9)) "$1" | head -c "$size"; tail -c +$((d + 9)) "$1" | head -c "$size"
+    } > "$2"
+}
+twice demo.wav twice.wav
+transposed() { # transposed SEMITONES OUT: the twice-sung phrase through one Fixed-mode voice alone
+    "$render" --mono --set harm_mode=Fixed --set harm_lead=-60 --set v1_interval="$1" --set v2_on=off \
+        --set v1_detune=0 --set harm_humanize=0 --set gate_on=0 --set enhance_on=0 twice.wav "$2" 2> /dev/null || fail "transposing by $1"
+}
+transposed 2 up2.wav
+transposed -3 down3.wav
+number='[0-9]+\.[0-9]+'
+expect_key "C major" 0 "^key=C scale=\"Major\" confidence=$number at=${number}s runner_up=\"[A-G][b#]? [A-Za-z ]+\"$" --detect-key twice.wav
+cp stdout.txt c-major.txt
+expect_key "C major in 7-sample blocks" 0 '^key=C ' --block 7 --detect-key twice.wav
+cmp -s stdout.txt c-major.txt || fail "--detect-key depends on the block size: $(cat stdout.txt c-major.txt)"
+expect_key "D major" 0 '^key=D scale="Major" ' --detect-key up2.wav
+expect_key "A major" 0 '^key=A scale="Major" ' --detect-key down3.wav
+expect_key "seven notes" 2 "^key=\? scale=\? reason=\"only 7 notes heard, 8 needed\" best_guess=\"C Major\" confidence=$number notes=7$" --detect-key demo.wav
+expect_key "silence" 2 '^key=\? scale=\? reason="no notes heard" best_guess="none" confidence=0\.00 notes=0$' --detect-key long.wav
+expect_error "--detect-key, missing file" --detect-key missing.wav
+[ ! -s stdout.txt ] || fail "--detect-key, missing file: printed $(cat stdout.txt)"
+expect_error "--detect-key, unreadable file" --detect-key text.wav
+expect_error "--detect-key with an output file" --detect-key twice.wav out.wav
+expect_error "--detect-key without a file" --detect-key
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1

@@ -30,6 +30,7 @@ std::optional<double> parseNumber (const juce::String& text)
 juce::String RenderOptions::usage()
 {
     return "usage: wender-render [options] [IN.wav] OUT.wav\n"
+           "       wender-render [--preset ...] [--set ...] --detect-key IN.wav\n"
            "  --preset NAME|INDEX   start from a factory preset\n"
            "  --set ID=VALUE        set a parameter in its own units, or a choice by name (repeatable)\n"
            "  --midi FILE.mid       play the file's notes (Chord and MIDI modes)\n"
@@ -37,6 +38,8 @@ juce::String RenderOptions::usage()
            "  --block N             block size (default 512)\n"
            "  --align               drop the latency so the output lines up with the input\n"
            "  --mono                keep a mono input mono (default: mono renders to stereo)\n"
+           "  --detect-key IN.wav   listen to the singing as LISTEN does and print the key it decides\n"
+           "                        (exit 0), or key=? with the reason and the best guess (exit 2)\n"
            "  --list-presets        print the factory presets\n"
            "  --list-params         print the parameters with their choices or ranges and defaults\n"
            "Without IN the built-in demo phrase is rendered.";
@@ -80,6 +83,13 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             const auto valueText = v->fromFirstOccurrenceOf ("=", false, false).trim();
             o.settings.push_back ({ id, valueText, parseNumber (valueText) });
         }
+        else if (a == "--detect-key")
+        {
+            const auto v = needsValue();
+            if (! v)
+                return std::nullopt;
+            o.detectKey = fileFromArgument (*v);
+        }
         else if (a == "--midi" || a == "--sidechain")
         {
             const auto v = needsValue();
@@ -119,6 +129,16 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
 
     if (o.listPresets || o.listParams)
         return o;
+
+    if (o.detectKey != juce::File())
+    {
+        if (! positional.isEmpty())
+        {
+            error = "--detect-key takes no other files, got \"" + positional[0] + "\"";
+            return std::nullopt;
+        }
+        return o;
+    }
 
     if (positional.size() == 1)
         o.output = fileFromArgument (positional[0]);

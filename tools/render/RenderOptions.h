@@ -26,7 +26,8 @@ struct RenderOptions
     juce::File sidechain;
     int blockSize = 512;
     bool align = false;
-    bool mono = false; // a mono input renders to a mono file (pans and width fold to the centre)
+    bool mono = false;    // a mono input renders to a mono file (pans and width fold to the centre)
+    juce::File detectKey; // --detect-key IN.wav: listen for the key and print it, write nothing
     bool listPresets = false;
     bool listParams = false;
 

@@ -54,7 +54,7 @@ struct EditorSheet::Session
     std::unique_ptr<WenderEditor> editor;
 };
 
-EditorSheet::EditorSheet (bool midi) : session (std::make_unique<Session>())
+EditorSheet::EditorSheet (bool midi, bool listening) : session (std::make_unique<Session>())
 {
     auto& s = *session;
     s.processor.setCurrentProgram (presetNamed (midi ? "MIDI keys" : "Gospel stack"));
@@ -78,6 +78,18 @@ EditorSheet::EditorSheet (bool midi) : session (std::make_unique<Session>())
     else
     {
         s.processor.engine.display.chordCode.store (0x9000 + 0x489);
+    }
+
+    if (listening)
+    {
+        // LISTEN pressed, and the engine eleven notes in: by the sheet's own clock, so the lamp
+        // stands at the same point of its pulse on every run.
+        s.editor->getCanvas().clock = [] { return (juce::uint32) 100800; };
+        s.editor->getKeyFromSinging().press (100000);
+        auto& display = s.processor.engine.display;
+        display.keySession.store (display.keySession.load() + 1);
+        display.keyNotes.store (11);
+        display.keyState.store ((int) KeyListenState::listening);
     }
 
     s.sing (60);

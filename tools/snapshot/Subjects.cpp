@@ -36,6 +36,8 @@ std::vector<Subject> allSubjects()
         { "stage", StageSheet::width, StageSheet::height, [] { return std::make_unique<StageSheet>(); } },
         { "editor", EditorSheet::width, EditorSheet::height, [] { return std::make_unique<EditorSheet> (false); } },
         { "editor-midi", EditorSheet::width, EditorSheet::height, [] { return std::make_unique<EditorSheet> (true); } },
+        { "editor-listening", EditorSheet::width, EditorSheet::height,
+          [] { return std::make_unique<EditorSheet> (false, true); } },
     };
 }
 

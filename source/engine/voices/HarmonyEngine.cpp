@@ -41,6 +41,7 @@ void HarmonyEngine::prepare (double rate)
     tracker.prepare (rate);
     marks.prepare (rate, latency);
     chordFollower.prepare (rate);
+    keyListener.prepare (rate);
     for (int k = 0; k < numVoices; ++k)
         voices[k].prepare (k, rate, ringSize, latency);
     c15 = onePoleCoefficient (0.015, rate);
@@ -81,8 +82,10 @@ void HarmonyEngine::controlBlock (const EngineParams& params) noexcept
     int resolved[numVoices];
     resolver.resolve (params, lead.pitch, resolved);
 
+    const LeadObservation observed { lead.pitch, lead.confidence, lead.rms };
     ChordFollowerResult follow;
-    chordFollower.processBlock (params, LeadObservation { lead.pitch, lead.confidence, lead.rms }, follow);
+    chordFollower.processBlock (params, observed, follow);
+    keyListener.process (observed);
 
     auto& entry = history.at (blockIndex);
     for (int k = 0; k < numVoices; ++k)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chords/ChordFollower.h"
+#include "chords/KeyListener.h"
 #include "EngineDisplay.h"
 #include "EngineParams.h"
 #include "voices/IntervalResolver.h"
@@ -19,8 +20,8 @@ namespace wender
 class HarmonyEngine
 {
 public:
-    /** Publishes levels and the chord into the given block, which must outlive it. */
-    explicit HarmonyEngine (HarmonyDisplay& display) noexcept : shown (display) {}
+    /** Publishes levels, the chord and the key heard into the given block, which must outlive it. */
+    explicit HarmonyEngine (HarmonyDisplay& display) noexcept : shown (display), keyListener (display) {}
 
     /** Sizes every ring from the sample rate; the only place that allocates. */
     void prepare (double sampleRate);
@@ -34,6 +35,9 @@ public:
     const PitchTracker& getTracker() const noexcept { return tracker; }
     const PitchMarks& getMarks() const noexcept { return marks; }
     const Voice& getVoice (int k) const noexcept { return voices[k]; }
+
+    /** Listening for the key; it goes on across reset(), which only starts the sound over. */
+    KeyListener& getKeyListener() noexcept { return keyListener; }
     int getRingSize() const noexcept { return mono.size(); }
 
     /** Samples processed since the last reset; control work runs where this is a multiple of 32. */
@@ -51,6 +55,7 @@ private:
     PitchMarks marks;
     IntervalResolver resolver;
     ChordFollower chordFollower;
+    KeyListener keyListener;
     TargetHistory history;
     Voice voices[numVoices];
 

@@ -1,6 +1,7 @@
 #include "WenderEditor.h"
 
 #include "ParameterIds.h"
+#include "KeyFromSinging.h"
 #include "StatusLine.h"
 #include "ui/look/DrawingKit.h"
 #include "ui/look/Fonts.h"
@@ -13,7 +14,8 @@ float rawValue (const wender::ui::EditorContext& context, const juce::String& id
     return context.state.getRawParameterValue (id)->load();
 }
 
-wender::ui::StatusInputs statusInputs (const wender::ui::EditorContext& context)
+wender::ui::StatusInputs statusInputs (const wender::ui::EditorContext& context,
+                                       const wender::ui::KeyFromSinging* keyFromSinging)
 {
     wender::ui::StatusInputs in;
     in.mode = (int) rawValue (context, wender::ids::harmMode);
@@ -26,6 +28,8 @@ wender::ui::StatusInputs statusInputs (const wender::ui::EditorContext& context)
             in.held.push_back (note);
 
     in.sidechain = context.display.sidechainInUse.load();
+    if (keyFromSinging != nullptr)
+        in.message = keyFromSinging->message();
     return in;
 }
 
@@ -167,7 +171,7 @@ juce::String WenderEditor::Canvas::statusText() const
         return {};
 
     const auto font = wender::monoFont (10.0f);
-    return wender::ui::statusLine (statusInputs (*context), statusTextArea (statusArea).getWidth(),
+    return wender::ui::statusLine (statusInputs (*context, keyFromSinging), statusTextArea (statusArea).getWidth(),
                                    [&font] (const juce::String& text) { return wender::textWidth (font, text); });
 }
 
@@ -180,7 +184,9 @@ void WenderEditor::Canvas::paintStatus (juce::Graphics& g) const
 
     g.setColour (wender::palette().ink().withAlpha ((juce::uint8) 0xd9));
     g.setFont (wender::monoFont (10.0f));
-    g.drawText (text, statusTextArea (statusArea), juce::Justification::centredLeft, true);
+    // LISTEN's news is longer than a chord name: it may use the whole area.
+    const auto message = keyFromSinging != nullptr && keyFromSinging->message().isNotEmpty();
+    g.drawText (text, message ? statusArea : statusTextArea (statusArea), juce::Justification::centredLeft, true);
 }
 
 WenderEditor::Overlay::Overlay() { setInterceptsMouseClicks (false, false); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineDisplay.h"
+#include "engine/EngineRequests.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,12 +31,13 @@ struct LatencyFacts
 };
 
 /** All the views may reach of the plug-in: the parameters, the engine's published values
-    (read only), the preset actions and the latency. The editor frame builds it from the
+    (read only), the requests it takes besides parameters (LISTEN), the preset actions and the latency. The editor frame builds it from the
     processor, so no view depends on the processor itself. */
 struct EditorContext
 {
     juce::AudioProcessorValueTreeState& state;
     const EngineDisplay& display;
+    EngineRequests& requests;
     PresetActions presets;
     LatencyFacts latency;
 };

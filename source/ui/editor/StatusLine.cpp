@@ -111,6 +111,9 @@ juce::String heldText (const std::vector<int>& notes, int total, int count)
 
 juce::String statusLine (const StatusInputs& in, float width, const std::function<float (const juce::String&)>& measure)
 {
+    if (in.message.isNotEmpty())
+        return in.message;
+
     const auto n = (int) in.held.size();
     juce::String main, tail;
 

@@ -23,6 +23,7 @@ struct StatusInputs
     juce::String chord;    // empty when no chord is to be named
     std::vector<int> held; // ascending, at most 16
     bool sidechain = false;
+    juce::String message; // LISTEN's news: when not empty, it is the whole line
 };
 
 /** The status line's text, shortened to fit the width as measured: first the side-chain

@@ -34,7 +34,7 @@ wender::ui::EditorContext WenderEditor::contextFor (WenderProcessor& p)
     latency.latencySamples = [&p] { return p.getLatencySamples(); };
     latency.engineRunning = [&p] { return wender::Engine::supportsRate (p.getSampleRate()) && p.engine.isRunning(); };
 
-    return { p.apvts, p.engine.display, std::move (presets), std::move (latency) };
+    return { p.apvts, p.engine.display, p.engine.requests, std::move (presets), std::move (latency) };
 }
 
 WenderEditor::WenderEditor (WenderProcessor& p)
@@ -70,6 +70,7 @@ WenderEditor::WenderEditor (WenderProcessor& p)
 
     canvas.context = &context;
     canvas.logos = logos.get();
+    canvas.keyFromSinging = &keyFromSinging;
     // Its backdrop covers it: where it is not scaled, the window's own paper fill is skipped.
     canvas.setOpaque (true);
     addAndMakeVisible (canvas);
@@ -140,9 +141,13 @@ void WenderEditor::addControls()
         }
     }
 
-    for (auto* c :
-         std::initializer_list<juce::Component*> { &harmonyTab, &modeChips, &keyChips, &scaleBox, &voiceStage })
+    for (auto* c : std::initializer_list<juce::Component*> { &harmonyTab, &modeChips, &keyChips, &listenButton,
+                                                             &scaleBox, &voiceStage })
         canvas.addAndMakeVisible (c);
+    listenButton.onClick = [this] {
+        keyFromSinging.press (canvas.clock());
+        followListening();
+    };
 
     scaleBox.addItemList (wender::scaleNames, 1);
     scaleAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (
@@ -245,7 +250,7 @@ void WenderEditor::updateForMode()
 
     const auto keyed = mode == wender::scaleMode || mode == wender::chordMode;
 
-    for (auto* c : std::initializer_list<juce::Component*> { &keyChips, &scaleBox, voicingKnob })
+    for (auto* c : std::initializer_list<juce::Component*> { &keyChips, &listenButton, &scaleBox, voicingKnob })
     {
         c->setEnabled (keyed);
         const auto alpha = keyed ? 1.0f : 0.4f;
@@ -296,6 +301,7 @@ void WenderEditor::timerCallback()
     }
 
     enableVoiceBars();
+    followListening();
 
     if (++tickCount % 4 == 0)
         refreshReadouts();
@@ -319,6 +325,20 @@ void WenderEditor::refreshReadouts()
         shownStatus = status;
         canvas.repaint (canvas.statusArea.getSmallestIntegerContainer().getIntersection (bounds));
     }
+}
+
+void WenderEditor::followListening()
+{
+    const auto before = keyFromSinging.message();
+    keyFromSinging.tick (canvas.clock());
+
+    // The lamp breathes about once a second while listening.
+    const auto phase = (float) (canvas.clock() % 1200u) / 1200.0f;
+    listenButton.setLit (keyFromSinging.isListening(),
+                         0.5f + 0.5f * std::cos (juce::MathConstants<float>::twoPi * phase));
+
+    if (keyFromSinging.message() != before)
+        canvas.repaint (canvas.statusArea.getSmallestIntegerContainer().getIntersection (canvas.getLocalBounds()));
 }
 
 void WenderEditor::stepKnobs()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "EditorContext.h"
+#include "KeyFromSinging.h"
 #include "ui/presets/PresetBrowser.h"
 #include "ui/presets/PresetField.h"
 #include "ui/controls/Bar.h"
 #include "ui/controls/Chips.h"
 #include "ui/controls/Lamp.h"
 #include "ui/controls/LampTab.h"
+#include "ui/controls/ListenButton.h"
 #include "ui/controls/StackedKnob.h"
 #include "ui/controls/Stepper.h"
 #include "ui/controls/WenderBadge.h"
@@ -71,6 +73,7 @@ public:
         juce::Rectangle<float> keyLabelArea;
         juce::Rectangle<float> statusArea;
         const wender::ui::EditorContext* context = nullptr;
+        const wender::ui::KeyFromSinging* keyFromSinging = nullptr;
         wender::Logos* logos = nullptr;
         wender::LayerCache background;
         /** Where views over the canvas paint every pixel solid: the backdrop is not laid there. */
@@ -124,6 +127,8 @@ public:
     wender::Chips& getModeChips() noexcept { return modeChips; }
     wender::Chips& getKeyChips() noexcept { return keyChips; }
     juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
+    wender::ListenButton& getListenButton() noexcept { return listenButton; }
+    wender::ui::KeyFromSinging& getKeyFromSinging() noexcept { return keyFromSinging; }
     wender::ui::VoiceStage& getVoiceStage() noexcept { return voiceStage; }
     VoiceRow& getVoiceRow (int index) noexcept { return voiceRows[(size_t) index]; }
     const std::vector<std::unique_ptr<wender::StackedKnob>>& getEnhanceKnobs() const noexcept { return enhanceKnobs; }
@@ -144,6 +149,7 @@ private:
     void stepKnobs();
     void enableVoiceBars();
     void refreshReadouts();
+    void followListening();
 
     WenderProcessor& processor;
     const wender::ui::EditorContext context;
@@ -171,6 +177,8 @@ private:
     wender::Chips keyChips;
     juce::ComboBox scaleBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> scaleAttachment;
+    wender::ListenButton listenButton;
+    wender::ui::KeyFromSinging keyFromSinging { context };
     wender::ui::VoiceStage voiceStage;
     std::array<VoiceRow, 4> voiceRows;
     std::vector<std::unique_ptr<wender::StackedKnob>> harmonyKnobs;

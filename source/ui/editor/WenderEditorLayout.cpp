@@ -97,6 +97,8 @@ void WenderEditor::layOutHarmony (juce::Rectangle<int> area)
     canvas.keyLabelArea = rowTwo.removeFromLeft (34).toFloat();
     scaleBox.setBounds (rowTwo.removeFromRight (168));
     rowTwo.removeFromRight (10);
+    listenButton.setBounds (rowTwo.removeFromRight (76));
+    rowTwo.removeFromRight (8);
     keyChips.setBounds (rowTwo);
     area.removeFromTop (10);
 

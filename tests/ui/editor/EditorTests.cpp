@@ -54,7 +54,8 @@ TEST_F (EditorTest, LayoutAtTwelveHundredUnits)
         { "consonant knob", { bounds (*e.getEnhanceKnobs()[1]), { 300, 564, 96, 96 } } },
         { "enunciate knob", { bounds (*e.getEnhanceKnobs()[2]), { 396, 564, 96, 96 } } },
         { "mode chips", { bounds (e.getModeChips()), { 840, 121, 330, 28 } } },
-        { "key chips", { bounds (e.getKeyChips()), { 570, 157, 422, 26 } } },
+        { "key chips", { bounds (e.getKeyChips()), { 570, 157, 338, 26 } } },
+        { "listen", { bounds (e.getListenButton()), { 916, 157, 76, 26 } } },
         { "scale box", { bounds (e.getScaleBox()), { 1002, 157, 168, 26 } } },
         { "voice stage", { bounds (e.getVoiceStage()), { 536, 193, 634, 240 } } },
         { "overlay", { bounds (e.getOverlay()), { 0, 0, 1200, 690 } } },
@@ -216,7 +217,7 @@ TEST_F (EditorTest, ModeEnablesWhatItUses)
         tick();
 
         for (juce::Component* c : { (juce::Component*) &e.getKeyChips(), (juce::Component*) &e.getScaleBox(),
-                                    (juce::Component*) e.getVoicingKnob() })
+                                    (juce::Component*) &e.getListenButton(), (juce::Component*) e.getVoicingKnob() })
         {
             EXPECT_EQ (c->isEnabled(), row.keyed) << row.mode;
             EXPECT_FLOAT_EQ (c->getAlpha(), row.keyed ? 1.0f : 0.4f) << row.mode;
