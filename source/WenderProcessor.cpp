@@ -51,10 +51,27 @@ WenderProcessor::~WenderProcessor()
             p->removeListener (this);
 }
 
+int WenderProcessor::inputRange() const noexcept
+{
+    return wender::inputRangeOf (raw[(size_t) wender::pInputRange]->load (std::memory_order_relaxed));
+}
+
 void WenderProcessor::prepareToPlay (double sampleRate, int)
 {
-    engine.prepare (sampleRate, getMainBusNumOutputChannels());
+    engine.prepare (sampleRate, getMainBusNumOutputChannels(), inputRange());
     const int latency = engine.getLatencySamples();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void WenderProcessor::reportLatency()
+{
+    // The engine follows a new range within its next blocks; the host is told here, on the
+    // message thread, as it must be. Nothing is told before the first prepare.
+    const double rate = getSampleRate();
+    if (rate <= 0.0)
+        return;
+    const int latency = wender::Engine::latencyFor (rate, inputRange());
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 }
@@ -214,6 +231,7 @@ void WenderProcessor::editorClosed()
 
 void WenderProcessor::sendSnappedValues()
 {
+    reportLatency();
     if (! anySnapped.exchange (false))
         return;
 
