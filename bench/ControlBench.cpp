@@ -67,14 +67,14 @@ void BM_Knob50 (benchmark::State& s) { knob (s, 50.0f, false, 96, 96); }
 
 void BM_ModeChips (benchmark::State& state)
 {
-    wender::ui::Chips c (processor().apvts, "harm_mode", wender::modeNames, 9.0f, true);
+    wender::Chips c (processor().apvts, "harm_mode", wender::modeNames, 9.0f, true);
     c.setBounds (0, 0, 330, 28);
     paintLoop (state, c);
 }
 
 void BM_KeyChips (benchmark::State& state)
 {
-    wender::ui::Chips c (processor().apvts, "harm_key", wender::keyNames, 9.0f, false);
+    wender::Chips c (processor().apvts, "harm_key", wender::keyNames, 9.0f, false);
     c.setBounds (0, 0, 422, 26);
     paintLoop (state, c);
 }
@@ -84,7 +84,7 @@ void BM_KeyChips (benchmark::State& state)
 void chipsAfterChange (benchmark::State& state, const juce::String& id, const juce::StringArray& names, bool upperCase,
                        int width, int height)
 {
-    wender::ui::Chips c (processor().apvts, id, names, 9.0f, upperCase);
+    wender::Chips c (processor().apvts, id, names, 9.0f, upperCase);
     c.setBounds (0, 0, width, height);
     auto* parameter = processor().apvts.getParameter (id);
     const auto scale = (float) state.range (0);
@@ -114,16 +114,16 @@ void BM_KeyChipsAfterClick (benchmark::State& s) { chipsAfterChange (s, "harm_ke
 
 void BM_Bar (benchmark::State& state)
 {
-    wender::ui::Bar b (processor().apvts, "v1_pan", wender::voiceColours[0], true,
-                       [] (double v) { return wender::panText (v); });
+    wender::Bar b (processor().apvts, "v1_pan", wender::voiceColours[0], true,
+                   [] (double v) { return wender::panText (v); });
     b.setBounds (0, 0, 102, 30);
     paintLoop (state, b);
 }
 
 void BM_Stepper (benchmark::State& state)
 {
-    wender::ui::Stepper s (processor().apvts, "v1_interval",
-                           [] (int v) { return wender::intervalText (v, wender::scaleMode); });
+    wender::Stepper s (processor().apvts, "v1_interval",
+                       [] (int v) { return wender::intervalText (v, wender::scaleMode); });
     s.setBounds (0, 0, 150, 30);
     paintLoop (state, s);
 }
@@ -131,7 +131,7 @@ void BM_Stepper (benchmark::State& state)
 void BM_LampOn (benchmark::State& state)
 {
     processor().apvts.getParameter ("v1_on")->setValueNotifyingHost (1.0f);
-    wender::ui::Lamp l (processor().apvts, "v1_on", wender::voiceColours[0], "1");
+    wender::Lamp l (processor().apvts, "v1_on", wender::voiceColours[0], "1");
     l.setBounds (0, 0, 34, 30);
     paintLoop (state, l);
 }
@@ -139,16 +139,16 @@ void BM_LampOn (benchmark::State& state)
 void BM_LampOff (benchmark::State& state)
 {
     processor().apvts.getParameter ("v2_on")->setValueNotifyingHost (0.0f);
-    wender::ui::Lamp l (processor().apvts, "v2_on", wender::voiceColours[1], "2");
+    wender::Lamp l (processor().apvts, "v2_on", wender::voiceColours[1], "2");
     l.setBounds (0, 0, 34, 30);
     paintLoop (state, l);
 }
 
 void BM_LampTab (benchmark::State& state)
 {
-    wender::ui::LampTab t (processor().apvts, "harm_on", "Harmony");
+    wender::LampTab t (processor().apvts, "harm_on", "Harmony");
     t.setTag ("03");
-    t.setBounds (0, 0, wender::ui::LampTab::idealWidth (true, "Harmony"), 24);
+    t.setBounds (0, 0, wender::LampTab::idealWidth (true, "Harmony"), 24);
     paintLoop (state, t);
 }
 } // namespace

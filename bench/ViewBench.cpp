@@ -80,7 +80,7 @@ void mouthViewTick (benchmark::State& state)
     WenderProcessor processor;
     wender::ui::MouthView view (WenderEditor::contextFor (processor));
     view.setSize (290, 429);
-    view.seedRandom (1);
+    view.getModel().seedRandom (1);
     Screen screen (view, (float) state.range (0) / 100.0f);
     screen.paint (view);
 
@@ -106,7 +106,7 @@ struct SingingStage
     SingingStage()
     {
         stage.setSize (634, 240);
-        stage.seedRandom (1);
+        stage.getModel().seedRandom (1);
         for (int v = 1; v <= 4; ++v)
             processor.apvts.getParameter (wender::ids::voice (v, "on"))->setValueNotifyingHost (1.0f);
     }
@@ -117,8 +117,9 @@ struct SingingStage
             processor.engine.display.voiceLevel[v].store ((t + 4 * v) % 12 == 0 ? 0.01f : 0.08f + 0.02f * (float) v);
         processor.engine.display.leadLevel.store (0.15f);
         stage.tick();
-        for (int v = 0; (int) stage.getDroplets().size() < wender::ui::VoiceStage::maxDroplets; v = (v + 1) % 4)
-            stage.spawnDroplets (v, 1, 2.4f, 0.24f);
+        for (int v = 0; (int) stage.getModel().getDroplets().size() < wender::ui::StageModel::maxDroplets;
+             v = (v + 1) % 4)
+            stage.getModel().spawnDroplets (v, 1, 2.4f, 0.24f);
     }
 
     WenderProcessor processor;

@@ -25,6 +25,7 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/controls/LampTab.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeter.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/gate/GateMeterFace.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/mouth/MouthModel.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/mouth/MouthView.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/mouth/MouthHead.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/mouth/VowelChart.cpp
@@ -35,6 +36,8 @@ set(WENDER_UI_SOURCES
     ${CMAKE_SOURCE_DIR}/source/ui/presets/PresetField.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/presets/PresetBrowser.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/presets/PresetBrowserPaint.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/stage/StageGrid.cpp
+    ${CMAKE_SOURCE_DIR}/source/ui/stage/StageModel.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/stage/VoiceStage.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/render/StageRender.cpp
     ${CMAKE_SOURCE_DIR}/source/ui/render/LightField.cpp

@@ -93,7 +93,7 @@ TEST_F (EditorTest, LayoutAtTwelveHundredUnits)
     {
         EXPECT_EQ (tab->getHeight(), 24);
         EXPECT_EQ (tab->getY(), 77);
-        EXPECT_EQ (tab->getWidth(), wender::ui::LampTab::idealWidth (true, tab->getTitle()));
+        EXPECT_EQ (tab->getWidth(), wender::LampTab::idealWidth (true, tab->getTitle()));
     }
     EXPECT_EQ (e.getGateTab().getX(), 48);
     EXPECT_EQ (e.getEnhanceTab().getX(), 222);

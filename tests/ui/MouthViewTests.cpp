@@ -22,7 +22,7 @@ struct MouthRig
     MouthRig()
     {
         view.setSize (290, 429);
-        view.seedRandom (1234);
+        view.getModel().seedRandom (1234);
     }
 
     void ticks (int n)
@@ -61,7 +61,7 @@ TEST (MouthView, WithNoSignalReadsDashesNoSignalAndSingIntoIt)
     MouthRig rig;
     rig.ticks (10);
 
-    const auto r = rig.view.readout();
+    const auto r = rig.view.getModel().readout();
     EXPECT_EQ (r.name, "--");
     EXPECT_EQ (r.symbol, "no signal");
     EXPECT_EQ (r.description, "SING INTO IT");
@@ -70,15 +70,15 @@ TEST (MouthView, WithNoSignalReadsDashesNoSignalAndSingIntoIt)
     EXPECT_FLOAT_EQ (r.nameLevel, 0.4f);
     EXPECT_FLOAT_EQ (r.formantLevel, 0.35f);
 
-    const auto chart = rig.view.chartState();
+    const auto chart = rig.view.getModel().chartState();
     EXPECT_FALSE (chart.singing);
     for (int i = 0; i < wender::ui::numVowelTargets; ++i)
         EXPECT_FLOAT_EQ (wender::ui::targetLevel (i, chart), 0.45f);
 
     // At rest the mouth moves to its idle place.
     rig.ticks (60);
-    EXPECT_NEAR (rig.view.getPoint().x, 0.06f, 1e-3f);
-    EXPECT_NEAR (rig.view.getPoint().y, 0.45f, 1e-3f);
+    EXPECT_NEAR (rig.view.getModel().getPoint().x, 0.06f, 1e-3f);
+    EXPECT_NEAR (rig.view.getModel().getPoint().y, 0.45f, 1e-3f);
 }
 
 TEST (MouthView, SingingEachVowelNamesItAndLightsItsTarget)
@@ -102,13 +102,13 @@ TEST (MouthView, SingingEachVowelNamesItAndLightsItsTarget)
         displayfeed::singVowel (rig.processor.engine.display, c.vowel);
         rig.ticks (30);
 
-        const auto r = rig.view.readout();
+        const auto r = rig.view.getModel().readout();
         EXPECT_EQ (r.name, c.name);
         EXPECT_EQ (r.symbol, juce::String (juce::CharPointer_UTF8 (c.symbol)));
         EXPECT_EQ (r.description, c.description);
         EXPECT_FLOAT_EQ (r.nameLevel, 1.0f);
 
-        const auto chart = rig.view.chartState();
+        const auto chart = rig.view.getModel().chartState();
         for (int i = 0; i < wender::ui::numVowelTargets; ++i)
             EXPECT_FLOAT_EQ (wender::ui::targetLevel (i, chart), i == c.vowel ? 1.0f : 0.45f)
                 << c.name << " target " << i;
@@ -116,9 +116,9 @@ TEST (MouthView, SingingEachVowelNamesItAndLightsItsTarget)
         // The sung position has reached the vowel's target on the chart.
         const auto& t = wender::ui::vowelTarget (c.vowel);
         const auto goal = wender::ui::chartPosition (t.f1, t.f2);
-        EXPECT_NEAR (rig.view.getPoint().x, goal.x, 1e-3) << c.name;
-        EXPECT_NEAR (rig.view.getPoint().y, goal.y, 1e-3) << c.name;
-        EXPECT_EQ (rig.view.getTrail().size(), 28u);
+        EXPECT_NEAR (rig.view.getModel().getPoint().x, goal.x, 1e-3) << c.name;
+        EXPECT_NEAR (rig.view.getModel().getPoint().y, goal.y, 1e-3) << c.name;
+        EXPECT_EQ (rig.view.getModel().getTrail().size(), 28u);
     }
 }
 
@@ -127,8 +127,8 @@ TEST (MouthView, FormantsShowAsZeroPaddedHertz)
     MouthRig rig;
     displayfeed::sing (rig.processor.engine.display, 0, 730.6, 1090.0);
     rig.ticks (1);
-    EXPECT_EQ (rig.view.readout().f1, "F1 0730");
-    EXPECT_EQ (rig.view.readout().f2, "F2 1090");
+    EXPECT_EQ (rig.view.getModel().readout().f1, "F1 0730");
+    EXPECT_EQ (rig.view.getModel().readout().f2, "F2 1090");
 }
 
 TEST (MouthView, VowelIndexOutsideTheTableNamesTheNearestEnd)
@@ -144,7 +144,7 @@ TEST (MouthView, VowelIndexOutsideTheTableNamesTheNearestEnd)
         displayfeed::singVowel (rig.processor.engine.display, 2);
         rig.processor.engine.display.vowelIndex.store (c.index);
         rig.ticks (2);
-        EXPECT_EQ (rig.view.readout().name, c.name) << c.index;
+        EXPECT_EQ (rig.view.getModel().readout().name, c.name) << c.index;
         rig.render(); // and paints without reading outside the table
     }
 }
@@ -170,8 +170,8 @@ TEST (MouthView, FormantsOutsideTheChartSitOnItsEdge)
         MouthRig rig;
         displayfeed::sing (rig.processor.engine.display, 0, c.f1, c.f2);
         rig.ticks (60);
-        EXPECT_NEAR (rig.view.getPoint().x, c.x, 1e-4);
-        EXPECT_NEAR (rig.view.getPoint().y, c.y, 1e-4);
+        EXPECT_NEAR (rig.view.getModel().getPoint().x, c.x, 1e-4);
+        EXPECT_NEAR (rig.view.getModel().getPoint().y, c.y, 1e-4);
     }
 
     // The trapezoid's corners on screen.
@@ -194,7 +194,7 @@ TEST (MouthView, MeterLevelLightsItsShareOfTheSegments)
     displayfeed::sing (rig.processor.engine.display, 0, 730.0, 1090.0, 0.125f);
     rig.processor.engine.display.consonantActivity.store (0.0f);
     rig.ticks (90);
-    ASSERT_NEAR (rig.view.getVowelStream().level, 0.5f, 0.01f);
+    ASSERT_NEAR (rig.view.getModel().getVowelStream().level, 0.5f, 0.01f);
 
     const auto layout = MouthView::Layout::of (290.0f, 429.0f);
     const auto image = rig.render();
@@ -233,14 +233,14 @@ TEST (MouthView, NewestTrailDotLiesUnderTheCurrentPosition)
                            1090.0 + t * (2290.0 - 1090.0));
         rig.view.stepAnimation();
 
-        const auto& trail = rig.view.getTrail();
+        const auto& trail = rig.view.getModel().getTrail();
         ASSERT_FALSE (trail.empty());
-        const auto current = frame.pointFor (rig.view.getPoint().x, rig.view.getPoint().y);
+        const auto current = frame.pointFor (rig.view.getModel().getPoint().x, rig.view.getModel().getPoint().y);
         EXPECT_LT (wender::ui::trailPoint (frame, trail.back()).getDistanceFrom (current), 1e-3f) << "tick " << i;
     }
 
     // Older dots lie back along the path travelled: the oldest nearest Ah.
-    const auto& trail = rig.view.getTrail();
+    const auto& trail = rig.view.getModel().getTrail();
     const auto ah = wender::ui::chartPosition (730.0, 1090.0).toFloat();
     const auto ee = wender::ui::chartPosition (270.0, 2290.0).toFloat();
     const auto oldest = wender::ui::trailPoint (frame, trail.front());
@@ -253,13 +253,13 @@ TEST (MouthView, SwitchedOffEnhancerReadsAsSilence)
     MouthRig rig;
     displayfeed::singVowel (rig.processor.engine.display, 1);
     rig.ticks (30);
-    ASSERT_TRUE (rig.view.isSinging());
+    ASSERT_TRUE (rig.view.getModel().isSinging());
 
     // The enhancer stops publishing: its values stand still, singing.
     displayfeed::setParameter (rig.processor, "enhance_on", 0.0f);
     rig.ticks (1);
-    EXPECT_FALSE (rig.view.isActive());
-    EXPECT_EQ (rig.view.readout().name, "--");
+    EXPECT_FALSE (rig.view.getModel().isActive());
+    EXPECT_EQ (rig.view.getModel().readout().name, "--");
 
     // After settling, it repaints only while the eye is closed and on the tick after.
     int lastRepaint = 0;
@@ -267,9 +267,9 @@ TEST (MouthView, SwitchedOffEnhancerReadsAsSilence)
     for (int tick = 1; tick <= 600; ++tick)
     {
         const auto repainted = rig.view.stepAnimation();
-        if (repainted && ! rig.view.eyeClosed() && ! wasClosed)
+        if (repainted && ! rig.view.getModel().eyeClosed() && ! wasClosed)
             lastRepaint = tick;
-        wasClosed = rig.view.eyeClosed();
+        wasClosed = rig.view.getModel().eyeClosed();
     }
     EXPECT_LE (lastRepaint, 121) << "ticks of 33 ms";
 }
@@ -292,7 +292,7 @@ TEST (MouthView, StopsRepaintingWithin4SecondsOfSilenceSaveForBlinks)
     for (int tick = 1; tick <= 3000; ++tick)
     {
         const auto repainted = rig.view.stepAnimation();
-        const auto closed = rig.view.eyeClosed();
+        const auto closed = rig.view.getModel().eyeClosed();
         const auto forBlink = closed || wasClosed;
 
         if (repainted && ! forBlink)
@@ -310,8 +310,8 @@ TEST (MouthView, StopsRepaintingWithin4SecondsOfSilenceSaveForBlinks)
     EXPECT_LE (settled, 121);
     EXPECT_GT (blinks, 5) << "about one blink in 120 ticks";
     EXPECT_LE (blinkRepaints, 5 * blinks + 5);
-    EXPECT_EQ (rig.view.getTrail().size(), 0u);
-    EXPECT_TRUE (rig.view.getVowelStream().particles.empty());
+    EXPECT_EQ (rig.view.getModel().getTrail().size(), 0u);
+    EXPECT_TRUE (rig.view.getModel().getVowelStream().particles.empty());
 }
 
 // In a window a blink repaints only the eye's tiles, never the whole view again, even when a
@@ -337,8 +337,8 @@ TEST (MouthView, BlinksRepaintOnlyWhatChangesInAWindow)
     {
         recorder->area.clear();
         rig.view.stepAnimation();
-        blinks += rig.view.eyeClosed() && ! wasClosed ? 1 : 0;
-        wasClosed = rig.view.eyeClosed();
+        blinks += rig.view.getModel().eyeClosed() && ! wasClosed ? 1 : 0;
+        wasClosed = rig.view.getModel().eyeClosed();
         if (recorder->area.isEmpty())
             continue;
         whole += recorder->area.containsRectangle (rig.view.getLocalBounds()) && tick > 2 ? 1 : 0;
@@ -354,7 +354,7 @@ TEST (MouthView, SeededViewsTickAlike)
     const auto run = [] (juce::int64 seed) {
         WenderProcessor processor;
         MouthView view (WenderEditor::contextFor (processor));
-        view.seedRandom (seed);
+        view.getModel().seedRandom (seed);
         displayfeed::consonant (processor.engine.display, 0.15f);
         processor.engine.display.vowelActivity.store (0.2f);
 
@@ -362,7 +362,8 @@ TEST (MouthView, SeededViewsTickAlike)
         for (int i = 0; i < 400; ++i)
         {
             view.stepAnimation();
-            log << (view.eyeClosed() ? "c" : "o") << (int) view.getConsonantStream().particles.size() << " ";
+            log << (view.getModel().eyeClosed() ? "c" : "o")
+                << (int) view.getModel().getConsonantStream().particles.size() << " ";
         }
         return log;
     };

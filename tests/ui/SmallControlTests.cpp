@@ -14,7 +14,7 @@
 #include <cmath>
 #include <utility>
 
-using namespace wender::ui;
+using namespace wender;
 
 using SmallControls = ControlFixture;
 

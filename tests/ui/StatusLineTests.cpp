@@ -82,25 +82,25 @@ const ChordCase chordCases[] {
 TEST (ChordName, NamesEverySuffixFromItsMask)
 {
     for (const auto& c : chordCases)
-        EXPECT_EQ (wender::chordName (code (c.root, c.intervals)), juce::String (c.name)) << c.name;
+        EXPECT_EQ (wender::ui::chordName (code (c.root, c.intervals)), juce::String (c.name)) << c.name;
 }
 
 TEST (ChordName, NoChordAndTheDocumentedCode)
 {
-    EXPECT_TRUE (wender::chordName (-1).isEmpty());
-    EXPECT_TRUE (wender::chordName (-4096).isEmpty());
-    EXPECT_EQ (wender::chordName (0x9000 + 0x489), "Am7");
+    EXPECT_TRUE (wender::ui::chordName (-1).isEmpty());
+    EXPECT_TRUE (wender::ui::chordName (-4096).isEmpty());
+    EXPECT_EQ (wender::ui::chordName (0x9000 + 0x489), "Am7");
     // A root beyond 11 wraps into the octave.
-    EXPECT_EQ (wender::chordName (code (12, { 0, 4, 7 })), "C");
+    EXPECT_EQ (wender::ui::chordName (code (12, { 0, 4, 7 })), "C");
 }
 
 TEST (HeldText, AllOrTheFirstFewWithAnEllipsis)
 {
     const std::vector<int> notes { 60, 64, 67 };
-    EXPECT_EQ (wender::heldText (notes, 3, 3), "Held  C4 E4 G4");
-    EXPECT_EQ (wender::heldText (notes, 3, 2), juce::String (juce::CharPointer_UTF8 ("Held  C4 E4 \xe2\x80\xa6")));
-    EXPECT_EQ (wender::heldText (notes, 3, 1), juce::String (juce::CharPointer_UTF8 ("Held  C4 \xe2\x80\xa6")));
-    EXPECT_EQ (wender::heldText ({ 61 }, 1, 1), "Held  C#4");
+    EXPECT_EQ (wender::ui::heldText (notes, 3, 3), "Held  C4 E4 G4");
+    EXPECT_EQ (wender::ui::heldText (notes, 3, 2), juce::String (juce::CharPointer_UTF8 ("Held  C4 E4 \xe2\x80\xa6")));
+    EXPECT_EQ (wender::ui::heldText (notes, 3, 1), juce::String (juce::CharPointer_UTF8 ("Held  C4 \xe2\x80\xa6")));
+    EXPECT_EQ (wender::ui::heldText ({ 61 }, 1, 1), "Held  C#4");
 }
 
 namespace
@@ -148,11 +148,11 @@ TEST (StatusLine, TextsByModeAndFitting)
 
     for (const auto& c : cases)
     {
-        wender::StatusInputs in;
+        wender::ui::StatusInputs in;
         in.mode = c.mode;
         in.chord = c.chord;
         in.held = c.held;
         in.sidechain = c.sidechain;
-        EXPECT_EQ (wender::statusLine (in, c.width, characters), c.expected) << c.what;
+        EXPECT_EQ (wender::ui::statusLine (in, c.width, characters), c.expected) << c.what;
     }
 }

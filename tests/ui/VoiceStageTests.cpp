@@ -22,7 +22,7 @@ struct StageRig
     StageRig()
     {
         stage.setSize (634, 240);
-        stage.seedRandom (1234);
+        stage.getModel().seedRandom (1234);
     }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.apvts.getParameter (id); }
@@ -112,7 +112,7 @@ TEST (VoiceStage, PlacesDropsByPanAndTheModesVerticalQuantity)
         rig.set (id (3, "pan"), c.pan);
         rig.set (id (3, "interval"), c.interval);
         rig.set (id (3, "level"), c.level);
-        const auto at = rig.stage.voicePosition (2);
+        const auto at = rig.stage.getModel().voicePosition (2);
         EXPECT_NEAR (at.x, c.x, 1.0e-3f) << "mode " << c.mode << " pan " << c.pan;
         EXPECT_NEAR (at.y, c.y, 1.0e-3f) << "mode " << c.mode << " interval " << c.interval << " level " << c.level;
     }
@@ -126,7 +126,7 @@ TEST (VoiceStage, DropRadiusGrowsWithLevelFromElevenToEighteen)
     for (const auto& [level, radius] : cases)
     {
         rig.set (id (2, "level"), level);
-        EXPECT_NEAR (rig.stage.dropRadius (1), radius, 1.0e-4f) << level << " dB";
+        EXPECT_NEAR (rig.stage.getModel().dropRadius (1), radius, 1.0e-4f) << level << " dB";
     }
 }
 
@@ -139,16 +139,16 @@ TEST (VoiceStage, TheHigherVoiceWinsAnOverlapAndOffVoicesAreHit)
         rig.set (id (v, "interval"), 2.0f);
     }
     rig.set (id (4, "on"), 0.0f);
-    const auto at = rig.stage.voicePosition (0);
-    EXPECT_EQ (rig.stage.voiceAt (at), 3); // voice 4, although off
+    const auto at = rig.stage.getModel().voicePosition (0);
+    EXPECT_EQ (rig.stage.getModel().voiceAt (at), 3); // voice 4, although off
 
     rig.set (id (4, "interval"), -7.0f);
     rig.set (id (3, "interval"), -7.0f);
-    EXPECT_EQ (rig.stage.voiceAt (at), 1);
+    EXPECT_EQ (rig.stage.getModel().voiceAt (at), 1);
     // Reach is the radius plus 6, no more.
-    const auto r = rig.stage.dropRadius (1);
-    EXPECT_EQ (rig.stage.voiceAt (at + juce::Point<float> (r + 5.9f, 0.0f)), 1);
-    EXPECT_EQ (rig.stage.voiceAt (at + juce::Point<float> (r + 6.1f, 0.0f)), -1);
+    const auto r = rig.stage.getModel().dropRadius (1);
+    EXPECT_EQ (rig.stage.getModel().voiceAt (at + juce::Point<float> (r + 5.9f, 0.0f)), 1);
+    EXPECT_EQ (rig.stage.getModel().voiceAt (at + juce::Point<float> (r + 6.1f, 0.0f)), -1);
     EXPECT_EQ (rig.stage.parameterFor (0, "detune"), &rig.parameter (id (1, "detune")));
     EXPECT_EQ (rig.stage.parameterFor (0, "colour"), nullptr);
 }
@@ -159,7 +159,7 @@ TEST (VoiceStage, ADragIsOneGesturePerParameterAndSnapsToCentre)
     rig.set (id (3, "on"), 0.0f);
     HostView host (rig.processor);
 
-    const auto from = rig.stage.voicePosition (2);
+    const auto from = rig.stage.getModel().voicePosition (2);
     rig.press (from);
     EXPECT_GT (rig.value (id (3, "on")), 0.5f) << "grabbing an off voice switches it on";
     rig.drag ({ plotLeft + 257.0f + 8.0f, plotTop + 20.0f }); // within 0.04 of centre
@@ -184,7 +184,7 @@ TEST (VoiceStage, InMidiModeADragSetsLevelUnrounded)
     rig.set (wender::ids::harmMode, 3.0f);
     HostView host (rig.processor);
 
-    rig.press (rig.stage.voicePosition (0));
+    rig.press (rig.stage.getModel().voicePosition (0));
     rig.drag ({ plotLeft + 100.0f, plotTop + 50.0f });
     rig.release ({ plotLeft + 100.0f, plotTop + 50.0f });
 
@@ -201,7 +201,7 @@ TEST (VoiceStage, AModeChangeMidDragLeavesNothingOpen)
     StageRig rig;
     HostView host (rig.processor);
 
-    rig.press (rig.stage.voicePosition (1));
+    rig.press (rig.stage.getModel().voicePosition (1));
     rig.drag ({ plotLeft + 300.0f, plotTop + 40.0f });
     rig.set (wender::ids::harmMode, 3.0f); // the host switches to MIDI
     rig.drag ({ plotLeft + 300.0f, plotTop + 140.0f });
@@ -224,7 +224,7 @@ TEST (VoiceStage, ClosingTheEditorMidDragEndsTheHostsGestures)
     {
         VoiceStage stage { WenderEditor::contextFor (rig.processor) };
         stage.setSize (634, 240);
-        stage.mouseDown (pointerAt (stage, stage.voicePosition (2)));
+        stage.mouseDown (pointerAt (stage, stage.getModel().voicePosition (2)));
         stage.mouseDrag (pointerAt (stage, { plotLeft + 300.0f, plotTop + 40.0f }));
     } // the host closes the editor before the button comes up
     for (const auto* suffix : { "on", "interval", "pan" })
@@ -237,7 +237,7 @@ TEST (VoiceStage, ClosingTheEditorMidDragEndsTheHostsGestures)
 TEST (VoiceStage, HoverShineGoesWhenThePointerLeaves)
 {
     StageRig rig;
-    const auto at = rig.stage.voicePosition (1);
+    const auto at = rig.stage.getModel().voicePosition (1);
     rig.stage.mouseMove (pointerAt (rig.stage, at));
     EXPECT_EQ (rig.stage.getHoverIndex(), 1);
     rig.stage.mouseExit (pointerAt (rig.stage, { -5.0f, -5.0f }));
@@ -247,7 +247,7 @@ TEST (VoiceStage, HoverShineGoesWhenThePointerLeaves)
 TEST (VoiceStage, WithNoPlotAreaADragWritesNothing)
 {
     StageRig rig;
-    const auto at = rig.stage.voicePosition (0);
+    const auto at = rig.stage.getModel().voicePosition (0);
     rig.press (at);
     rig.stage.setSize (634, 80); // no height left for the plot
     rig.drag ({ 300.0f, 20.0f });
@@ -273,7 +273,7 @@ TEST (VoiceStage, TheWheelStepsLevelOneDecibelPerEvent)
         StageRig rig;
         rig.set (id (2, "level"), c.from);
         HostView host (rig.processor);
-        rig.wheel (rig.stage.voicePosition (1), c.deltaY);
+        rig.wheel (rig.stage.getModel().voicePosition (1), c.deltaY);
         EXPECT_NEAR (rig.value (id (2, "level")), c.to, 1.0e-3f) << c.from << " dB by " << c.deltaY;
         if (std::abs (c.deltaY) >= 0.01f)
             EXPECT_TRUE (host.isOneGesture (id (2, "level"))) << host;
@@ -294,7 +294,7 @@ TEST (VoiceStage, DoubleClickTogglesTheVoiceFromItsStateBeforeTheClick)
         StageRig rig;
         rig.set (id (4, "on"), startOn ? 1.0f : 0.0f);
         HostView host (rig.processor);
-        rig.doubleClick (rig.stage.voicePosition (3));
+        rig.doubleClick (rig.stage.getModel().voicePosition (3));
         EXPECT_EQ (rig.value (id (4, "on")) > 0.5f, ! startOn) << "started " << (startOn ? "on" : "off");
         EXPECT_TRUE (host.wellFormed (id (4, "on"))) << host;
         EXPECT_TRUE (host.wellFormed (id (4, "pan"))) << host;
@@ -303,7 +303,7 @@ TEST (VoiceStage, DoubleClickTogglesTheVoiceFromItsStateBeforeTheClick)
     // A double-click on its own, without the presses around it.
     StageRig rig;
     HostView host (rig.processor);
-    rig.stage.mouseDoubleClick (pointerAt (rig.stage, rig.stage.voicePosition (0), 2));
+    rig.stage.mouseDoubleClick (pointerAt (rig.stage, rig.stage.getModel().voicePosition (0), 2));
     EXPECT_LT (rig.value (id (1, "on")), 0.5f);
     EXPECT_TRUE (host.isOneGesture (id (1, "on"))) << host;
 }
@@ -311,11 +311,11 @@ TEST (VoiceStage, DoubleClickTogglesTheVoiceFromItsStateBeforeTheClick)
 TEST (VoiceStage, SpawnedDropletsStartOnTheDropAndLiveUnderTwoSeconds)
 {
     StageRig rig;
-    const auto c = rig.stage.voicePosition (1);
-    const auto r = rig.stage.dropRadius (1);
-    rig.stage.spawnDroplets (1, 7, 4.8f, 0.3f);
-    ASSERT_EQ (rig.stage.getDroplets().size(), 7u);
-    for (const auto& d : rig.stage.getDroplets())
+    const auto c = rig.stage.getModel().voicePosition (1);
+    const auto r = rig.stage.getModel().dropRadius (1);
+    rig.stage.getModel().spawnDroplets (1, 7, 4.8f, 0.3f);
+    ASSERT_EQ (rig.stage.getModel().getDroplets().size(), 7u);
+    for (const auto& d : rig.stage.getModel().getDroplets())
     {
         EXPECT_NEAR (d.position.getDistanceFrom (c), 0.6f * r, 1.0e-3f);
         EXPECT_EQ (d.previous, d.position);
@@ -335,20 +335,20 @@ TEST (VoiceStage, AnOnsetFlashesAndThrowsSevenDroplets)
     StageRig rig;
     rig.sing (0, 0.01f);
     rig.stage.tick();
-    ASSERT_TRUE (rig.stage.getDroplets().empty());
+    ASSERT_TRUE (rig.stage.getModel().getDroplets().empty());
 
     rig.sing (0, 0.2f);
     rig.stage.tick();
-    const auto thrown = rig.stage.getDroplets().size();
+    const auto thrown = rig.stage.getModel().getDroplets().size();
     EXPECT_TRUE (thrown == 7 || thrown == 8) << thrown; // plus at most one shed
-    EXPECT_NEAR (rig.stage.getFlash (0), 0.94f, 1.0e-5f);
-    EXPECT_GT (rig.stage.getGlow (0), 0.5f);
+    EXPECT_NEAR (rig.stage.getModel().getFlash (0), 0.94f, 1.0e-5f);
+    EXPECT_GT (rig.stage.getModel().getGlow (0), 0.5f);
 
     // Holding the level is no onset, and an off voice never throws.
     rig.sing (2, 0.5f);
     rig.stage.tick();
-    EXPECT_LE (rig.stage.getDroplets().size(), thrown + 1);
-    EXPECT_EQ (rig.stage.getGlow (2), 0.0f);
+    EXPECT_LE (rig.stage.getModel().getDroplets().size(), thrown + 1);
+    EXPECT_EQ (rig.stage.getModel().getGlow (2), 0.0f);
 }
 
 TEST (VoiceStage, NeverHoldsMoreThan140Droplets)
@@ -360,9 +360,9 @@ TEST (VoiceStage, NeverHoldsMoreThan140Droplets)
         for (int v = 0; v < 2; ++v)
             rig.sing (v, t % 2 == 0 ? 0.3f : 0.05f); // an onset every other tick
         rig.stage.tick();
-        most = std::max (most, rig.stage.getDroplets().size());
-        rig.stage.spawnDroplets (t % 2, 20, 2.0f, 0.3f);
-        ASSERT_LE (rig.stage.getDroplets().size(), 140u);
+        most = std::max (most, rig.stage.getModel().getDroplets().size());
+        rig.stage.getModel().spawnDroplets (t % 2, 20, 2.0f, 0.3f);
+        ASSERT_LE (rig.stage.getModel().getDroplets().size(), 140u);
     }
     EXPECT_EQ (most, 140u);
 }
@@ -377,17 +377,19 @@ TEST (VoiceStage, WhenSilentItRepaintsOnceAfterTheLastDropletDiesThenStops)
         rig.sing (1, 0.15f);
         EXPECT_TRUE (rig.stage.tick());
     }
-    ASSERT_FALSE (rig.stage.getDroplets().empty());
+    ASSERT_FALSE (rig.stage.getModel().getDroplets().empty());
     rig.silence();
 
     int lastBusy = -1, firstStill = -1;
     for (int t = 0; t < 400 && firstStill < 0; ++t)
     {
-        const auto settled = rig.stage.getDroplets().empty() && rig.stage.getLeadGlow() <= 0.005f
-                             && rig.stage.getGlow (0) <= 0.005f && rig.stage.getGlow (1) <= 0.005f;
+        const auto settled = rig.stage.getModel().getDroplets().empty() && rig.stage.getModel().getLeadGlow() <= 0.005f
+                             && rig.stage.getModel().getGlow (0) <= 0.005f
+                             && rig.stage.getModel().getGlow (1) <= 0.005f;
         const auto repainted = rig.stage.tick();
-        const auto settledNow = rig.stage.getDroplets().empty() && rig.stage.getLeadGlow() <= 0.005f
-                                && rig.stage.getGlow (0) <= 0.005f && rig.stage.getGlow (1) <= 0.005f;
+        const auto settledNow =
+            rig.stage.getModel().getDroplets().empty() && rig.stage.getModel().getLeadGlow() <= 0.005f
+            && rig.stage.getModel().getGlow (0) <= 0.005f && rig.stage.getModel().getGlow (1) <= 0.005f;
         juce::ignoreUnused (settled);
         if (! settledNow)
         {

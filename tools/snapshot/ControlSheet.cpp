@@ -95,9 +95,9 @@ ControlSheet::ControlSheet()
 
     // Chips: mode, key, and the key row disabled as the editor shows it in Fixed mode.
     auto& chips = rig ({ { "harm_mode", 2.0f }, { "harm_key", 9.0f } });
-    add<ui::Chips> ({ 520, 176, 330, 28 }, chips.apvts, "harm_mode", modeNames, 9.0f, true);
-    add<ui::Chips> ({ 520, 218, 422, 26 }, chips.apvts, "harm_key", keyNames, 9.0f, false);
-    auto& disabledKeys = add<ui::Chips> ({ 520, 258, 422, 26 }, chips.apvts, "harm_key", keyNames, 9.0f, false);
+    add<wender::Chips> ({ 520, 176, 330, 28 }, chips.apvts, "harm_mode", modeNames, 9.0f, true);
+    add<wender::Chips> ({ 520, 218, 422, 26 }, chips.apvts, "harm_key", keyNames, 9.0f, false);
+    auto& disabledKeys = add<wender::Chips> ({ 520, 258, 422, 26 }, chips.apvts, "harm_key", keyNames, 9.0f, false);
     disabledKeys.setEnabled (false);
     disabledKeys.setAlpha (0.4f);
 
@@ -131,27 +131,27 @@ ControlSheet::ControlSheet()
 
         const auto y = 386 + 30 * v;
         const auto colour = voiceColours[(size_t) v];
-        auto& lamp = add<ui::Lamp> ({ 40, y, 34, 30 }, p.apvts, ids::voice (n, "on"), colour, juce::String (n));
+        auto& lamp = add<wender::Lamp> ({ 40, y, 34, 30 }, p.apvts, ids::voice (n, "on"), colour, juce::String (n));
         if (v == 2)
             lamp.setState (juce::Button::buttonOver);
 
         const auto mode = r.mode;
-        auto& stepper = add<ui::Stepper> ({ 80, y, 150, 30 }, p.apvts, ids::voice (n, "interval"),
-                                          [mode] (int value) { return intervalText (value, mode); });
+        auto& stepper = add<wender::Stepper> ({ 80, y, 150, 30 }, p.apvts, ids::voice (n, "interval"),
+                                              [mode] (int value) { return intervalText (value, mode); });
         stepper.setEnabled (mode != midiMode);
 
         const auto level = [] (double x) { return levelText (x); };
         const auto pan = [] (double x) { return panText (x); };
         const auto throat = [] (double x) { return throatText (x); };
         const auto detune = [] (double x) { return detuneText (x); };
-        add<ui::Bar> ({ 240, y, 102, 30 }, p.apvts, ids::voice (n, "level"), colour, false, level);
-        add<ui::Bar> ({ 350, y, 102, 30 }, p.apvts, ids::voice (n, "pan"), colour, true, pan);
-        add<ui::Bar> ({ 460, y, 102, 30 }, p.apvts, ids::voice (n, "throat"), colour, true, throat);
-        add<ui::Bar> ({ 570, y, 102, 30 }, p.apvts, ids::voice (n, "detune"), colour, true, detune);
+        add<wender::Bar> ({ 240, y, 102, 30 }, p.apvts, ids::voice (n, "level"), colour, false, level);
+        add<wender::Bar> ({ 350, y, 102, 30 }, p.apvts, ids::voice (n, "pan"), colour, true, pan);
+        add<wender::Bar> ({ 460, y, 102, 30 }, p.apvts, ids::voice (n, "throat"), colour, true, throat);
+        add<wender::Bar> ({ 570, y, 102, 30 }, p.apvts, ids::voice (n, "detune"), colour, true, detune);
 
         if (v == 3)
             for (auto& c : controls)
-                if (dynamic_cast<ui::Bar*> (c.get()) != nullptr && c->getY() == y)
+                if (dynamic_cast<wender::Bar*> (c.get()) != nullptr && c->getY() == y)
                     c->setEnabled (false);
     }
 
@@ -161,8 +161,8 @@ ControlSheet::ControlSheet()
     {
         auto& p = rig ({ { "v1_interval", (float) ends[i].second } });
         const auto mode = ends[i].first;
-        add<ui::Stepper> ({ 720, 386 + 30 * i, 150, 30 }, p.apvts, "v1_interval",
-                          [mode] (int value) { return intervalText (value, mode); });
+        add<wender::Stepper> ({ 720, 386 + 30 * i, 150, 30 }, p.apvts, "v1_interval",
+                              [mode] (int value) { return intervalText (value, mode); });
     }
 
     // Section tabs: on and off, with and without a tag, one hovered and one pressed.
@@ -184,8 +184,8 @@ ControlSheet::ControlSheet()
     auto x = 40;
     for (const auto& t : tabList)
     {
-        const auto w = ui::LampTab::idealWidth (juce::String (t.tag).isNotEmpty(), t.title);
-        auto& tab = add<ui::LampTab> ({ x, 560, w, 24 }, tabs.apvts, t.id, t.title);
+        const auto w = wender::LampTab::idealWidth (juce::String (t.tag).isNotEmpty(), t.title);
+        auto& tab = add<wender::LampTab> ({ x, 560, w, 24 }, tabs.apvts, t.id, t.title);
         tab.setTag (t.tag);
         tab.setState (t.state);
         x += w + 16;
@@ -199,8 +199,8 @@ ControlSheet::ControlSheet()
         {
             const auto id = ids::voice (v + 1, "on");
             set (p, id.toRawUTF8(), state == 0 ? 1.0f : 0.0f);
-            auto& lamp = add<ui::Lamp> ({ 40 + 40 * state + 140 * v, 640, 34, 30 }, p.apvts, id,
-                                        voiceColours[(size_t) v], juce::String (v + 1));
+            auto& lamp = add<wender::Lamp> ({ 40 + 40 * state + 140 * v, 640, 34, 30 }, p.apvts, id,
+                                            voiceColours[(size_t) v], juce::String (v + 1));
             if (state == 2)
                 lamp.setState (juce::Button::buttonOver);
         }

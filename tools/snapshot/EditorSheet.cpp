@@ -63,8 +63,8 @@ EditorSheet::EditorSheet (bool midi) : session (std::make_unique<Session>())
 
     s.editor = std::make_unique<WenderEditor> (s.processor);
     s.editor->stopTimer();
-    s.editor->getMouthView().seedRandom (20261214);
-    s.editor->getVoiceStage().seedRandom (20261214);
+    s.editor->getMouthView().getModel().seedRandom (20261214);
+    s.editor->getVoiceStage().getModel().seedRandom (20261214);
     addAndMakeVisible (*s.editor);
 
     if (midi)

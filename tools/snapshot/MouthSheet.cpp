@@ -10,7 +10,7 @@ namespace wender::snapshot
 
 struct MouthSheet::Station
 {
-    explicit Station (const juce::String& c) : caption (c) { view.seedRandom (20261214); }
+    explicit Station (const juce::String& c) : caption (c) { view.getModel().seedRandom (20261214); }
 
     void ticks (int n)
     {
@@ -58,7 +58,7 @@ MouthSheet::MouthSheet()
     burst.ticks (4);
 
     auto& blink = *stations[7];
-    for (int i = 0; i < 2000 && ! blink.view.eyeClosed(); ++i)
+    for (int i = 0; i < 2000 && ! blink.view.getModel().eyeClosed(); ++i)
         blink.ticks (1);
 }
 

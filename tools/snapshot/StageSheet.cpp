@@ -14,7 +14,7 @@ namespace wender::snapshot
 
 struct StageSheet::Station
 {
-    explicit Station (const juce::String& c) : caption (c) { stage.seedRandom (20261214); }
+    explicit Station (const juce::String& c) : caption (c) { stage.getModel().seedRandom (20261214); }
 
     void set (const juce::String& id, float value)
     {
@@ -67,8 +67,8 @@ StageSheet::StageSheet()
     auto& handled = *stations[1];
     handled.set (ids::voice (3, "on"), 0.0f);
     handled.sing (30);
-    handled.stage.mouseMove (pointerAt (handled.stage, handled.stage.voicePosition (1)));
-    handled.stage.mouseDown (pointerAt (handled.stage, handled.stage.voicePosition (0)));
+    handled.stage.mouseMove (pointerAt (handled.stage, handled.stage.getModel().voicePosition (1)));
+    handled.stage.mouseDown (pointerAt (handled.stage, handled.stage.getModel().voicePosition (0)));
     handled.stage.mouseDrag (pointerAt (handled.stage, { 200.0f, 70.0f }));
     handled.sing (6);
 

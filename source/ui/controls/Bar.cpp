@@ -3,7 +3,7 @@
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 
-namespace wender::ui
+namespace wender
 {
 
 Bar::Bar (juce::AudioProcessorValueTreeState& state, const juce::String& paramID, juce::Colour fill, bool fromCentre,
@@ -77,4 +77,4 @@ void Bar::paint (juce::Graphics& g)
     }
 }
 
-} // namespace wender::ui
+} // namespace wender

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace wender::ui
+namespace wender
 {
 
 /** A horizontal value bar dragged sideways; an invisible slider on top takes the mouse.
@@ -34,4 +34,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Bar)
 };
 
-} // namespace wender::ui
+} // namespace wender

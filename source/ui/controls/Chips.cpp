@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace wender::ui
+namespace wender
 {
 
 namespace
@@ -142,4 +142,4 @@ const juce::Image& Chips::plateImage (juce::Rectangle<float> area, bool lit, flo
     return plates.back().image;
 }
 
-} // namespace wender::ui
+} // namespace wender

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace wender::ui
+namespace wender
 {
 
 /** A row of selectable chips for a choice parameter; the lit chip is the parameter's choice. */
@@ -56,4 +56,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Chips)
 };
 
-} // namespace wender::ui
+} // namespace wender

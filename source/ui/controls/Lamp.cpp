@@ -4,7 +4,7 @@
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 
-namespace wender::ui
+namespace wender
 {
 
 Lamp::Lamp (juce::AudioProcessorValueTreeState& state, const juce::String& paramID, juce::Colour lampColour,
@@ -52,4 +52,4 @@ void Lamp::paintLamp (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighlig
     g.drawText (text, lamp, juce::Justification::centred, false);
 }
 
-} // namespace wender::ui
+} // namespace wender

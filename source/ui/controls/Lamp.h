@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace wender::ui
+namespace wender
 {
 
 /** A coloured lamp button for a voice's on/off parameter; it glows in its colour when on. */
@@ -29,4 +29,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lamp)
 };
 
-} // namespace wender::ui
+} // namespace wender

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace wender::ui
+namespace wender
 {
 
 LampTab::LampTab (juce::AudioProcessorValueTreeState& state, const juce::String& paramID, const juce::String& tabTitle)
@@ -97,4 +97,4 @@ void LampTab::paintTab (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighl
                 false);
 }
 
-} // namespace wender::ui
+} // namespace wender

@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace wender::ui
+namespace wender
 {
 
 /** A section tab that switches a whole section in or out, with an optional index window. */
@@ -41,4 +41,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LampTab)
 };
 
-} // namespace wender::ui
+} // namespace wender

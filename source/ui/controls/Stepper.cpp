@@ -4,7 +4,7 @@
 #include "ui/look/Fonts.h"
 #include "ui/look/Palette.h"
 
-namespace wender::ui
+namespace wender
 {
 
 Stepper::Stepper (juce::AudioProcessorValueTreeState& state, const juce::String& paramID,
@@ -95,4 +95,4 @@ void Stepper::paint (juce::Graphics& g)
     }
 }
 
-} // namespace wender::ui
+} // namespace wender

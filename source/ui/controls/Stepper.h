@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace wender::ui
+namespace wender
 {
 
 /** An integer stepper: minus and plus buttons around a value window. Each step is one
@@ -43,4 +43,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stepper)
 };
 
-} // namespace wender::ui
+} // namespace wender

@@ -13,13 +13,13 @@ float rawValue (const wender::ui::EditorContext& context, const juce::String& id
     return context.state.getRawParameterValue (id)->load();
 }
 
-wender::StatusInputs statusInputs (const wender::ui::EditorContext& context)
+wender::ui::StatusInputs statusInputs (const wender::ui::EditorContext& context)
 {
-    wender::StatusInputs in;
+    wender::ui::StatusInputs in;
     in.mode = (int) rawValue (context, wender::ids::harmMode);
 
     if (rawValue (context, wender::ids::harmOn) > 0.5f && (int) rawValue (context, wender::ids::harmVoicing) != 0)
-        in.chord = wender::chordName (context.display.chordCode.load (std::memory_order_relaxed));
+        in.chord = wender::ui::chordName (context.display.chordCode.load (std::memory_order_relaxed));
 
     for (int note = 0; note < 128 && in.held.size() < 16; ++note)
         if (context.display.heldNotes[note].load (std::memory_order_relaxed))
@@ -167,8 +167,8 @@ juce::String WenderEditor::Canvas::statusText() const
         return {};
 
     const auto font = wender::monoFont (10.0f);
-    return wender::statusLine (statusInputs (*context), statusTextArea (statusArea).getWidth(),
-                               [&font] (const juce::String& text) { return wender::textWidth (font, text); });
+    return wender::ui::statusLine (statusInputs (*context), statusTextArea (statusArea).getWidth(),
+                                   [&font] (const juce::String& text) { return wender::textWidth (font, text); });
 }
 
 void WenderEditor::Canvas::paintStatus (juce::Graphics& g) const

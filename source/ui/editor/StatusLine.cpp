@@ -3,7 +3,7 @@
 #include "ParameterIds.h"
 #include "ui/look/ValueTexts.h"
 
-namespace wender
+namespace wender::ui
 {
 namespace
 {
@@ -159,4 +159,4 @@ juce::String statusLine (const StatusInputs& in, float width, const std::functio
     }
 }
 
-} // namespace wender
+} // namespace wender::ui

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace wender
+namespace wender::ui
 {
 
 /** A chord code (root x 4096 + a 12-bit interval mask, -1 for none) as a chord name such
@@ -30,4 +30,4 @@ struct StatusInputs
 juce::String statusLine (const StatusInputs& inputs, float width,
                          const std::function<float (const juce::String&)>& measure);
 
-} // namespace wender
+} // namespace wender::ui

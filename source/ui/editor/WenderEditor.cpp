@@ -163,25 +163,25 @@ void WenderEditor::addVoiceRows()
         const auto colour = wender::voiceColours[(size_t) (n - 1)];
         const auto id = [n] (const char* suffix) { return wender::ids::voice (n, suffix); };
 
-        row.lamp = std::make_unique<wender::ui::Lamp> (state, id ("on"), colour, juce::String (n));
+        row.lamp = std::make_unique<wender::Lamp> (state, id ("on"), colour, juce::String (n));
         row.lamp->setName (id ("on"));
         row.lamp->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         row.lamp->setTooltip ("Voice " + juce::String (n) + " on or off");
 
-        row.interval = std::make_unique<wender::ui::Stepper> (state, id ("interval"), [modeValue] (int value) {
+        row.interval = std::make_unique<wender::Stepper> (state, id ("interval"), [modeValue] (int value) {
             return wender::intervalText (value, (int) modeValue->load());
         });
         row.interval->setTooltip (intervalTooltip());
 
-        row.level = std::make_unique<wender::ui::Bar> (state, id ("level"), colour, false,
-                                                       [] (double v) { return wender::levelText (v); });
-        row.pan = std::make_unique<wender::ui::Bar> (state, id ("pan"), colour, true,
-                                                     [] (double v) { return wender::panText (v); });
-        row.throat = std::make_unique<wender::ui::Bar> (state, id ("throat"), colour, true,
-                                                        [] (double v) { return wender::throatText (v); });
+        row.level = std::make_unique<wender::Bar> (state, id ("level"), colour, false,
+                                                   [] (double v) { return wender::levelText (v); });
+        row.pan = std::make_unique<wender::Bar> (state, id ("pan"), colour, true,
+                                                 [] (double v) { return wender::panText (v); });
+        row.throat = std::make_unique<wender::Bar> (state, id ("throat"), colour, true,
+                                                    [] (double v) { return wender::throatText (v); });
         row.throat->setTooltip ("Moves the voice's formants: a bigger or smaller throat at the same pitch");
-        row.detune = std::make_unique<wender::ui::Bar> (state, id ("detune"), colour, true,
-                                                        [] (double v) { return wender::detuneText (v); });
+        row.detune = std::make_unique<wender::Bar> (state, id ("detune"), colour, true,
+                                                    [] (double v) { return wender::detuneText (v); });
 
         for (auto* c : std::initializer_list<juce::Component*> { row.lamp.get(), row.interval.get(), row.level.get(),
                                                                  row.pan.get(), row.throat.get(), row.detune.get() })

@@ -97,9 +97,9 @@ public:
 
     struct VoiceRow
     {
-        std::unique_ptr<wender::ui::Lamp> lamp;
-        std::unique_ptr<wender::ui::Stepper> interval;
-        std::unique_ptr<wender::ui::Bar> level, pan, throat, detune;
+        std::unique_ptr<wender::Lamp> lamp;
+        std::unique_ptr<wender::Stepper> interval;
+        std::unique_ptr<wender::Bar> level, pan, throat, detune;
     };
 
     /** Steps to the next (+1) or previous (-1) factory preset, wrapping, and tells the host. */
@@ -114,15 +114,15 @@ public:
     juce::TextButton& getNextButton() noexcept { return nextButton; }
     wender::StackedKnob& getOutputKnob() noexcept { return outputKnob; }
     wender::WenderBadge& getFinishBadge() noexcept { return finishBadge; }
-    wender::ui::LampTab& getGateTab() noexcept { return gateTab; }
-    wender::ui::LampTab& getEnhanceTab() noexcept { return enhanceTab; }
-    wender::ui::LampTab& getHarmonyTab() noexcept { return harmonyTab; }
+    wender::LampTab& getGateTab() noexcept { return gateTab; }
+    wender::LampTab& getEnhanceTab() noexcept { return enhanceTab; }
+    wender::LampTab& getHarmonyTab() noexcept { return harmonyTab; }
     wender::ui::GateMeter& getGateMeter() noexcept { return gateMeter; }
     wender::StackedKnob& getGateReleaseKnob() noexcept { return gateReleaseKnob; }
     wender::StackedKnob& getGateRangeKnob() noexcept { return gateRangeKnob; }
     wender::ui::MouthView& getMouthView() noexcept { return mouthView; }
-    wender::ui::Chips& getModeChips() noexcept { return modeChips; }
-    wender::ui::Chips& getKeyChips() noexcept { return keyChips; }
+    wender::Chips& getModeChips() noexcept { return modeChips; }
+    wender::Chips& getKeyChips() noexcept { return keyChips; }
     juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
     wender::ui::VoiceStage& getVoiceStage() noexcept { return voiceStage; }
     VoiceRow& getVoiceRow (int index) noexcept { return voiceRows[(size_t) index]; }
@@ -159,16 +159,16 @@ private:
     juce::TextButton prevButton { "prev" }, nextButton { "next" };
     wender::StackedKnob outputKnob;
     wender::WenderBadge finishBadge;
-    wender::ui::LampTab gateTab;
+    wender::LampTab gateTab;
     wender::ui::GateMeter gateMeter;
     wender::StackedKnob gateReleaseKnob;
     wender::StackedKnob gateRangeKnob;
-    wender::ui::LampTab enhanceTab;
+    wender::LampTab enhanceTab;
     wender::ui::MouthView mouthView;
     std::vector<std::unique_ptr<wender::StackedKnob>> enhanceKnobs;
-    wender::ui::LampTab harmonyTab;
-    wender::ui::Chips modeChips;
-    wender::ui::Chips keyChips;
+    wender::LampTab harmonyTab;
+    wender::Chips modeChips;
+    wender::Chips keyChips;
     juce::ComboBox scaleBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> scaleAttachment;
     wender::ui::VoiceStage voiceStage;

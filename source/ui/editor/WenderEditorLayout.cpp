@@ -51,9 +51,9 @@ void WenderEditor::resized()
     canvas.enhancePanel = { 190, 89, 318, 585 };
     canvas.harmonyPanel = { 522, 89, 662, 585 };
 
-    const auto placeTab = [] (wender::ui::LampTab& tab, juce::Rectangle<float> panel) {
+    const auto placeTab = [] (wender::LampTab& tab, juce::Rectangle<float> panel) {
         tab.setBounds ((int) panel.getX() + 32, (int) panel.getY() - 12,
-                       wender::ui::LampTab::idealWidth (tab.tag.isNotEmpty(), tab.getTitle()), 24);
+                       wender::LampTab::idealWidth (tab.tag.isNotEmpty(), tab.getTitle()), 24);
     };
     placeTab (gateTab, canvas.gatePanel);
     placeTab (enhanceTab, canvas.enhancePanel);

@@ -13,15 +13,7 @@ namespace wender::ui
 {
 namespace
 {
-constexpr size_t maxTrail = 28;
 constexpr float screenCorner = 19.0f;
-
-/** The analyser's values for one tick; a switched-off enhancer reads as silence. */
-struct Heard
-{
-    bool active = false;
-    float voicedness = 0.0f, consonance = 0.0f, vowelActivity = 0.0f, consonantActivity = 0.0f;
-};
 
 juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)
 {
@@ -112,49 +104,17 @@ MouthView::MouthView (const EditorContext& context)
     : display (context.display), enhanceOnValue (context.state.getRawParameterValue (ids::section ("enhance", "on")))
 {
     setInterceptsMouseClicks (false, false);
-    trail.reserve (maxTrail + 1);
-    vowelStream.particles.reserve (128);
-    consonantStream.particles.reserve (128);
 }
 
 MouthView::~MouthView() = default;
 
 bool MouthView::enhanceIsOn() const { return enhanceOnValue == nullptr || enhanceOnValue->load() > 0.5f; }
 
-void MouthView::stepStream (Stream& stream, float glow)
-{
-    stream.velocity = ((glow - stream.level) * 0.22f + stream.velocity) * 0.78f;
-    stream.level = juce::jlimit (0.0f, 1.0f, stream.level + stream.velocity);
-
-    if (stream.level > 0.05f)
-    {
-        const auto r = random.nextFloat();
-        if (0.5f * stream.level + 0.25f > r)
-            stream.particles.push_back ({ random.nextFloat() * 0.6f + 0.2f, 0.0f });
-    }
-
-    for (auto& particle : stream.particles)
-        particle.second += random.nextFloat() * 0.02f + 0.012f;
-
-    const auto gone = stream.level - 0.02f;
-    stream.particles.erase (
-        std::remove_if (stream.particles.begin(), stream.particles.end(),
-                        [gone] (const std::pair<float, float>& particle) { return particle.second >= gone; }),
-        stream.particles.end());
-}
-
-bool MouthView::wantsRepaint() const noexcept
-{
-    return active || ! trail.empty() || blink > 0 || shimmer > 0.005f
-           || std::abs (vowelStream.velocity) + std::abs (consonantStream.velocity) > 0.0005f
-           || ! vowelStream.particles.empty() || ! consonantStream.particles.empty();
-}
-
 bool MouthView::stepAnimation()
 {
     // A switched-off enhancer stops publishing and its last values stand still:
     // read them as silence rather than sing on for ever.
-    Heard heard;
+    MouthModel::Heard heard;
     if (enhanceIsOn())
     {
         heard.active = display.frameLevel.load (std::memory_order_relaxed) > 0.0001;
@@ -163,62 +123,13 @@ bool MouthView::stepAnimation()
         heard.vowelActivity = display.vowelActivity.load();
         heard.consonantActivity = display.consonantActivity.load();
     }
+    heard.vowelIndex = display.vowelIndex.load();
+    heard.formantF1 = display.formantF1.load();
+    heard.formantF2 = display.formantF2.load();
+    heard.mouthF1 = display.mouthF1.load();
+    heard.mouthF2 = display.mouthF2.load();
 
-    active = heard.active;
-    voiced += (heard.voicedness - voiced) * 0.4f;
-    consonant += (heard.consonance - consonant) * 0.4f;
-    vowelGlow = juce::jlimit (0.0f, 1.0f, heard.vowelActivity * 4.0f);
-    consonantGlow = juce::jlimit (0.0f, 1.0f, heard.consonantActivity * 6.0f);
-    vowel = juce::roundToInt (display.vowelIndex.load() * 4.0f);
-    shownF1 = display.formantF1.load();
-    shownF2 = display.formantF2.load();
-
-    const auto singing = isSinging();
-    juce::Point<float> goal (0.06f, 0.45f);
-    auto goalOpening = 0.1f;
-
-    if (singing)
-    {
-        const auto at = chartPosition (display.mouthF1.load(), display.mouthF2.load());
-        goal = at.toFloat();
-        goalOpening = (float) ((1.0 - 0.55 * at.x) * juce::jlimit (0.0, 1.0, (1.0 - at.y) * 1.35 - 0.25));
-    }
-    else if (active)
-    {
-        goal = { 0.12f, 0.45f };
-    }
-
-    point += (goal - point) * 0.3f;
-    opening += (goalOpening - opening) * 0.3f;
-
-    if (singing)
-    {
-        trail.emplace_back (point.y, point.x);
-        if (trail.size() > maxTrail)
-            trail.erase (trail.begin());
-    }
-    else if (! trail.empty())
-    {
-        trail.erase (trail.begin());
-    }
-
-    stepStream (vowelStream, vowelGlow);
-    stepStream (consonantStream, consonantGlow);
-
-    time += 1.0f / 30.0f;
-    shimmer += ((singing ? vowelGlow : 0.0f) - shimmer) * 0.25f;
-
-    if (blink < 1)
-    {
-        if (random.nextInt (120) == 0)
-            blink = 4;
-    }
-    else
-    {
-        --blink;
-    }
-
-    const auto wanted = wantsRepaint();
+    const auto wanted = model.advance (heard);
     const auto repaintNow = wanted || repaintedLastTick;
     repaintedLastTick = wanted;
 
@@ -256,18 +167,6 @@ juce::RectangleList<int> MouthView::solidArea() const
     area.add (getLocalBounds().reduced (1, corner));
     return area;
 }
-
-ChartState MouthView::chartState() const noexcept
-{
-    ChartState state;
-    state.point = point;
-    state.trail = &trail;
-    state.vowel = vowel;
-    state.singing = isSinging();
-    return state;
-}
-
-Readout MouthView::readout() const { return makeReadout (isSinging(), vowel, shownF1, shownF2); }
 
 void MouthView::paint (juce::Graphics& g)
 {
@@ -364,14 +263,14 @@ void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
     };
 
     HeadPose pose;
-    pose.jawOpen = point.x;
-    pose.opening = opening;
-    pose.voiced = voiced;
-    pose.vowelGlow = vowelGlow;
-    pose.shimmer = shimmer;
-    pose.time = time;
-    pose.singing = isSinging();
-    pose.eyeClosed = eyeClosed();
+    pose.jawOpen = model.getPoint().x;
+    pose.opening = model.getOpening();
+    pose.voiced = model.getVoiced();
+    pose.vowelGlow = model.getVowelGlow();
+    pose.shimmer = model.getShimmer();
+    pose.time = model.getTime();
+    pose.singing = model.isSinging();
+    pose.eyeClosed = model.eyeClosed();
     drawHead (g, l.head, pose, stillHead, into);
 
     // What changes only with the vowel: in a frame, one layer for each vowel and for
@@ -385,23 +284,23 @@ void MouthView::drawMoving (juce::Graphics& g, PixelFrame* into)
 
     // The chart's targets, with the sung one lit.
     const auto chart = l.chart();
-    const auto state = chartState();
+    const auto state = model.chartState();
     const auto target = state.singing && state.vowel >= 0 && state.vowel < numVowelTargets ? 1 + state.vowel : 0;
     layOrDraw (targetLayers[(size_t) target], chartTargetsArea (chart),
                [&] (juce::Graphics& lg) { drawChartTargets (lg, chart, state); });
     drawChartTrail (g, chart, state, into);
 
     // The readout's words; the formant figures move with the voice.
-    const auto shown = readout();
+    const auto shown = model.readout();
     const auto inner = l.readoutInner();
-    const auto words = isSinging() ? 1 + juce::jlimit (0, numVowelTargets - 1, vowel) : 0;
+    const auto words = model.isSinging() ? 1 + juce::jlimit (0, numVowelTargets - 1, model.getVowel()) : 0;
     layOrDraw (readoutLayers[(size_t) words], inner.expanded (4.0f).getSmallestIntegerContainer(),
                [&] (juce::Graphics& lg) { drawReadoutWords (lg, inner, shown); });
     drawReadoutFormants (g, inner, shown, into);
 
     for (int m = 0; m < 2; ++m)
     {
-        const auto level = (m == 0 ? vowelStream : consonantStream).level;
+        const auto level = (m == 0 ? model.getVowelStream() : model.getConsonantStream()).level;
         const auto lit = juce::jlimit (0, phosphor::numSegments, phosphor::litSegments (level));
         if (lit == 0)
             continue;

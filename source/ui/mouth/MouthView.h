@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MouthHead.h"
+#include "MouthModel.h"
 #include "Phosphor.h"
 #include "ui/render/PixelFrame.h"
 #include "VowelChart.h"
@@ -36,9 +37,9 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    /** Fixes the tick's random generator, so tests and pictures come out the same
-        every run; the editor leaves it randomly seeded. */
-    void seedRandom (juce::int64 seed) { random.setSeed (seed); }
+    /** The view's model: what the tick advances and the paint shows. */
+    MouthModel& getModel() noexcept { return model; }
+    const MouthModel& getModel() const noexcept { return model; }
 
     /** Where the regions sit for a given size. */
     struct Layout
@@ -58,30 +59,6 @@ public:
         juce::Rectangle<float> meter (int index) const noexcept;
     };
 
-    struct Stream
-    {
-        float level = 0.0f;
-        float velocity = 0.0f;
-        std::vector<std::pair<float, float>> particles; // (x, progress)
-    };
-
-    /** True while a voiced signal is present. */
-    bool isSinging() const noexcept { return active && voiced > 0.15f; }
-    bool isActive() const noexcept { return active; }
-    bool eyeClosed() const noexcept { return blink > 0; }
-    int getVowel() const noexcept { return vowel; }
-    juce::Point<float> getPoint() const noexcept { return point; }
-    const std::vector<std::pair<float, float>>& getTrail() const noexcept { return trail; }
-    const Stream& getVowelStream() const noexcept { return vowelStream; }
-    const Stream& getConsonantStream() const noexcept { return consonantStream; }
-    float getShimmer() const noexcept { return shimmer; }
-
-    /** The chart's view of the state, as painted now. */
-    ChartState chartState() const noexcept;
-
-    /** The readout's texts and levels, as painted now. */
-    Readout readout() const;
-
     const LayerCache& getBackgroundLayer() const noexcept { return layer; }
 
     /** Where the screen paints every pixel solid (all but its rounded corners), in the
@@ -97,23 +74,9 @@ private:
     /** Everything over the background that moves, into the frame when given (which g
         then draws into) or straight through g. */
     void drawMoving (juce::Graphics&, PixelFrame* into);
-    void stepStream (Stream&, float glow);
-    bool wantsRepaint() const noexcept;
 
     const EngineDisplay& display;
-    juce::Point<float> point { 0.1f, 0.5f };
-    float opening = 0.0f;
-    float consonant = 0.0f;
-    float voiced = 0.0f;
-    float vowelGlow = 0.0f;
-    float consonantGlow = 0.0f;
-    float time = 0.0f;
-    float shownF1 = 500.0f, shownF2 = 1500.0f;
-    int vowel = 0;
-    int blink = 0;
-    bool active = false;
-    std::vector<std::pair<float, float>> trail;
-    juce::Random random;
+    MouthModel model;
     LayerCache layer;
     LayerCache overlay;
     StillHeadLayers stillHead;
@@ -126,8 +89,6 @@ private:
     // The picture as last composed; made again after a tick that moved anything.
     PixelFrame frame;
     bool frameStale = true, shownSinceComposed = false;
-    float shimmer = 0.0f;
-    Stream vowelStream, consonantStream;
 
     std::atomic<float>* enhanceOnValue = nullptr;
     bool repaintedLastTick = false;

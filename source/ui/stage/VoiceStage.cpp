@@ -1,5 +1,7 @@
 #include "VoiceStage.h"
 
+#include "StageGrid.h"
+
 #include "ParameterIds.h"
 #include "ui/editor/EditorContext.h"
 #include "ui/look/DrawingKit.h"
@@ -14,9 +16,7 @@ namespace wender::ui
 {
 namespace
 {
-constexpr float left = 86.0f, top = 40.0f;
-constexpr float tickSeconds = 1.0f / 30.0f;
-constexpr int numStageVoices = 4;
+constexpr int numStageVoices = StageModel::numVoices;
 // The top of drawGlass's light: white at 0x0f.
 constexpr float glassLight = 15.0f / 255.0f;
 
@@ -68,8 +68,6 @@ void drawEdge (juce::Graphics& g, const juce::Image& layer, float scale, float d
                                         .translated ((float) part.getX() / scale, (float) part.getY() / scale),
                                     false);
 }
-
-float valueY (float v, float low, float high, float ph) noexcept { return top + ph - ((v - low) / (high - low)) * ph; }
 } // namespace
 
 VoiceStage::VoiceStage (const EditorContext& context)
@@ -78,12 +76,10 @@ VoiceStage::VoiceStage (const EditorContext& context)
       scaleValue (context.state.getRawParameterValue (ids::harmScale)),
       voicingValue (context.state.getRawParameterValue (ids::harmVoicing))
 {
-    // The list never holds more than the cap, so it never grows while animating.
-    droplets.reserve (maxDroplets);
     sources.reserve (1 + numStageVoices);
-    points.reserve (maxDroplets + 8);
+    points.reserve (StageModel::maxDroplets + 8);
     for (auto& list : voicePoints)
-        list.reserve (maxDroplets + 8);
+        list.reserve (StageModel::maxDroplets + 8);
 
     for (int v = 0; v < numStageVoices; ++v)
     {
@@ -112,25 +108,6 @@ float VoiceStage::raw (const std::atomic<float>* value) const noexcept
 
 int VoiceStage::mode() const { return (int) raw (modeValue); }
 
-VoiceStage::Axis VoiceStage::axisFor (int m) noexcept
-{
-    if (m == midiMode)
-        return { true, -36.0f, 6.0f };
-    if (m == fixedMode)
-        return { false, -12.0f, 12.0f };
-    return { false, -7.0f, 7.0f };
-}
-
-float VoiceStage::plotWidth() const noexcept
-{
-    return juce::jmax (0.0f, juce::jmax (0.0f, (float) getWidth() - left) - 34.0f);
-}
-
-float VoiceStage::plotHeight() const noexcept
-{
-    return juce::jmax (0.0f, juce::jmax (0.0f, (float) getHeight() - top) - 48.0f);
-}
-
 bool VoiceStage::isOn (int voice) const noexcept { return raw (values[voice].on) > 0.5f; }
 
 juce::RangedAudioParameter* VoiceStage::parameterFor (int voice, const juce::String& name) const
@@ -143,34 +120,26 @@ juce::RangedAudioParameter* VoiceStage::parameterFor (int voice, const juce::Str
     return nullptr;
 }
 
-juce::Point<float> VoiceStage::voicePosition (int voice) const
+void VoiceStage::refreshModel()
 {
-    const auto axis = axisFor (mode());
-    const auto& v = values[voice];
-    const auto pan = raw (v.pan);
-    const auto value = raw (axis.level ? v.level : v.interval);
-    const auto n = juce::jlimit (0.0f, 1.0f, (value - axis.low) / (axis.high - axis.low));
-    return { left + plotWidth() * (pan + 1.0f) * 0.5f, top + plotHeight() * (1.0f - n) };
+    StageValues v;
+    v.mode = mode();
+    for (size_t i = 0; i < (size_t) StageModel::numVoices; ++i)
+        v.voices[i] = { isOn ((int) i), raw (values[i].interval), raw (values[i].level), raw (values[i].pan) };
+    model.setValues (v);
+    model.setSize ((float) getWidth(), (float) getHeight());
 }
 
-float VoiceStage::dropRadius (int voice) const
+StageModel& VoiceStage::getModel()
 {
-    const auto n = (raw (values[voice].level) + 36.0f) / 42.0f;
-    return n < 0.0f ? 11.0f : 11.0f + 7.0f * juce::jmin (n, 1.0f);
-}
-
-int VoiceStage::voiceAt (juce::Point<float> point) const
-{
-    for (int v = numStageVoices - 1; v >= 0; --v)
-        if (voicePosition (v).getDistanceFrom (point) <= dropRadius (v) + 6.0f)
-            return v;
-    return -1;
+    refreshModel();
+    return model;
 }
 
 //==============================================================================
 void VoiceStage::mouseMove (const juce::MouseEvent& e)
 {
-    const auto v = voiceAt (e.position);
+    const auto v = getModel().voiceAt (e.position);
     if (v != hoverIndex)
     {
         hoverIndex = v;
@@ -194,7 +163,7 @@ void VoiceStage::mouseDown (const juce::MouseEvent& e)
     if (dragIndex >= 0)
         return;
 
-    dragIndex = voiceAt (e.position);
+    dragIndex = getModel().voiceAt (e.position);
     if (dragIndex < 0)
         return;
 
@@ -207,7 +176,7 @@ void VoiceStage::mouseDown (const juce::MouseEvent& e)
 
     // The drag keeps the quantity it began on: a mode change meanwhile must not end a
     // gesture that was never begun.
-    dragAxis = axisFor (mode());
+    dragAxis = StageModel::axisFor (mode());
     dragVertical = parameterFor (dragIndex, dragAxis.level ? "level" : "interval");
 
     for (auto* p : { parameterFor (dragIndex, "pan"), dragVertical, on })
@@ -222,20 +191,13 @@ void VoiceStage::mouseDown (const juce::MouseEvent& e)
 
 void VoiceStage::mouseDrag (const juce::MouseEvent& e)
 {
-    const auto pw = plotWidth(), ph = plotHeight();
-    if (dragIndex < 0 || pw <= 0.0f || ph <= 0.0f)
+    const auto& m = getModel();
+    if (dragIndex < 0 || m.plotWidth() <= 0.0f || m.plotHeight() <= 0.0f)
         return;
 
-    auto pan = juce::jlimit (-1.0f, 1.0f, (e.position.x - left) / pw * 2.0f - 1.0f);
-    if (std::abs (pan) < 0.04f)
-        pan = 0.0f;
+    const auto [pan, v] = m.dragValuesAt (e.position, dragAxis);
     if (auto* p = parameterFor (dragIndex, "pan"))
         p->setValueNotifyingHost (p->convertTo0to1 (pan));
-
-    auto v = juce::jlimit (dragAxis.low, dragAxis.high,
-                           (dragAxis.high - dragAxis.low) * ((top + ph - e.position.y) / ph) + dragAxis.low);
-    if (! dragAxis.level)
-        v = (float) juce::roundToInt (v);
     if (dragVertical != nullptr)
         dragVertical->setValueNotifyingHost (dragVertical->convertTo0to1 (v));
 
@@ -260,7 +222,7 @@ void VoiceStage::endDrag()
 
 void VoiceStage::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    const auto v = voiceAt (e.position);
+    const auto v = getModel().voiceAt (e.position);
     if (v < 0)
         return;
 
@@ -284,7 +246,7 @@ void VoiceStage::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     if (dragIndex >= 0)
         return;
 
-    const auto v = voiceAt (e.position);
+    const auto v = getModel().voiceAt (e.position);
     if (v < 0 || std::abs (wheel.deltaY) < 0.01f)
         return;
 
@@ -324,48 +286,11 @@ std::array<float, 24> VoiceStage::rawState() const noexcept
 
 bool VoiceStage::tick()
 {
-    bool busy = false;
-
-    for (int i = 0; i < numStageVoices; ++i)
-    {
-        const auto e = isOn (i) ? display.voiceLevel[i].load (std::memory_order_relaxed) : 0.0f;
-        const auto g = juce::jlimit (0.0f, 1.0f, e * 6.0f);
-        glow[i] += (g - glow[i]) * (g > glow[i] ? 0.6f : 0.12f);
-
-        if (e > 0.02f && e > lastLevel[i] * 1.7f + 0.015f)
-        {
-            spawnDroplets (i, 7, 4.8f, 0.3f);
-            flash[i] = 1.0f;
-        }
-
-        const auto r = random.nextFloat();
-        if (juce::jmin (e * 4.0f, 0.7f) > r)
-            spawnDroplets (i, 1, 2.4f, 0.24f);
-
-        lastLevel[i] = e;
-        flash[i] = juce::jmax (flash[i] - 0.06f, 0.0f);
-        busy = busy || glow[i] > 0.005f || flash[i] > 0.0f;
-    }
-
-    leadGlow +=
-        (juce::jlimit (0.0f, 1.0f, display.leadLevel.load (std::memory_order_relaxed) * 5.0f) - leadGlow) * 0.3f;
-    time += tickSeconds;
-
-    juce::Point<float> targets[numStageVoices];
-    for (int i = 0; i < numStageVoices; ++i)
-        targets[i] = voicePosition (i);
-
-    for (auto& d : droplets)
-    {
-        const auto target = targets[d.voice];
-        d.previous = d.position;
-        const auto v = (d.velocity + (target - d.position) * 0.035f) * 0.86f;
-        d.position += v;
-        d.velocity = v * 0.93f;
-        d.life -= tickSeconds;
-    }
-    droplets.erase (std::remove_if (droplets.begin(), droplets.end(), [] (const Droplet& d) { return d.life <= 0.0f; }),
-                    droplets.end());
+    refreshModel();
+    std::array<float, StageModel::numVoices> levels;
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = display.voiceLevel[i].load (std::memory_order_relaxed);
+    const auto needed = model.advance (levels, display.leadLevel.load (std::memory_order_relaxed));
 
     // Edits from elsewhere (voice rows, host, presets) change what is drawn even while
     // nothing moves.
@@ -373,38 +298,12 @@ bool VoiceStage::tick()
     const auto edited = state != shownState;
     shownState = state;
 
-    const auto needed = ! droplets.empty() || leadGlow > 0.005f || busy;
     const auto repaintNow = needed || repaintedLastTick || edited;
     repaintedLastTick = needed;
 
     if (repaintNow)
         repaint();
     return repaintNow;
-}
-
-void VoiceStage::spawnDroplets (int voice, int count, float speed, float size)
-{
-    const auto c = voicePosition (voice);
-    const auto r = dropRadius (voice);
-
-    for (int n = 0; n < count && (int) droplets.size() < maxDroplets; ++n)
-    {
-        const auto a = random.nextFloat();
-        const auto s = random.nextFloat();
-        const auto l = random.nextFloat();
-        const auto z = random.nextFloat();
-        const auto theta = a * juce::MathConstants<float>::twoPi;
-        const auto f = s * 0.6f + 0.6f;
-        const juce::Point<float> direction (std::cos (theta), std::sin (theta));
-
-        Droplet d;
-        d.position = d.previous = c + direction * (r * 0.6f);
-        d.velocity = direction * (f * speed);
-        d.life = d.maxLife = l * 0.7f + 0.9f;
-        d.size = size * r * (z * 0.6f + 0.7f);
-        d.voice = voice;
-        droplets.push_back (d);
-    }
 }
 
 //==============================================================================
@@ -444,132 +343,11 @@ juce::String VoiceStage::plateText (int voice) const
     return text;
 }
 
-void VoiceStage::paintGrid (juce::Graphics& g, int m) const
-{
-    constexpr float X = 8.0f, Y = 6.0f;
-    const auto pw = plotWidth(), ph = plotHeight();
-    const auto axis = axisFor (m);
-    const juce::Colour plate (0x6b0b0503);
-
-    g.setColour (plate);
-    g.fillRoundedRectangle ({ X, 28.0f, left - X - 6.0f, ph + 24.0f }, 8.0f);
-    g.setFont (monoFont (9.0f));
-
-    for (int v = (int) axis.low; v <= (int) axis.high; ++v)
-    {
-        const auto a = std::abs (v);
-        bool shown = false, labelled = false;
-        juce::String label;
-
-        if (m == midiMode)
-        {
-            shown = v % 3 == 0;
-            labelled = v % 6 == 0;
-            label = (v > 0 ? "+" : "") + juce::String (v) + " dB";
-        }
-        else if (m == fixedMode)
-        {
-            shown = labelled = v == 0 || a == 3 || a == 4 || a == 7 || a == 12;
-            label = intervalText (v, fixedMode);
-        }
-        else
-        {
-            shown = labelled = v == 0 || a == 2 || a == 4 || a == 7;
-            label = intervalText (v, m);
-        }
-
-        if (! shown)
-            continue;
-
-        const auto y = valueY ((float) v, axis.low, axis.high, ph);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (v == 0 ? 0x6b : 0x33)));
-        g.fillRect (juce::Rectangle<float> (left, y - 0.5f, pw, v == 0 ? 1.2f : 0.8f));
-
-        // Labels closer than their own height would print over each other (Fixed mode's
-        // thirds at this size): the one nearer the lead gives way.
-        if (labelled && m == fixedMode && (a == 3 || a == 4) && ph / (axis.high - axis.low) < 12.0f)
-            labelled = a == 4;
-
-        if (labelled)
-        {
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (v == 0 ? 0xff : 0xcc)));
-            g.drawText (label, juce::Rectangle<float> (X, y - 6.0f, left - X - 12.0f, 12.0f),
-                        juce::Justification::centredRight, false);
-        }
-    }
-
-    const auto yr = top + ph + 12.0f;
-    g.setColour (plate);
-    g.fillRoundedRectangle ({ 72.0f, yr - 7.0f, pw + 28.0f, 24.0f }, 8.0f);
-    g.setColour (juce::Colour (0x66ffffff));
-    g.fillRect (juce::Rectangle<float> (left, yr, pw, 0.8f));
-    g.setFont (monoFont (7.5f));
-
-    for (int j = 0; j <= 20; ++j)
-    {
-        const auto x = left + (float) j * pw / 20.0f;
-        const auto major = j % 5 == 0;
-        g.setColour (juce::Colour (major ? 0xbfffffffu : 0x59ffffffu));
-        g.fillRect (major ? juce::Rectangle<float> (x - 0.4f, yr - 4.0f, 0.8f, 8.0f)
-                          : juce::Rectangle<float> (x - 0.4f, yr - 2.0f, 0.8f, 4.0f));
-        if (major)
-        {
-            const auto label = j == 10 ? juce::String ("C")
-                                       : juce::String (j < 10 ? "L" : "R") + juce::String (std::abs (100 - 10 * j));
-            g.drawText (label, juce::Rectangle<float> (x - 16.0f, yr + 4.0f, 32.0f, 10.0f),
-                        juce::Justification::centred, false);
-        }
-    }
-
-    const auto text = caption();
-    const auto font = captionFont (7.5f);
-    const auto tw = textWidth (font, text);
-    const juce::Rectangle<float> box (X + 2.0f, Y + 2.0f, tw + 18.0f, 16.0f);
-    g.setColour (juce::Colour (0x8c0b0503));
-    g.fillRoundedRectangle (box, 8.0f);
-    g.setColour (juce::Colour (0xebffffff));
-    g.setFont (font);
-    g.drawText (text, box, juce::Justification::centred, false);
-}
-
-juce::Rectangle<float> VoiceStage::gatherDrop (int i, juce::Rectangle<float> bounds)
-{
-    auto& list = voicePoints[(size_t) i];
-    list.clear();
-    if (! isOn (i))
-        return {};
-
-    const auto centre = voicePosition (i);
-    const auto r = dropRadius (i);
-    list.push_back ({ centre, 0.76f * r });
-    for (int k = 0; k < 3; ++k)
-    {
-        const auto angle = (float) i + (float) k * 2.09f + ((float) k * 0.35f + 0.9f) * time;
-        const auto distance = r * (glow[i] * 0.34f + 0.12f);
-        list.push_back ({ centre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, 0.42f * r });
-    }
-    for (const auto& d : droplets)
-        if (d.voice == i)
-        {
-            const auto t = juce::jlimit (0.0f, 1.0f, d.life / d.maxLife);
-            list.push_back ({ d.position, t * t * (3.0f - 2.0f * t) * d.size });
-        }
-
-    juce::Rectangle<float> area;
-    for (const auto& p : list)
-    {
-        const auto side = 5.0f * p.radius;
-        const auto square = juce::Rectangle<float> (side, side).withCentre (p.centre);
-        area = area.isEmpty() ? square : area.getUnion (square);
-    }
-    return area.expanded (0.6f * r).getIntersection (bounds);
-}
-
 void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> area)
 {
-    const auto centre = voicePosition (i);
+    const auto centre = model.voicePosition (i);
     const auto x = centre.x, y = centre.y;
-    const auto r = dropRadius (i);
+    const auto r = model.dropRadius (i);
     const auto c = voiceColours[(size_t) i];
     const auto on = isOn (i);
 
@@ -578,7 +356,7 @@ void VoiceStage::paintVoice (juce::Graphics& g, int i, juce::Rectangle<float> ar
         // The drop's area holds its shadow, which goes into the same image.
         if (! area.isEmpty())
         {
-            const auto shine = glow[i] + 0.3f + (i == dragIndex ? 0.6f : (i == hoverIndex ? 0.35f : 0.0f));
+            const auto shine = model.getGlow (i) + 0.3f + (i == dragIndex ? 0.6f : (i == hoverIndex ? 0.35f : 0.0f));
             const stage::DropShadow shadow { centre, r };
             stage::renderDrop (g, voiceImages[i], voicePoints[(size_t) i], area,
                                c.interpolatedWith (juce::Colours::white, 0.25f), shine, &shadow, &scratch);
@@ -632,13 +410,93 @@ juce::RectangleList<int> VoiceStage::solidArea() const
     return area;
 }
 
-void VoiceStage::paint (juce::Graphics& g)
+void VoiceStage::paintLead (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto& pal = palette();
+    const auto centre = model.leadCentre();
+    stage::renderDrop (g, leadImage, points, area, pal.cream, model.getLeadGlow() + 0.3f, nullptr, &scratch);
+
+    const juce::Rectangle<float> plate (centre.x - 20.0f, centre.y + model.leadRadius() + 5.5f, 40.0f, 13.0f);
+    g.setColour (juce::Colour (0x990b0503));
+    g.fillRoundedRectangle (plate, 6.5f);
+    g.setColour (juce::Colour (0xe6ffffff));
+    g.setFont (captionFont (7.5f));
+    g.drawText ("LEAD", plate, juce::Justification::centred, false);
+}
+
+void VoiceStage::findRimCuts (const juce::Image& rim, float pixelScale, juce::Rectangle<float> leadArea,
+                              const juce::Rectangle<float> (&voiceAreas)[StageModel::numVoices])
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto rimDepth =
+        juce::jmin ((int) std::ceil (frameWidth * pixelScale), rim.getWidth() / 2, rim.getHeight() / 2);
+    const auto inner = rim.getBounds().reduced (rimDepth);
+    // Kept apart, so that no pixel gets the rim twice.
+    juce::RectangleList<int> cuts;
+    const auto cut = [&] (juce::Rectangle<float> area) {
+        const auto pixels = (area * pixelScale).getSmallestIntegerContainer().getIntersection (rim.getBounds());
+        if (! pixels.isEmpty() && ! inner.contains (pixels))
+            cuts.add (pixels);
+    };
+    cut (leadArea);
+    for (const auto& area : voiceAreas)
+        cut (area);
+    // In the corners the clip's soft edge runs through the rim: drawn there after the
+    // field, the rim meets it as it always did.
+    for (const auto corner :
+         { juce::Point<float> (0.0f, 0.0f), { w - 6.0f, 0.0f }, { 0.0f, h - 6.0f }, { w - 6.0f, h - 6.0f } })
+        cut (juce::Rectangle<float> (corner.x, corner.y, 6.0f, 6.0f));
+    rimCuts.assign (cuts.begin(), cuts.end());
+}
+
+void VoiceStage::paintField (juce::Graphics& g, float pixelScale, const juce::Image& rim, int rimDepth)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto& pal = palette();
+    const auto m = model.getValues().mode;
+
+    sources.clear();
+    sources.push_back ({ model.leadCentre(), model.getLeadGlow() * 1.6f + 0.5f, 90.0f, pal.pink });
+    for (int i = 0; i < numStageVoices; ++i)
+        if (isOn (i))
+            sources.push_back ({ model.voicePosition (i), model.getGlow (i) * 2.4f + 0.35f + 1.2f * model.getFlash (i),
+                                 45.0f + 1.8f * model.dropRadius (i), voiceColours[(size_t) i] });
+
+    // The grid is laid into the field's pixels, which are made at the display's
+    // resolution, so the whole stage goes to the screen as one unscaled copy.
+    const auto key = (int) raw (keyValue), scale = (int) raw (scaleValue), voicing = (int) raw (voicingValue);
+    const auto gridKey = (voicing * 1000000 + m * 100000 + key * 1000 + scale * 10) | (pal.dark ? 1 : 0);
+    const auto& gridImage = grid.prepare (pixelScale, getLocalBounds(), gridKey,
+                                          [&] (juce::Graphics& lg) { paintStageGrid (lg, model, caption()); });
+
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+
+    // The glass's light goes in here too, under the drops instead of over them: at
+    // most 6 % white, too faint for the difference to show.
+    stage::FieldLayers layers;
+    if (grid.getRenderCount() != gridRowsRender)
+    {
+        stage::findRowSpans (gridImage, gridRows);
+        gridRowsRender = grid.getRenderCount();
+    }
+    layers.grid = &gridImage;
+    layers.gridRows = &gridRows;
+    layers.glassLight = glassLight;
+    layers.rim = &rim;
+    layers.rimDepth = rimDepth;
+    layers.rimCuts = &rimCuts;
+    stage::renderLightField (fieldImage, w, h, pixelScale, model.getTime(), sources, layers, &scratch);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (fieldImage, juce::AffineTransform::scale (1.0f / pixelScale), false);
+}
+
+void VoiceStage::paint (juce::Graphics& g)
+{
+    refreshModel();
+    const auto w = (float) getWidth(), h = (float) getHeight();
     const auto S = getLocalBounds().toFloat();
-    const auto m = mode();
-    const auto axis = axisFor (m);
-    const auto pw = plotWidth(), ph = plotHeight();
     const auto& pal = palette();
 
     // The screen's edge under the field (the well, showing only in a ring around the
@@ -659,22 +517,10 @@ void VoiceStage::paint (juce::Graphics& g)
     // The field covers all but the outer unit, and the corners.
     drawEdge (g, under, pixelScale, 1.5f, 6.0f);
 
-    const juce::Point<float> leadCentre (left + pw * 0.5f, valueY (0.0f, axis.low, axis.high, ph));
-    const auto R = leadGlow * 5.0f + 9.0f;
-    points.clear();
-    points.push_back ({ leadCentre, R * 0.75f });
-    for (int j = 0; j < 2; ++j)
-    {
-        const auto angle = (float) j * 3.1f + ((float) j * 0.4f + 1.1f) * time;
-        const auto distance = R * (leadGlow * 0.3f + 0.1f);
-        points.push_back (
-            { leadCentre + juce::Point<float> (std::cos (angle), std::sin (angle)) * distance, R * 0.42f });
-    }
-    const auto leadArea = juce::Rectangle<float> (5.0f * R, 5.0f * R).withCentre (leadCentre);
-
+    const auto leadArea = model.gatherLead (points);
     juce::Rectangle<float> voiceAreas[numStageVoices];
     for (int i = 0; i < numStageVoices; ++i)
-        voiceAreas[i] = gatherDrop (i, S);
+        voiceAreas[i] = model.gatherDrop (i, voicePoints[(size_t) i], S);
 
     // The glass's rim is laid into the field's pixels too, except where a drop may reach
     // it: there it is drawn over the drop afterwards. Either way the field's clip holds it.
@@ -683,77 +529,13 @@ void VoiceStage::paint (juce::Graphics& g)
         lg.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x66));
         lg.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, 1.5f));
     });
-    const auto rimDepth =
-        juce::jmin ((int) std::ceil (frameWidth * pixelScale), rim.getWidth() / 2, rim.getHeight() / 2);
-    const auto inner = rim.getBounds().reduced (rimDepth);
-    // Kept apart, so that no pixel gets the rim twice.
-    juce::RectangleList<int> cuts;
-    const auto cut = [&] (juce::Rectangle<float> area) {
-        const auto pixels = (area * pixelScale).getSmallestIntegerContainer().getIntersection (rim.getBounds());
-        if (! pixels.isEmpty() && ! inner.contains (pixels))
-            cuts.add (pixels);
-    };
-    cut (leadArea);
-    for (const auto& area : voiceAreas)
-        cut (area);
-    // In the corners the clip's soft edge runs through the rim: drawn there after the
-    // field, the rim meets it as it always did.
-    for (const auto corner :
-         { juce::Point<float> (0.0f, 0.0f), { w - 6.0f, 0.0f }, { 0.0f, h - 6.0f }, { w - 6.0f, h - 6.0f } })
-        cut (juce::Rectangle<float> (corner.x, corner.y, 6.0f, 6.0f));
-    rimCuts.assign (cuts.begin(), cuts.end());
+    findRimCuts (rim, pixelScale, leadArea, voiceAreas);
 
     g.saveState();
     g.reduceClipRegion (glassClip (w, h));
-
-    sources.clear();
-    sources.push_back ({ leadCentre, leadGlow * 1.6f + 0.5f, 90.0f, pal.pink });
-    for (int i = 0; i < numStageVoices; ++i)
-        if (isOn (i))
-            sources.push_back ({ voicePosition (i), glow[i] * 2.4f + 0.35f + 1.2f * flash[i],
-                                 45.0f + 1.8f * dropRadius (i), voiceColours[(size_t) i] });
-
-    // The grid is laid into the field's pixels, which are made at the display's
-    // resolution, so the whole stage goes to the screen as one unscaled copy.
-    const auto key = (int) raw (keyValue), scale = (int) raw (scaleValue), voicing = (int) raw (voicingValue);
-    const auto gridKey = (voicing * 1000000 + m * 100000 + key * 1000 + scale * 10) | (pal.dark ? 1 : 0);
-    const auto& gridImage =
-        grid.prepare (pixelScale, getLocalBounds(), gridKey, [&] (juce::Graphics& lg) { paintGrid (lg, m); });
-
-    if (w > 0.0f && h > 0.0f)
-    {
-        // The glass's light goes in here too, under the drops instead of over them: at
-        // most 6 % white, too faint for the difference to show.
-        stage::FieldLayers layers;
-        if (grid.getRenderCount() != gridRowsRender)
-        {
-            stage::findRowSpans (gridImage, gridRows);
-            gridRowsRender = grid.getRenderCount();
-        }
-        layers.grid = &gridImage;
-        layers.gridRows = &gridRows;
-        layers.glassLight = glassLight;
-        layers.rim = &rim;
-        layers.rimDepth = rimDepth;
-        layers.rimCuts = &rimCuts;
-        stage::renderLightField (fieldImage, w, h, pixelScale, time, sources, layers, &scratch);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (fieldImage, juce::AffineTransform::scale (1.0f / pixelScale), false);
-    }
-
-    // The lead.
-    {
-        stage::renderDrop (g, leadImage, points, leadArea, pal.cream, leadGlow + 0.3f, nullptr, &scratch);
-
-        const juce::Rectangle<float> plate (leadCentre.x - 20.0f, leadCentre.y + R + 5.5f, 40.0f, 13.0f);
-        g.setColour (juce::Colour (0x990b0503));
-        g.fillRoundedRectangle (plate, 6.5f);
-        g.setColour (juce::Colour (0xe6ffffff));
-        g.setFont (captionFont (7.5f));
-        g.drawText ("LEAD", plate, juce::Justification::centred, false);
-    }
-
+    paintField (g, pixelScale, rim,
+                juce::jmin ((int) std::ceil (frameWidth * pixelScale), rim.getWidth() / 2, rim.getHeight() / 2));
+    paintLead (g, leadArea);
     for (int i = 0; i < numStageVoices; ++i)
         paintVoice (g, i, voiceAreas[i]);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StageModel.h"
 #include "ui/render/StageRender.h"
 #include "ui/look/LayerCache.h"
 
@@ -27,30 +28,14 @@ public:
     explicit VoiceStage (const EditorContext&);
     ~VoiceStage() override;
 
-    struct Droplet
-    {
-        juce::Point<float> position, previous, velocity;
-        float life = 0.0f;
-        float maxLife = 0.0f;
-        float size = 0.0f;
-        int voice = 0;
-    };
-
-    static constexpr int maxDroplets = 140;
-
     /** Advances the animation by one editor tick and repaints when needed. Returns true
         when it asked for a repaint. */
     bool tick();
 
-    juce::Point<float> voicePosition (int voice) const;
-    float dropRadius (int voice) const;
-    int voiceAt (juce::Point<float>) const;
-    void spawnDroplets (int voice, int count, float speed, float size);
-    juce::RangedAudioParameter* parameterFor (int voice, const juce::String& name) const;
+    /** The stage's model, brought up to date with the parameters and the size. */
+    StageModel& getModel();
 
-    /** Fixes the droplets' random generator, so tests and pictures repeat; the editor
-        keeps the default seed. */
-    void seedRandom (juce::int64 seed) { random.setSeed (seed); }
+    juce::RangedAudioParameter* parameterFor (int voice, const juce::String& name) const;
 
     /** The grid's caption for the current mode, key, scale and voicing. */
     juce::String caption() const;
@@ -58,10 +43,6 @@ public:
     /** The text on a voice's value plate. */
     juce::String plateText (int voice) const;
 
-    const std::vector<Droplet>& getDroplets() const noexcept { return droplets; }
-    float getGlow (int voice) const noexcept { return glow[(size_t) voice]; }
-    float getFlash (int voice) const noexcept { return flash[(size_t) voice]; }
-    float getLeadGlow() const noexcept { return leadGlow; }
     int getDragIndex() const noexcept { return dragIndex; }
     int getHoverIndex() const noexcept { return hoverIndex; }
     const LayerCache& getGridLayer() const noexcept { return grid; }
@@ -83,31 +64,21 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
-    struct Axis
-    {
-        bool level = false; // up and down is level (MIDI mode)
-        float low = -7.0f, high = 7.0f;
-    };
-
     int mode() const;
-    static Axis axisFor (int mode) noexcept;
     float raw (const std::atomic<float>*) const noexcept;
-    float plotWidth() const noexcept;
-    float plotHeight() const noexcept;
     bool isOn (int voice) const noexcept;
     std::array<float, 24> rawState() const noexcept;
-    void paintGrid (juce::Graphics&, int mode) const;
-    /** Gathers an on voice's drop points and returns the area its drop is rendered over. */
-    juce::Rectangle<float> gatherDrop (int voice, juce::Rectangle<float> bounds);
+    /** Reads the parameters and the size into the model. */
+    void refreshModel();
     void paintVoice (juce::Graphics&, int voice, juce::Rectangle<float> area);
+    void paintLead (juce::Graphics&, juce::Rectangle<float> area);
+    /** Where drops and corners may reach the glass's rim: the field leaves it out there. */
+    void findRimCuts (const juce::Image& rim, float pixelScale, juce::Rectangle<float> leadArea,
+                      const juce::Rectangle<float> (&voiceAreas)[StageModel::numVoices]);
+    void paintField (juce::Graphics&, float pixelScale, const juce::Image& rim, int rimDepth);
 
     const EngineDisplay& display;
-    std::vector<Droplet> droplets;
-    float glow[4] {};
-    float lastLevel[4] {};
-    float flash[4] {};
-    float leadGlow = 0.0f;
-    float time = 0.0f;
+    StageModel model;
     int dragIndex = -1;
     int hoverIndex = -1;
     bool repaintedLastTick = true;
@@ -118,11 +89,10 @@ private:
     LayerCache grid;
     // The screen's edge under the field and the glass's rim over the drops.
     LayerCache frameUnder, frameOver;
-    juce::Random random { 7 };
 
     // What a drag began, so it ends exactly that whatever the mode does meanwhile.
     juce::RangedAudioParameter* dragVertical = nullptr;
-    Axis dragAxis;
+    StageModel::Axis dragAxis;
     // The voice of the last single press and its on state before it: the first press
     // of a possible double-click.
     int pressedVoice = -1;
