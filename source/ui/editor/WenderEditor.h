@@ -67,7 +67,9 @@ public:
         juce::Rectangle<float> harmonyPanel { 522, 89, 662, 585 };
         juce::Rectangle<float> voiceBlock;
         juce::Rectangle<float> logoArea { 16, 21, 150, 40 };
-        juce::Rectangle<float> readoutArea { 874, 16, 200, 50 };
+        juce::Rectangle<float> readoutArea { 796, 16, 278, 50 };
+        /** Width left in the readout, beside the latency, for the input range's chips. */
+        static constexpr float rangeChipsWidth = 92.0f;
         juce::Rectangle<float> keyLabelArea;
         juce::Rectangle<float> statusArea;
         const wender::ui::EditorContext* context = nullptr;
@@ -123,6 +125,7 @@ public:
     wender::ui::MouthView& getMouthView() noexcept { return mouthView; }
     wender::Chips& getModeChips() noexcept { return modeChips; }
     wender::Chips& getKeyChips() noexcept { return keyChips; }
+    wender::Chips& getRangeChips() noexcept { return rangeChips; }
     juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
     wender::ui::VoiceStage& getVoiceStage() noexcept { return voiceStage; }
     VoiceRow& getVoiceRow (int index) noexcept { return voiceRows[(size_t) index]; }
@@ -144,6 +147,8 @@ private:
     void stepKnobs();
     void enableVoiceBars();
     void refreshReadouts();
+    /** A range chip's tooltip: the range, its lowest note and the latency it has at the host's rate. */
+    juce::String rangeTooltip (int chip) const;
 
     WenderProcessor& processor;
     const wender::ui::EditorContext context;
@@ -169,6 +174,7 @@ private:
     wender::LampTab harmonyTab;
     wender::Chips modeChips;
     wender::Chips keyChips;
+    wender::Chips rangeChips;
     juce::ComboBox scaleBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> scaleAttachment;
     wender::ui::VoiceStage voiceStage;
