@@ -53,7 +53,10 @@ WenderProcessor::~WenderProcessor()
 
 int WenderProcessor::inputRange() const noexcept
 {
-    return wender::inputRangeOf (raw[(size_t) wender::pInputRange]->load (std::memory_order_relaxed));
+    // The parameter's own value: the tree's copy follows it only after the listeners heard of it,
+    // and a chip in the editor asks from within that call.
+    const auto* range = static_cast<const juce::RangedAudioParameter*> (getParameters()[wender::pInputRange]);
+    return wender::inputRangeOf (range->convertFrom0to1 (range->getValue()));
 }
 
 void WenderProcessor::prepareToPlay (double sampleRate, int)
