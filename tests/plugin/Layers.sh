@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when an include runs against the layers: the engine knows nothing of JUCE or the editor;
-# presets are data; the renderer knows only JUCE and the look; of the editor, only its frame
+# presets are data; the renderer knows only JUCE; of the editor, only its frame
 # knows the processor.
 # usage: Layers.sh SOURCE_DIR
 set -u
@@ -19,8 +19,8 @@ check() {
 }
 check "the engine includes JUCE or the editor" '#include [<"](juce_|ui/|presets/|WenderProcessor)' engine
 check "presets include the editor or the processor" '#include "(ui/|WenderProcessor)' presets
-check "the renderer includes more than JUCE and the look" \
-    '#include "(engine/|presets/|WenderProcessor|ParameterIds|ui/(editor|gate|mouth|stage|presets|controls)/)' ui/render
+check "the renderer includes more than JUCE and itself" \
+    '#include "(engine/|presets/|WenderProcessor|ParameterIds|ui/(editor|gate|mouth|stage|presets|controls|look)/)' ui/render
 check "editor code besides its frame includes the processor" \
     --exclude=WenderEditor.cpp --exclude=WenderEditor.h '#include "WenderProcessor.h"' ui
 [ $faults -eq 0 ] && echo "every include follows the layers"

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/controls/WenderBadge.h"
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 
 namespace wender::snapshot
 {

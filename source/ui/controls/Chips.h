@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

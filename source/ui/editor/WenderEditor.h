@@ -12,7 +12,7 @@
 #include "ui/controls/WenderBadge.h"
 #include "ui/look/Finish.h"
 #include "ui/look/ImageStamps.h"
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 #include "ui/look/Logos.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/gate/GateMeter.h"

@@ -35,27 +35,10 @@ bool GateMeter::stepAnimation()
     const auto on = gateIsOn();
 
     // A gate switched off stops publishing: its last level would hold the needle up.
-    const auto level = on ? display.gateLevel.load() : 0.0f;
-    gateGain = display.gateGain.load();
-
-    peak = juce::jmax (peak * 0.86f, level);
-    holdPeak = holdPeak < peak ? peak : holdPeak * 0.985f;
-
-    const auto target =
-        peak > 0.0f ? juce::jlimit (0.0f, 1.0f, (juce::jmax (20.0f * std::log10 (peak), -60.0f) + 60.0f) / 60.0f)
-                    : 0.0f;
-
-    const auto lastNeedle = needle;
-    needleVelocity = ((target - needle) * 0.16f + needleVelocity) * 0.7f;
-    needle = juce::jlimit (0.0f, 1.03f, needle + needleVelocity);
-
-    const auto lastOpenness = openness;
-    const auto goal = ! on ? 1.0f : (gateGain > 0.5f ? 1.0f : 0.0f);
-    openness += (goal - openness) * 0.35f;
+    const auto [needleMoved, lampChanged] =
+        model.advance (on ? display.gateLevel.load() : 0.0f, display.gateGain.load(), on);
 
     const auto t = rawThreshold();
-    const auto needleMoved = std::abs (needle - lastNeedle) > 0.0001f;
-    const auto lampChanged = std::abs (openness - lastOpenness) > 0.001f;
     const auto everything = dragging || ! (t == lastThreshold) || on != lastGateOn;
     lastThreshold = t;
     lastGateOn = on;
@@ -85,20 +68,20 @@ void GateMeter::repaintArea (bool everything, bool needleMoved, bool lampChanged
         if (needleMoved)
         {
             dirty.add (gatemeter::needleArea (m, shownNeedle));
-            dirty.add (gatemeter::needleArea (m, needle));
+            dirty.add (gatemeter::needleArea (m, model.getNeedle()));
         }
 
         if (lampChanged || lampLevel() != shownLamp || statusWord() != shownWord)
             dirty.add (gatemeter::statusArea());
 
         dirty.add (gatemeter::holdMarkArea (m, shownHoldPeak));
-        dirty.add (gatemeter::holdMarkArea (m, holdPeak));
+        dirty.add (gatemeter::holdMarkArea (m, model.getHoldPeak()));
         dirty.clipTo (getLocalBounds());
     }
 
     if (needleMoved || everything)
-        shownNeedle = needle;
-    shownHoldPeak = holdPeak;
+        shownNeedle = model.getNeedle();
+    shownHoldPeak = model.getHoldPeak();
     shownLamp = lampLevel();
     shownWord = statusWord();
 
@@ -111,7 +94,7 @@ juce::String GateMeter::statusWord() const
     if (! gateIsOn())
         return "BYPASSED";
 
-    return gateGain > 0.5f ? "OPEN" : "SHUT";
+    return model.isOpen() ? "OPEN" : "SHUT";
 }
 
 juce::String GateMeter::thresholdReadout() const
@@ -119,7 +102,7 @@ juce::String GateMeter::thresholdReadout() const
     return gatemeter::thresholdText (gatemeter::thresholdDecibels (rawThreshold()));
 }
 
-float GateMeter::lampLevel() const { return gateIsOn() ? openness : 0.0f; }
+float GateMeter::lampLevel() const { return gateIsOn() ? model.getOpenness() : 0.0f; }
 
 void GateMeter::paint (juce::Graphics& g)
 {
@@ -135,8 +118,8 @@ void GateMeter::paint (juce::Graphics& g)
     gatemeter::drawLamp (g, lampLevel());
     gatemeter::drawStatusWord (g, statusWord());
     gatemeter::drawThreshold (g, m, gatemeter::thresholdDecibels (rawThreshold()), dragging);
-    gatemeter::drawHoldMark (g, m, holdPeak);
-    gatemeter::drawNeedle (g, m, needle);
+    gatemeter::drawHoldMark (g, m, model.getHoldPeak());
+    gatemeter::drawNeedle (g, m, model.getNeedle());
 
     // Reflection and glass lie over the moving parts but never move themselves: one
     // cached image instead of three gradient fills per paint, blended only where it

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/look/LayerCache.h"
+#include "GateMeterModel.h"
+
+#include "ui/render/LayerCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,9 +42,7 @@ public:
     /** Brightness of the status lamp as painted now: dark whenever the gate is off. */
     float lampLevel() const;
 
-    float getNeedle() const noexcept { return needle; }
-    float getHoldPeak() const noexcept { return holdPeak; }
-    float getOpenness() const noexcept { return openness; }
+    const GateMeterModel& getModel() const noexcept { return model; }
     bool isDragging() const noexcept { return dragging; }
 
     /** What the last tick that asked for a repaint asked for: the whole meter, or only
@@ -59,13 +59,8 @@ private:
     void repaintArea (bool everything, bool needleMoved, bool lampChanged);
 
     const EngineDisplay& display;
-    float peak = 0.0f;
-    float holdPeak = 0.0f;
-    float gateGain = 1.0f;
+    GateMeterModel model;
     bool dragging = false;
-    float needle = 0.0f;
-    float needleVelocity = 0.0f;
-    float openness = 0.0f;
     float lastThreshold = -1000.0f;
     bool lastGateOn = false;
     LayerCache layer;

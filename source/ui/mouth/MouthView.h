@@ -5,7 +5,7 @@
 #include "Phosphor.h"
 #include "ui/render/PixelFrame.h"
 #include "VowelChart.h"
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/editor/EditorContext.h"
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GlowStroker.h"
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -2,7 +2,7 @@
 
 #include "StageModel.h"
 #include "ui/render/StageRender.h"
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

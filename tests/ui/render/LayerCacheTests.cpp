@@ -1,6 +1,6 @@
 #include "ImageDifference.h"
 
-#include "ui/look/LayerCache.h"
+#include "ui/render/LayerCache.h"
 
 #include <gtest/gtest.h>
 

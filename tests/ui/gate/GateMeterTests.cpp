@@ -206,7 +206,7 @@ TEST (GateMeter, StatusWordAndLampFollowTheGateSwitchAndGain)
         EXPECT_EQ (rig.meter.statusWord(), c.word) << c.on << " " << c.gain;
         if (! c.on)
         {
-            EXPECT_GT (rig.meter.getOpenness(), 0.99f);
+            EXPECT_GT (rig.meter.getModel().getOpenness(), 0.99f);
         }
 
         // The lamp's halo against the same meter with the lamp dark.
@@ -251,7 +251,7 @@ TEST_F (GateMeterFace, RendersOnceWhileTheNeedleMovesAndAgainOnAFinishChange)
         EXPECT_TRUE (rig.meter.stepAnimation());
         rig.render();
     }
-    EXPECT_GT (rig.meter.getNeedle(), 0.5f);
+    EXPECT_GT (rig.meter.getModel().getNeedle(), 0.5f);
     EXPECT_EQ (rig.meter.getFaceLayer().getRenderCount(), 1);
 
     // The needle is painted over the cached face: the pictures differ.
@@ -274,7 +274,7 @@ TEST (GateMeter, SwitchedOffGateReadsAsSilence)
     displayfeed::gate (rig.processor.engine.display, 0.5f, 1.0f);
     for (int i = 0; i < 30; ++i)
         rig.meter.stepAnimation();
-    ASSERT_GT (rig.meter.getNeedle(), 0.8f);
+    ASSERT_GT (rig.meter.getModel().getNeedle(), 0.8f);
 
     // The gate stops publishing when switched off; its last level stays behind.
     displayfeed::setParameter (rig.processor, gateOn, 0.0f);
@@ -282,7 +282,7 @@ TEST (GateMeter, SwitchedOffGateReadsAsSilence)
 
     EXPECT_GT (still, 0);
     EXPECT_LE (still, 121);
-    EXPECT_LT (rig.meter.getNeedle(), 0.001f);
+    EXPECT_LT (rig.meter.getModel().getNeedle(), 0.001f);
     EXPECT_EQ (rig.processor.engine.display.gateLevel.load(), 0.5f);
 }
 
@@ -352,13 +352,13 @@ TEST (GateMeter, PeakHoldFallsSlowlyAndSilenceDrawsNoMark)
         rig.meter.stepAnimation();
 
     // After 20 ticks the hold has fallen by 0.985^20, about 2.6 dB, while the needle dropped.
-    EXPECT_NEAR (20.0f * std::log10 (rig.meter.getHoldPeak()), 20.0f * std::log10 (0.5f) - 2.63f, 0.05f);
-    const auto heldAt = (20.0f * std::log10 (rig.meter.getHoldPeak()) + 60.0f) / 60.0f;
-    EXPECT_LT (rig.meter.getNeedle(), heldAt - 0.3f);
+    EXPECT_NEAR (20.0f * std::log10 (rig.meter.getModel().getHoldPeak()), 20.0f * std::log10 (0.5f) - 2.63f, 0.05f);
+    const auto heldAt = (20.0f * std::log10 (rig.meter.getModel().getHoldPeak()) + 60.0f) / 60.0f;
+    EXPECT_LT (rig.meter.getModel().getNeedle(), heldAt - 0.3f);
 
     // The hold mark sits left of the scale column at the held level.
     const auto m = wender::ui::gatemeter::Geometry::of (132.0f, 357.0f);
-    const auto y = juce::roundToInt (m.levelY (20.0f * std::log10 (rig.meter.getHoldPeak())) - 0.5f);
+    const auto y = juce::roundToInt (m.levelY (20.0f * std::log10 (rig.meter.getModel().getHoldPeak())) - 0.5f);
     const auto x = juce::roundToInt (m.scale.getX() - 7.0f);
     EXPECT_NE (rig.render().getPixelAt (x, y), silent.getPixelAt (x, y));
 
