@@ -37,7 +37,7 @@ int main (int argc, char* argv[])
         return 0;
 
     wender::OfflineRenderer renderer (*options);
-    if (! renderer.run (error))
+    if (options->savePreset.isNotEmpty() ? ! renderer.savePreset (error) : ! renderer.run (error))
     {
         std::cerr << "wender-render: " << error << std::endl;
         return 1;

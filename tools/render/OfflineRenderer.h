@@ -18,6 +18,10 @@ public:
     /** Renders; returns false with error set on failure. */
     bool run (juce::String& error);
 
+    /** Saves the settings of --preset and --set as a user preset, as the editor would. */
+    bool savePreset (juce::String& error);
+
+    /** Factory presets, then user presets marked "user"; each unreadable file gets one line on stderr. */
     static void listPresets();
     static void listParameters();
 

@@ -30,14 +30,15 @@ std::optional<double> parseNumber (const juce::String& text)
 juce::String RenderOptions::usage()
 {
     return "usage: wender-render [options] [IN.wav] OUT.wav\n"
-           "  --preset NAME|INDEX   start from a factory preset\n"
+           "  --preset NAME|INDEX   start from a factory preset, or a user preset by name\n"
            "  --set ID=VALUE        set a parameter in its own units, or a choice by name (repeatable)\n"
            "  --midi FILE.mid       play the file's notes (Chord and MIDI modes)\n"
            "  --sidechain FILE.wav  feed the sidechain input\n"
            "  --block N             block size (default 512)\n"
            "  --align               drop the latency so the output lines up with the input\n"
            "  --mono                keep a mono input mono (default: mono renders to stereo)\n"
-           "  --list-presets        print the factory presets\n"
+           "  --save-preset NAME    save the settings as a user preset (no files needed)\n"
+           "  --list-presets        print the factory presets, then the user presets\n"
            "  --list-params         print the parameters with their choices or ranges and defaults\n"
            "Without IN the built-in demo phrase is rendered.";
 }
@@ -59,12 +60,17 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             return args[++i];
         };
 
-        if (a == "--preset")
+        if (a == "--preset" || a == "--save-preset")
         {
             const auto v = needsValue();
             if (! v)
                 return std::nullopt;
-            o.preset = *v;
+            (a == "--preset" ? o.preset : o.savePreset) = *v;
+            if (a == "--save-preset" && v->trim().isEmpty())
+            {
+                error = "--save-preset needs a name";
+                return std::nullopt;
+            }
         }
         else if (a == "--set")
         {
@@ -119,6 +125,16 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
 
     if (o.listPresets || o.listParams)
         return o;
+
+    if (o.savePreset.isNotEmpty())
+    {
+        if (! positional.isEmpty())
+        {
+            error = "--save-preset renders nothing: leave out the files";
+            return std::nullopt;
+        }
+        return o;
+    }
 
     if (positional.size() == 1)
         o.output = fileFromArgument (positional[0]);
