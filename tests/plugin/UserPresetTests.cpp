@@ -1,5 +1,6 @@
 #include "ProcessorState.h"
 #include "Signals.h"
+#include "ui/editor/WenderEditor.h"
 #include "TestHelpers.h"
 
 #include <cstring>
@@ -189,4 +190,65 @@ TEST (UserPresets, TheSavedStateNamesTheUserPreset)
     EXPECT_TRUE (p.getUserPresetName().isEmpty());
     EXPECT_EQ (p.getCurrentProgram(), 4);
     EXPECT_EQ (get (p, "harm_width"), 33.0f);
+}
+
+namespace
+{
+struct ProgramChanges : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        count += details.programChanged ? 1 : 0;
+    }
+    int count = 0;
+};
+} // namespace
+
+TEST (UserPresets, HeaderStepsThroughFactoryThenUserPresetsSavedByAnotherInstance)
+{
+    CleanPresetFolder folder;
+    WenderProcessor saver;
+    juce::String error;
+    set (saver, "harm_width", 11.0f);
+    ASSERT_TRUE (saver.saveUserPreset (folder.store, "Beta", error)) << error;
+    set (saver, "harm_width", 22.0f);
+    ASSERT_TRUE (saver.saveUserPreset (folder.store, "alpha", error)) << error;
+
+    WenderProcessor p;
+    p.setCurrentProgram (23);
+    std::unique_ptr<juce::AudioProcessorEditor> created (p.createEditorIfNeeded());
+    auto* editor = dynamic_cast<WenderEditor*> (created.get());
+    ASSERT_NE (editor, nullptr);
+    ProgramChanges changes;
+    p.addListener (&changes);
+
+    struct Step
+    {
+        int direction;
+        const char* shown;
+        const char* category;
+        float width;
+        int program; // the host's program stays the last factory one
+    };
+    // After the last factory preset come the user's, by name; then the list wraps.
+    const Step steps[] = {
+        { +1, "alpha", "User", 22.0f, 23 },
+        { +1, "Beta", "User", 11.0f, 23 },
+        { +1, "Thirds and fifths", "Harmony", 80.0f, 0 },
+        { -1, "Beta", "User", 11.0f, 0 },
+        { -1, "alpha", "User", 22.0f, 0 },
+        { -1, "Stadium doubles", "Character", 100.0f, 23 },
+    };
+    int expectedChanges = 0;
+    for (const auto& s : steps)
+    {
+        (s.direction > 0 ? editor->getNextButton() : editor->getPrevButton()).onClick();
+        EXPECT_EQ (changes.count, ++expectedChanges) << s.shown;
+        EXPECT_EQ (editor->getPresetField().shownName(), s.shown);
+        EXPECT_EQ (editor->getPresetField().shownCategory(), s.category) << s.shown;
+        EXPECT_EQ (get (p, "harm_width"), s.width) << s.shown;
+        EXPECT_EQ (p.getCurrentProgram(), s.program) << s.shown;
+    }
+    p.removeListener (&changes);
 }
