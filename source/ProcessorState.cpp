@@ -67,10 +67,15 @@ juce::ValueTree inHostOrder (const juce::AudioProcessor& processor, const juce::
     return result;
 }
 
-void write (juce::AudioProcessorValueTreeState& parameters, int program, juce::MemoryBlock& destData)
+void write (juce::AudioProcessorValueTreeState& parameters, int program, const juce::String& userPreset,
+            juce::MemoryBlock& destData)
 {
     auto tree = parameters.copyState();
     tree.setProperty ("program", program, nullptr);
+    if (userPreset.isNotEmpty())
+        tree.setProperty (userPresetAttribute, userPreset, nullptr);
+    else
+        tree.removeProperty (userPresetAttribute, nullptr);
     if (auto xml = tree.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }

@@ -17,8 +17,12 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
 /** One PARAM child per parameter in host order; missing or non-finite values become defaults. */
 juce::ValueTree inHostOrder (const juce::AudioProcessor& processor, const juce::ValueTree& source);
 
-/** The parameter tree with the program, as a blob. */
-void write (juce::AudioProcessorValueTreeState& parameters, int program, juce::MemoryBlock& destData);
+/** The root attribute naming the loaded user preset; absent while a factory program is current. */
+inline constexpr const char* userPresetAttribute = "userPreset";
+
+/** The parameter tree with the program and the loaded user preset's name, as a blob. */
+void write (juce::AudioProcessorValueTreeState& parameters, int program, const juce::String& userPreset,
+            juce::MemoryBlock& destData);
 
 /** A saved session's tree, brought up to date with the current parameters; invalid when the blob
     is not a state of ours. */

@@ -193,11 +193,65 @@ void WenderProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
+    userPresetName.clear();
     wender::applyPresetValues (*this, apvts, wender::factoryPresets[(size_t) index].values);
 
     // A VST3 host that changes the program through its program parameter does not hear about the
     // edits made inside that call, so its view of the parameters would go stale.
     triggerAsyncUpdate();
+}
+
+void WenderProcessor::loadUserPreset (const wender::UserPreset& preset)
+{
+    // The same path as a saved session: unnamed parameters take their defaults, values out of
+    // range are clamped, and every parameter that changes is told to the host.
+    juce::ValueTree session (apvts.state.getType());
+    for (const auto& pair : preset.values)
+    {
+        auto child = session.getChildWithProperty ("id", pair.id);
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", pair.id, nullptr);
+            session.appendChild (child, nullptr);
+        }
+        child.setProperty ("value", pair.value, nullptr);
+    }
+    // The singer's and the routing's settings (the input range) stay as they are, whatever the file says.
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            ranged != nullptr && ! wender::presetsSet (p->getParameterIndex()))
+        {
+            auto child = session.getChildWithProperty ("id", ranged->getParameterID());
+            if (! child.isValid())
+            {
+                child = juce::ValueTree ("PARAM");
+                child.setProperty ("id", ranged->getParameterID(), nullptr);
+                session.appendChild (child, nullptr);
+            }
+            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        }
+    wender::state::restore (*this, apvts, session);
+    userPresetName = preset.name;
+    triggerAsyncUpdate();
+}
+
+std::vector<wender::PresetValue> WenderProcessor::currentValues() const
+{
+    std::vector<wender::PresetValue> values;
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            ranged != nullptr && wender::presetsSet (p->getParameterIndex()))
+            values.push_back ({ ranged->getParameterID(), ranged->convertFrom0to1 (ranged->getValue()) });
+    return values;
+}
+
+bool WenderProcessor::saveUserPreset (const wender::UserPresets& store, const juce::String& name, juce::String& error)
+{
+    if (! store.save (name, currentValues(), error))
+        return false;
+    userPresetName = name.trim();
+    return true;
 }
 
 void WenderProcessor::handleAsyncUpdate()
@@ -255,7 +309,7 @@ const juce::String WenderProcessor::getProgramName (int index)
 
 void WenderProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    wender::state::write (apvts, currentProgram.load(), destData);
+    wender::state::write (apvts, currentProgram.load(), userPresetName, destData);
 }
 
 std::unique_ptr<juce::XmlElement> WenderProcessor::readStateXml (const void* data, int sizeInBytes)
@@ -270,6 +324,7 @@ void WenderProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) session.getProperty ("program", 0));
+    userPresetName = session.getProperty (wender::state::userPresetAttribute).toString();
     wender::state::restore (*this, apvts, session);
 }
 

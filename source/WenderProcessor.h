@@ -2,6 +2,7 @@
 
 #include "ParameterLayout.h"
 #include "engine/Engine.h"
+#include "presets/UserPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,6 +51,22 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
+
+    /** Applies a user preset as a program change applies a factory one: every parameter back to
+        its default, then the preset's values, clamped as a saved session's are. The host's
+        program stays the last factory one; the preset's name is kept for the editor and the
+        saved state. */
+    void loadUserPreset (const wender::UserPreset&);
+
+    /** The loaded user preset's name; empty while a factory program is current. */
+    const juce::String& getUserPresetName() const noexcept { return userPresetName; }
+
+    /** Every sound parameter's value in its own units, in host order: what a saved preset holds (the
+        singer's and the routing's settings, such as the input range, are not part of a preset). */
+    std::vector<wender::PresetValue> currentValues() const;
+
+    /** Saves the current values as a user preset, which then counts as loaded. */
+    bool saveUserPreset (const wender::UserPresets& store, const juce::String& name, juce::String& error);
 
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -108,6 +125,7 @@ private:
     std::atomic<bool> anySnapped { false };
 
     std::atomic<int> currentProgram { 0 };
+    juce::String userPresetName; // message thread only
     int openEditors = 0;
 
     // The host's state at the last block, for hostStartsOver (audio thread only).

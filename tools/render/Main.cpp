@@ -50,7 +50,7 @@ int main (int argc, char* argv[])
         return status;
     }
 
-    if (! renderer.run (error))
+    if (options->savePreset.isNotEmpty() ? ! renderer.savePreset (error) : ! renderer.run (error))
     {
         std::cerr << "wender-render: " << error << std::endl;
         return 1;

@@ -3,6 +3,7 @@
 #include "RenderData.h"
 #include "WenderProcessor.h"
 #include "presets/FactoryPresets.h"
+#include "presets/UserPresets.h"
 
 #include "chords/KeyEstimator.h"
 #include "chords/KeyListener.h"
@@ -115,6 +116,28 @@ void OfflineRenderer::listPresets()
 {
     for (size_t i = 0; i < factoryPresets.size(); ++i)
         std::cout << i << "\t" << factoryPresets[i].name << "\t(" << factoryPresets[i].category << ")\n";
+
+    const auto listing = UserPresets().list();
+    for (const auto& preset : listing.presets)
+        std::cout << "user\t" << preset.name << "\t(User)\n";
+    for (const auto& file : listing.unreadable)
+        std::cerr << "wender-render: cannot read user preset " << file << " in "
+                  << UserPresets().getFolder().getFullPathName() << std::endl;
+}
+
+bool OfflineRenderer::savePreset (juce::String& error)
+{
+    WenderProcessor processor;
+    if (! applySettings (processor, error))
+        return false;
+
+    const UserPresets store;
+    const bool replacing = store.find (options.savePreset).has_value();
+    if (! processor.saveUserPreset (store, options.savePreset, error))
+        return false;
+    std::cout << (replacing ? "replaced " : "saved ") << "user preset \"" << options.savePreset.trim() << "\" in "
+              << store.fileFor (options.savePreset).getFullPathName() << std::endl;
+    return true;
 }
 
 void OfflineRenderer::listParameters()
@@ -212,12 +235,16 @@ bool OfflineRenderer::applySettings (WenderProcessor& processor, juce::String& e
                 index = (int) i;
         if (index < 0 && options.preset.containsOnly ("0123456789"))
             index = options.preset.getIntValue();
-        if (index < 0 || index >= processor.getNumPrograms())
+        const auto user = index < 0 ? UserPresets().find (options.preset) : std::nullopt;
+        if (user)
+            processor.loadUserPreset (*user);
+        else if (index < 0 || index >= processor.getNumPrograms())
         {
             error = "unknown preset \"" + options.preset + "\" (see --list-presets)";
             return false;
         }
-        processor.setCurrentProgram (index);
+        else
+            processor.setCurrentProgram (index);
     }
 
     // Values in the parameter's own units, as presets write them.

@@ -22,6 +22,10 @@ public:
         the reason and the best guess), 1 on an error (error set, line empty). */
     int detectKey (juce::String& line, juce::String& error);
 
+    /** Saves the settings of --preset and --set as a user preset, as the editor would. */
+    bool savePreset (juce::String& error);
+
+    /** Factory presets, then user presets marked "user"; each unreadable file gets one line on stderr. */
     static void listPresets();
     static void listParameters();
 

@@ -6,6 +6,9 @@ set -u
 render="$1"
 work="$2"
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+# User presets go to a data folder of the test's own, never the user's.
+export HOME="$work/home" XDG_DATA_HOME="$work/data"
+presets="$XDG_DATA_HOME/The Wender/Presets"
 failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -201,6 +204,42 @@ expect_error "--detect-key, missing file" --detect-key missing.wav
 expect_error "--detect-key, unreadable file" --detect-key text.wav
 expect_error "--detect-key with an output file" --detect-key twice.wav out.wav
 expect_error "--detect-key without a file" --detect-key
+# User presets: saved without files, listed after the factory ones and marked, found by name,
+# rendering exactly as the settings they were saved from.
+"$render" --save-preset " Low fifths " --preset "Power fifths" --set v1_level=-7.5 --set harm_key=D > save.txt 2> stderr.txt \
+    || fail "--save-preset: $(cat stderr.txt)"
+[ -s stderr.txt ] && fail "--save-preset wrote to stderr: $(cat stderr.txt)"
+grep -q '^saved user preset "Low fifths"' save.txt || fail "--save-preset said: $(cat save.txt)"
+[ -f "$presets/Low fifths.wenderpreset" ] || fail "--save-preset wrote no file: $(ls -R "$XDG_DATA_HOME")"
+grep -q '<WenderPreset version="1" name="Low fifths">' "$presets/Low fifths.wenderpreset" || fail "preset file head: $(head -3 "$presets/Low fifths.wenderpreset")"
+[ "$(grep -c '<PARAM ' "$presets/Low fifths.wenderpreset")" -eq 45 ] || fail "the preset file does not hold every parameter"
+ls -A "$presets" | grep -qv '\.wenderpreset$' && fail "a temporary file was left: $(ls -A "$presets")"
+"$render" --preset "Power fifths" --set v1_level=-7.5 --set harm_key=D mono.wav direct.wav 2> /dev/null || fail "render from settings"
+"$render" --preset "low FIFTHS" mono.wav via-user.wav 2> /dev/null || fail "render through the user preset"
+cmp -s direct.wav via-user.wav || fail "the user preset renders differently from the settings it was saved from"
+"$render" --preset "Power fifths" mono.wav factory.wav 2> /dev/null || fail "render the factory preset"
+cmp -s direct.wav factory.wav && fail "the saved settings made no difference"
+"$render" --save-preset "Low fifths" --set output=-6 > save.txt 2> /dev/null || fail "--save-preset over a preset"
+grep -q '^replaced user preset "Low fifths"' save.txt || fail "saving over a preset said: $(cat save.txt)"
+"$render" --save-preset "Airy" --set harm_width=100 > /dev/null 2>&1 || fail "--save-preset Airy"
+"$render" --list-presets > list.txt 2> stderr.txt || fail "--list-presets with user presets"
+[ "$(wc -l < list.txt)" -eq 26 ] || fail "--list-presets lists $(wc -l < list.txt) lines, not 24 + 2"
+[ "$(tail -2 list.txt)" = $'user\tAiry\t(User)\nuser\tLow fifths\t(User)' ] || fail "user presets listed as: $(tail -2 list.txt)"
+[ -s stderr.txt ] && fail "--list-presets complained: $(cat stderr.txt)"
+expect_error "--save-preset with files" --save-preset "Mine" in.wav out.wav
+expect_error "--save-preset with a factory name" --save-preset "choir"
+expect_error "--save-preset with an empty name" --save-preset "  "
+expect_error "--save-preset with a long name" --save-preset "$(printf 'a%.0s' $(seq 65))"
+expect_error "--save-preset with an unknown parameter" --save-preset "Mine" --set no_such_param=1
+[ -e "$presets/Mine.wenderpreset" ] && fail "a refused --save-preset wrote a file"
+XDG_DATA_HOME="$work/in.wav/data" expect_error "--save-preset into a folder that cannot be made" --save-preset "Mine"
+# A damaged neighbour: listed on stderr in one line, the rest still listed and loadable.
+printf '<WenderPreset version="1" name="Broken"><PARAM id=' > "$presets/Broken.wenderpreset"
+"$render" --list-presets > list.txt 2> stderr.txt || fail "--list-presets with a damaged file"
+[ "$(wc -l < list.txt)" -eq 26 ] || fail "a damaged file changed the listing: $(tail -3 list.txt)"
+[ "$(wc -l < stderr.txt)" -eq 1 ] && grep -q 'Broken.wenderpreset' stderr.txt || fail "damaged file not named in one line: $(cat stderr.txt)"
+"$render" --preset "Airy" mono.wav airy.wav 2> /dev/null || fail "a user preset beside a damaged one"
+expect_error "a damaged preset by name" --preset "Broken" in.wav out.wav
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

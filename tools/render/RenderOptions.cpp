@@ -31,7 +31,7 @@ juce::String RenderOptions::usage()
 {
     return "usage: wender-render [options] [IN.wav] OUT.wav\n"
            "       wender-render [--preset ...] [--set ...] --detect-key IN.wav\n"
-           "  --preset NAME|INDEX   start from a factory preset\n"
+           "  --preset NAME|INDEX   start from a factory preset, or a user preset by name\n"
            "  --set ID=VALUE        set a parameter in its own units, or a choice by name (repeatable)\n"
            "  --midi FILE.mid       play the file's notes (Chord and MIDI modes)\n"
            "  --sidechain FILE.wav  feed the sidechain input\n"
@@ -40,7 +40,8 @@ juce::String RenderOptions::usage()
            "  --mono                keep a mono input mono (default: mono renders to stereo)\n"
            "  --detect-key IN.wav   listen to the singing as LISTEN does and print the key it decides\n"
            "                        (exit 0), or key=? with the reason and the best guess (exit 2)\n"
-           "  --list-presets        print the factory presets\n"
+           "  --save-preset NAME    save the settings as a user preset (no files needed)\n"
+           "  --list-presets        print the factory presets, then the user presets\n"
            "  --list-params         print the parameters with their choices or ranges and defaults\n"
            "Without IN the built-in demo phrase is rendered.";
 }
@@ -62,12 +63,17 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             return args[++i];
         };
 
-        if (a == "--preset")
+        if (a == "--preset" || a == "--save-preset")
         {
             const auto v = needsValue();
             if (! v)
                 return std::nullopt;
-            o.preset = *v;
+            (a == "--preset" ? o.preset : o.savePreset) = *v;
+            if (a == "--save-preset" && v->trim().isEmpty())
+            {
+                error = "--save-preset needs a name";
+                return std::nullopt;
+            }
         }
         else if (a == "--set")
         {
@@ -130,11 +136,27 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     if (o.listPresets || o.listParams)
         return o;
 
+    if (o.detectKey != juce::File() && o.savePreset.isNotEmpty())
+    {
+        error = "--detect-key and --save-preset cannot be combined";
+        return std::nullopt;
+    }
+
     if (o.detectKey != juce::File())
     {
         if (! positional.isEmpty())
         {
             error = "--detect-key takes no other files, got \"" + positional[0] + "\"";
+            return std::nullopt;
+        }
+        return o;
+    }
+
+    if (o.savePreset.isNotEmpty())
+    {
+        if (! positional.isEmpty())
+        {
+            error = "--save-preset renders nothing: leave out the files";
             return std::nullopt;
         }
         return o;

@@ -20,7 +20,8 @@ struct RenderOptions
 
     juce::File input; // empty: the demo phrase
     juce::File output;
-    juce::String preset; // name or index, empty for none
+    juce::String preset;     // name or index, empty for none
+    juce::String savePreset; // save the settings as this user preset instead of rendering
     std::vector<Setting> settings;
     juce::File midi;
     juce::File sidechain;

@@ -19,6 +19,8 @@ struct PresetActions
     std::function<void (const juce::MemoryBlock&)> restoreState;
     /** Tells the host the program changed, so its own display follows. */
     std::function<void()> announceProgram;
+    /** The loaded user preset's name; empty while a factory program is current. */
+    std::function<juce::String()> userPresetName;
 };
 
 /** What the latency readout shows: the host's rate, the reported latency, and whether the

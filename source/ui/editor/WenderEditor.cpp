@@ -48,6 +48,7 @@ wender::ui::EditorContext WenderEditor::contextFor (WenderProcessor& p)
     presets.announceProgram = [&p] {
         p.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
     };
+    presets.userPresetName = [&p] { return p.getUserPresetName(); };
 
     wender::ui::LatencyFacts latency;
     latency.sampleRate = [&p] { return p.getSampleRate(); };
@@ -263,10 +264,22 @@ void WenderEditor::paint (juce::Graphics& g) { g.fillAll (wender::palette().pape
 
 void WenderEditor::stepPreset (int direction)
 {
+    // Factory presets, then the user's, read afresh so that one saved in another instance is there.
     const auto count = (int) wender::factoryPresets.size();
-    const auto current = processor.getCurrentProgram();
+    const auto user = wender::UserPresets().list().presets;
+    const auto total = count + (int) user.size();
 
-    processor.setCurrentProgram ((count + current + direction) % count);
+    auto current = processor.getCurrentProgram();
+    const auto& userName = processor.getUserPresetName();
+    for (size_t k = 0; k < user.size() && userName.isNotEmpty(); ++k)
+        if (user[k].name == userName)
+            current = count + (int) k;
+
+    const auto target = (total + current + direction) % total;
+    if (target < count)
+        processor.setCurrentProgram (target);
+    else
+        processor.loadUserPreset (user[(size_t) (target - count)]);
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
     presetField.repaint();
 }

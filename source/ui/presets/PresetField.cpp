@@ -11,10 +11,27 @@ PresetField::PresetField (const EditorContext& context) : presets (context.prese
 
 juce::String PresetField::shownName() const
 {
+    if (const auto user = userName(); user.isNotEmpty())
+        return user;
     const auto program = presets.currentProgram();
     return juce::isPositiveAndBelow (program, (int) factoryPresets.size())
                ? juce::String (factoryPresets[(size_t) program].name)
                : juce::String ("Init");
+}
+
+juce::String PresetField::userName() const
+{
+    return presets.userPresetName != nullptr ? presets.userPresetName() : juce::String();
+}
+
+juce::String PresetField::shownCategory() const
+{
+    if (userName().isNotEmpty())
+        return "User";
+    const auto program = presets.currentProgram();
+    return juce::isPositiveAndBelow (program, (int) factoryPresets.size())
+               ? juce::String (factoryPresets[(size_t) program].category)
+               : juce::String();
 }
 
 void PresetField::paint (juce::Graphics& g)
@@ -44,17 +61,16 @@ void PresetField::paint (juce::Graphics& g)
     for (auto [dx, dy] : { std::pair { 0.0f, 0.0f }, { 6.0f, 0.0f }, { 0.0f, 6.0f }, { 6.0f, 6.0f } })
         g.fillRoundedRectangle (x0 + dx, y0 + dy, 5.0f, 5.0f, 1.2f);
 
-    const auto program = presets.currentProgram();
     g.setFont (labelFont (13.0f));
     g.setColour (pal.cream);
     g.drawText (shownName(), juce::Rectangle<float> (14.0f, 0.0f, c - i, h), juce::Justification::centredLeft, true);
 
-    if (juce::isPositiveAndBelow (program, (int) factoryPresets.size()))
+    const auto category = shownCategory();
+    if (category.isNotEmpty())
     {
         g.setFont (captionFont (7.0f));
         g.setColour (pal.cream.withAlpha ((juce::uint8) 0x73));
-        g.drawText (juce::String (factoryPresets[(size_t) program].category).toUpperCase(),
-                    juce::Rectangle<float> (14.0f, 0.0f, juce::jmax (0.0f, c - i - 6.0f), h),
+        g.drawText (category.toUpperCase(), juce::Rectangle<float> (14.0f, 0.0f, juce::jmax (0.0f, c - i - 6.0f), h),
                     juce::Justification::centredRight, false);
     }
 }

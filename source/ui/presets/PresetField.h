@@ -18,8 +18,12 @@ public:
     /** Called on a click: a release without movement since the press. */
     std::function<void()> onClick;
 
-    /** The name shown now: the current program's, or "Init" when it names no preset. */
+    /** The name shown now: the loaded user preset's, else the current program's, or "Init" when
+        it names no preset. */
     juce::String shownName() const;
+
+    /** The category shown beside it: "User" for a user preset; empty when no preset is shown. */
+    juce::String shownCategory() const;
 
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -29,6 +33,8 @@ public:
     bool isHovered() const noexcept { return hovered; }
 
 private:
+    juce::String userName() const;
+
     PresetActions presets;
     bool hovered = false;
 
