@@ -11,6 +11,18 @@ namespace wender
 {
 namespace
 {
+// The detection's thresholds, on the normalised difference function (0 is a perfect repeat).
+constexpr double silentRms = 0.0002;    // quieter than this is silence
+constexpr double clearDip = 0.12;       // a dip this deep is a period at once
+constexpr double shallowDip = 0.4;      // a local minimum this deep counts by its interpolated depth
+constexpr double halfLagRatio = 1.6;    // half the lag wins unless this much shallower than the lag
+constexpr double halfLagCap = 0.2;      // ... with the absolute allowance capped here
+constexpr double cleanDip = 0.02;       // a dip this clean is never a side dip of one below the range
+constexpr double belowRangeRatio = 0.5; // a dip beyond the range this much deeper means a pitch below it
+constexpr double dropTolerance = 0.15;  // a lag ratio this near 2 or 3 is a sudden octave drop
+constexpr int dropHoldFrames = 8;       // an octave drop on weak frames is held off this many frames
+constexpr double voicedDip = 0.3;       // the chosen dip must be deeper than this to be voiced
+
 /** Sums of (x[j] - x[j - tau - l])^2 over j in [from, to) for the lags tau .. tau + L - 1. */
 template <int L>
 void squaredDifferences (const double* x, int from, int to, int tau, double* out) noexcept
@@ -106,7 +118,7 @@ void PitchTracker::detect (std::int64_t) noexcept
         energy += x[j] * x[j];
     }
     const double rms = std::sqrt (energy / ringSize);
-    if (rms < 0.0002)
+    if (rms < silentRms)
     {
         setUnvoiced (0.0);
         return;
@@ -127,7 +139,7 @@ void PitchTracker::detect (std::int64_t) noexcept
     for (int tau = 2; tau < minLag; ++tau)
     {
         const bool bottom = dn[tau] <= dn[tau - 1] && dn[tau] <= dn[tau + 1];
-        if (dn[tau] < 0.12 || (bottom && dn[tau] < 0.4 && dipDepth (tau) < 0.12))
+        if (dn[tau] < clearDip || (bottom && dn[tau] < shallowDip && dipDepth (tau) < clearDip))
         {
             // The double may itself lie above the range: it then answers the same question.
             for (int lag = dipBottom (tau, 2, minLag - 1);;)
@@ -151,7 +163,7 @@ void PitchTracker::detect (std::int64_t) noexcept
     {
         differencesUpTo (tau + 1);
         const bool bottom = tau < W && dn[tau] <= dn[tau - 1] && dn[tau] <= dn[tau + 1];
-        if (dn[tau] < 0.12 || (bottom && dn[tau] < 0.4 && dipDepth (tau) < 0.12))
+        if (dn[tau] < clearDip || (bottom && dn[tau] < shallowDip && dipDepth (tau) < clearDip))
         {
             // Follow the dip down to its bottom.
             best = tau;
@@ -189,7 +201,7 @@ void PitchTracker::detect (std::int64_t) noexcept
             if (dn[tau] < dn[cand])
                 cand = tau;
         const double depth = dipDepth (best);
-        if (dipDepth (cand) >= std::max (1.6 * depth, std::min (0.2, 2.0 * depth)))
+        if (dipDepth (cand) >= std::max (halfLagRatio * depth, std::min (halfLagCap, 2.0 * depth)))
             break;
         best = cand;
     }
@@ -202,12 +214,12 @@ void PitchTracker::detect (std::int64_t) noexcept
     // A lag in the lower half of the range may be a side dip of a deeper one just beyond it:
     // a pitch below the range, which must not be reported as the nearest pitch inside it.
     // (A clean dip, below 0.02, is taken as it is: nothing beyond can be much deeper.)
-    if (best > W / 2 && best < W && dn[best] > 0.02)
+    if (best > W / 2 && best < W && dn[best] > cleanDip)
     {
         for (int tau = W + 1; tau <= extendedLag; ++tau)
         {
             differencesUpTo (tau);
-            if (dn[tau] < 0.5 * dn[best])
+            if (dn[tau] < belowRangeRatio * dn[best])
             {
                 setUnvoiced (rms);
                 return;
@@ -224,7 +236,8 @@ void PitchTracker::detect (std::int64_t) noexcept
     if (! crossed && previousLag > 0)
     {
         const double r = (double) best / previousLag;
-        if ((std::abs (r - 2.0) <= 0.15 || std::abs (r - 3.0) <= 0.15) && ++octaveHold <= 8)
+        if ((std::abs (r - 2.0) <= dropTolerance || std::abs (r - 3.0) <= dropTolerance)
+            && ++octaveHold <= dropHoldFrames)
         {
             // A sudden octave drop on a weak frame is held off for a while.
             result = { 0.0, 0.0, rms, false };
@@ -241,7 +254,7 @@ void PitchTracker::detect (std::int64_t) noexcept
     const double den = a - 2.0 * b + c;
     const double delta = std::abs (den) <= 1e-12 ? 0.0 : std::clamp (0.5 * (a - c) / den, -0.5, 0.5);
     double f = analysisRate / (best + delta);
-    const bool voiced = f >= lowestHz && f <= highestHz && b < 0.3;
+    const bool voiced = f >= lowestHz && f <= highestHz && b < voicedDip;
 
     if (voiced)
     {
