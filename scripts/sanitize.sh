@@ -12,7 +12,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWENDER_SANITIZE=ON -DWENDER_FUZZ=ON > /dev/null
 # Only what the run needs: no benchmarks or tools (their tests run in the main build).
 cmake --build "$build" -j"$(nproc)" --target \
-    wender_engine_tests wender_plugin_tests wender_ui_tests \
+    wender_engine_tests wender_plugin_tests wender_ui_tests wender_render_tests \
     wender_host_tests wender_vst3_factory_tests wender_fuzz_state wender_fuzz_process
 
 source scripts/sanitizer-env.sh

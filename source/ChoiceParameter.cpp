@@ -6,7 +6,7 @@
 namespace wender
 {
 ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::String& displayName,
-                                  const juce::StringArray& entries, int defaultIndex)
+                                  const juce::StringArray& entries, int defaultIndex, bool canAutomate)
     : juce::AudioParameterChoice (id, displayName, entries, defaultIndex),
       range ([last = (float) (entries.size() - 1)] {
           juce::NormalisableRange<float> r (
@@ -16,6 +16,7 @@ ChoiceParameter::ChoiceParameter (const juce::ParameterID& id, const juce::Strin
               [] (float start, float end, float v) { return juce::jlimit (start, end, v); });
           r.interval = 1.0f;
           return r;
-      }())
+      }()),
+      automatable (canAutomate)
 {}
 } // namespace wender

@@ -26,6 +26,7 @@ inline constexpr const char* harmGlide = paramTable[pHarmGlide].id;
 inline constexpr const char* harmWidth = paramTable[pHarmWidth].id;
 inline constexpr const char* output = paramTable[pOutput].id;
 inline constexpr const char* harmVoicing = paramTable[pHarmVoicing].id;
+inline constexpr const char* inputRange = paramTable[pInputRange].id;
 
 /** Voice suffixes and captions in parameter order (VoiceParam): on, interval, level, pan, throat, detune. */
 inline constexpr std::array<const char*, voiceParamCount> voiceSuffixes {

@@ -66,8 +66,9 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamRow& row
         case ParamKind::toggle:
             return std::make_unique<SwitchParameter> (id, row.name, row.defaultValue >= 0.5f);
         case ParamKind::choice:
-            return std::make_unique<ChoiceParameter> (
-                id, row.name, juce::StringArray (row.choices.items, row.choices.count), (int) row.defaultValue);
+            return std::make_unique<ChoiceParameter> (id, row.name,
+                                                      juce::StringArray (row.choices.items, row.choices.count),
+                                                      (int) row.defaultValue, row.automatable);
         case ParamKind::integer:
             return std::make_unique<SteppedInt> (id, row.name, (int) row.min, (int) row.max, (int) row.defaultValue);
         case ParamKind::real:

@@ -51,10 +51,30 @@ WenderProcessor::~WenderProcessor()
             p->removeListener (this);
 }
 
+int WenderProcessor::inputRange() const noexcept
+{
+    // The parameter's own value: the tree's copy follows it only after the listeners heard of it,
+    // and a chip in the editor asks from within that call.
+    const auto* range = static_cast<const juce::RangedAudioParameter*> (getParameters()[wender::pInputRange]);
+    return wender::inputRangeOf (range->convertFrom0to1 (range->getValue()));
+}
+
 void WenderProcessor::prepareToPlay (double sampleRate, int)
 {
-    engine.prepare (sampleRate, getMainBusNumOutputChannels());
+    engine.prepare (sampleRate, getMainBusNumOutputChannels(), inputRange());
     const int latency = engine.getLatencySamples();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void WenderProcessor::reportLatency()
+{
+    // The engine follows a new range within its next blocks; the host is told here, on the
+    // message thread, as it must be. Nothing is told before the first prepare.
+    const double rate = getSampleRate();
+    if (rate <= 0.0)
+        return;
+    const int latency = wender::Engine::latencyFor (rate, inputRange());
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 }
@@ -214,6 +234,7 @@ void WenderProcessor::editorClosed()
 
 void WenderProcessor::sendSnappedValues()
 {
+    reportLatency();
     if (! anySnapped.exchange (false))
         return;
 

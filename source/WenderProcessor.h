@@ -37,9 +37,9 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
 
     /** Tells the host, on the message thread, the values that discrete parameters took when
-        set off their steps. The processor's own timer calls it, or an open editor's tick: the
-        editor calls editorOpened and editorClosed, so that one timer fewer wakes the message
-        thread while it is open. */
+        set off their steps, and the latency of a new input range. The processor's own timer
+        calls it, or an open editor's tick: the editor calls editorOpened and editorClosed, so
+        that one timer fewer wakes the message thread while it is open. */
     void sendSnappedValues();
     void editorOpened();
     void editorClosed();
@@ -69,6 +69,12 @@ private:
     static BusesProperties makeBuses();
 
     void render (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool bypassed);
+
+    /** The "input_range" parameter's InputRange. */
+    int inputRange() const noexcept;
+
+    /** Tells the host the latency of the current input range when it differs from the one told. */
+    void reportLatency();
 
     /** True when the host has just started a bounce (gone offline) or its transport: the
         engine then starts over from the first sound, so a bounce or a playback from one place

@@ -41,7 +41,12 @@ bool Engine::supportsRate (double rate) noexcept
     return rate >= minSampleRate && rate <= maxSampleRate; // false for NaN too
 }
 
-void Engine::prepare (double rate, int numOutputChannels)
+int Engine::latencyFor (double rate, int inputRange) noexcept
+{
+    return supportsRate (rate) ? lookAheadFor (rate, std::clamp (inputRange, 0, numInputRanges - 1)) : 0;
+}
+
+void Engine::prepare (double rate, int numOutputChannels, int inputRange)
 {
     engineChannels = std::clamp (numOutputChannels, 1, maxChannels);
 
@@ -58,10 +63,14 @@ void Engine::prepare (double rate, int numOutputChannels)
     gate.prepare (rate);
     analyser.prepare (rate);
     harmony.prepare (rate);
+    const int longestLatency = harmony.getLatencySamples();
+    harmony.setInputRange (std::clamp (inputRange, 0, numInputRanges - 1));
     latency = harmony.getLatencySamples();
+    rangeWanted = harmony.getInputRange();
+    rangeFadeLength = std::max (1, (int) std::round (rangeFadeSeconds * rate));
 
     std::int64_t size = 1024;
-    while (size < (std::int64_t) latency + maxSubBlock)
+    while (size < (std::int64_t) longestLatency + maxSubBlock)
         size *= 2;
     for (auto& ring : dry)
         ring.assign ((size_t) size, 0.0f);
@@ -75,6 +84,8 @@ void Engine::reset() noexcept
     mainSilentSamples = sidechainSilentSamples = 0;
     display.sidechainInUse.store (false);
     bypassMix = bypassTarget ? 1.0f : 0.0f;
+    rangeFade = rangeFadeLength;
+    fresh = true;
     if (! running)
         return;
 
@@ -324,11 +335,18 @@ void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) no
     if (waitingForSound && waitForSound (io, raw, bypassed))
         return;
 
+    rangeWanted = inputRangeOf (raw[pInputRange]);
+    if (fresh && rangeWanted != harmony.getInputRange())
+    {
+        harmony.setInputRange (rangeWanted);
+        latency = harmony.getLatencySamples();
+    }
+
     const int numOutUsed = std::min (numOut, maxChannels);
     const int numIn = io.in != nullptr ? std::clamp (io.numIn, 0, maxChannels) : 0;
     const int numSide = io.side != nullptr ? std::clamp (io.numSide, 0, maxChannels) : 0;
 
-    if (n <= maxSubBlock)
+    if (n <= maxSubBlock && rangeSettled())
     {
         AudioIO part = io;
         part.numOut = numOutUsed;
@@ -345,7 +363,20 @@ void Engine::process (const AudioIO& io, const RawParams& raw, bool bypassed) no
 
     for (int start = 0; start < n;)
     {
-        const int count = std::min (maxSubBlock, n - start);
+        int count = std::min (maxSubBlock, n - start);
+        if (rangeWanted != harmony.getInputRange())
+        {
+            // The range changes where the output has faded to silence; a part ends there.
+            if (rangeFade == 0)
+            {
+                harmony.setInputRange (rangeWanted);
+                latency = harmony.getLatencySamples();
+            }
+            else
+            {
+                count = std::min (count, rangeFade);
+            }
+        }
         const bool last = start + count == n;
 
         // The part's own events, at their positions within it: each still takes effect at the
@@ -405,7 +436,32 @@ void Engine::processPart (const AudioIO& io, const RawParams& raw, bool bypassed
     writeDry (io, io.numSamples, io.numOut);
     runStages (io, raw);
     mixDry (io.out, io.numOut, io.numSamples, bypassed);
+    fadeForRange (io.out, io.numOut, io.numSamples);
     dryPos += io.numSamples;
+    fresh = fresh && io.numSamples == 0;
+}
+
+bool Engine::rangeSettled() const noexcept
+{
+    return rangeWanted == harmony.getInputRange() && rangeFade == rangeFadeLength;
+}
+
+void Engine::fadeForRange (float* const* channels, int numChannels, int n) noexcept
+{
+    if (rangeSettled())
+        return;
+
+    // Down to silence while another range is wanted, then back up: the lead's delay jumps
+    // in between, where nothing is heard.
+    const bool down = rangeWanted != harmony.getInputRange();
+    const float scale = 1.0f / (float) rangeFadeLength;
+    for (int i = 0; i < n; ++i)
+    {
+        rangeFade = down ? std::max (0, rangeFade - 1) : std::min (rangeFadeLength, rangeFade + 1);
+        const float g = (float) rangeFade * scale;
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] *= g;
+    }
 }
 
 void Engine::runStages (const AudioIO& io, const RawParams& raw) noexcept

@@ -3,6 +3,7 @@
 #include "EngineDisplay.h"
 #include "EngineParams.h"
 #include "EngineRequests.h"
+#include "InputRange.h"
 #include "voices/HarmonyEngine.h"
 #include "dsp/LinearSmoother.h"
 #include "analysis/NoiseGate.h"
@@ -52,11 +53,23 @@ public:
     /** Length of the switch between processed and bypassed output. */
     static constexpr double bypassFadeSeconds = 0.02;
 
+    /** Length of each half of a change of input range: the output fades to silence, the range
+        changes, and it fades back. */
+    static constexpr double rangeFadeSeconds = 0.01;
+
     Engine();
 
-    /** Derives every rate constant and resets all stages; numOutputChannels is the main
-        output's width. Allocation happens here only. */
-    void prepare (double sampleRate, int numOutputChannels);
+    /** Derives every rate constant and resets all stages, starting at the given InputRange;
+        numOutputChannels is the main output's width. Everything is sized for the low range, so
+        a later change of range allocates nothing. Allocation happens here only. */
+    void prepare (double sampleRate, int numOutputChannels, int inputRange = lowVoice);
+
+    /** The latency the engine has at a rate and InputRange: what the host must be told. */
+    static int latencyFor (double sampleRate, int inputRange) noexcept;
+
+    /** The InputRange the stages run at. A block that asks for another fades the output out,
+        changes there, and fades back in; straight after prepare or a reset it changes at once. */
+    int getInputRange() const noexcept { return harmony.getInputRange(); }
 
     /** Starts every stage over exactly as after prepare() (delay lines, pitch history and marks,
         voices, smoothers, the chord follower), without allocating: the same input then gives the
@@ -118,6 +131,8 @@ private:
     void runHarmony (float* const* channels, int numChannels, int numSamples, const RawParams& raw) noexcept;
     void routeInput (const AudioIO& io, int numSamples, int numOut) noexcept;
     void applyOutputStage (float* const* channels, int numChannels, int numSamples, float outputDb) noexcept;
+    bool rangeSettled() const noexcept;
+    void fadeForRange (float* const* channels, int numChannels, int numSamples) noexcept;
 
     NoiseGate gate { display };
     VoiceAnalyser analyser { display };
@@ -165,5 +180,12 @@ private:
     float bypassMix = 0.0f; // 0 processed, 1 bypassed
     float bypassStep = 1.0f;
     bool bypassTarget = false;
+
+    // A change of input range: the range the parameter asks for, and the output's gain on the
+    // way through silence, rangeFade / rangeFadeLength.
+    int rangeWanted = lowVoice;
+    int rangeFade = 1;
+    int rangeFadeLength = 1;
+    bool fresh = true; // nothing processed since the last reset: a new range needs no fade
 };
 } // namespace wender

@@ -28,6 +28,7 @@ enum ParamIndex : int
     pOutput,
     pVoiceFirst, // v1_on; each voice has voiceParamCount entries from here
     pHarmVoicing = pVoiceFirst + 4 * 6,
+    pInputRange,
     numParams
 };
 

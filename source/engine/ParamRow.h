@@ -79,12 +79,25 @@ struct ParamRow
     Range mapped {}; // what a stored 0..1 value means in its unit, for mapped rows
     ParamLabels choices {};
     int version = 1; // the version hint hosts are given with the identifier
+    bool automatable = true;
+    bool ofTheSound = true; // false: it belongs to the singer or the routing, and presets keep it
 
     /** The same row, first published in the given version. */
     constexpr ParamRow since (int firstVersion) const
     {
         auto row = *this;
         row.version = firstVersion;
+        return row;
+    }
+
+    /** The same row for a setting of the singer or the routing rather than of the sound: presets
+        neither set nor reset it, and hosts may not automate it (what it changes, such as the
+        latency, cannot follow automation). */
+    constexpr ParamRow ofTheSetup() const
+    {
+        auto row = *this;
+        row.automatable = false;
+        row.ofTheSound = false;
         return row;
     }
 };

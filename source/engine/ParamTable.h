@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputRange.h"
 #include "ParamIndex.h"
 #include "ParamRow.h"
 #include "ScaleTable.h"
@@ -78,7 +79,15 @@ inline constexpr ParamRow paramTable[numParams] {
 
     // Added after the first release: saved sessions without it load as parallel
     rows::choice (pHarmVoicing, "harm_voicing", "Harmony Voicing", labelsOf (voicingLabels), 1).since (2),
+
+    // The singer's range sets the latency; sessions saved before it load as the low range.
+    rows::choice (pInputRange, "input_range", "Input Range", labelsOf (inputRangeLabels), lowVoice)
+        .since (3)
+        .ofTheSetup(),
 };
+
+/** Whether presets set and reset a parameter: not one of the singer or the routing. */
+constexpr bool presetsSet (int index) { return index >= 0 && index < numParams && paramTable[index].ofTheSound; }
 
 /** A voice parameter's identifier after its "vN_", the same for every voice. */
 constexpr const char* voiceSuffix (int which) { return paramTable[voiceParamIndex (0, which)].id + 3; }
@@ -132,7 +141,17 @@ constexpr bool voiceRowsNamedAlike()
     return true;
 }
 
+// Only a choice can be kept from automation (the layout builds no other kind that way).
+constexpr bool onlyChoicesFixed()
+{
+    for (const auto& row : paramTable)
+        if (! row.automatable && row.kind != ParamKind::choice)
+            return false;
+    return true;
+}
+
 static_assert (rowsInEnumOrder(), "each row sits at its own ParamIndex");
+static_assert (onlyChoicesFixed(), "only choices are kept from automation");
 static_assert (idsUnique(), "parameter identifiers are unique");
 static_assert (defaultsInRange(), "every default lies within its range");
 static_assert (voiceRowsNamedAlike(), "voice rows differ only in their voice number");

@@ -133,13 +133,16 @@ const std::vector<FactoryPreset> factoryPresets = build();
 void applyPresetValues (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                         const std::vector<PresetValue>& values)
 {
+    // What belongs to the singer or the routing (the input range) stays as it is.
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+            if (presetsSet (ranged->getParameterIndex()))
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
 
     for (const auto& pair : values)
         if (auto* p = state.getParameter (pair.id))
-            p->setValueNotifyingHost (p->convertTo0to1 (pair.value));
+            if (presetsSet (p->getParameterIndex()))
+                p->setValueNotifyingHost (p->convertTo0to1 (pair.value));
 }
 
 } // namespace wender

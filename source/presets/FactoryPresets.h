@@ -24,8 +24,9 @@ struct FactoryPreset
 /** The 24 factory presets; position = host program index. */
 extern const std::vector<FactoryPreset> factoryPresets;
 
-/** Returns every ranged parameter to its default, then sets each pair in order.
-    Identifiers that name no parameter are skipped. */
+/** Returns every ranged parameter of the sound to its default, then sets each pair in order.
+    Identifiers that name no parameter are skipped, and so are the singer's own settings (the
+    input range): a preset neither sets nor resets them. */
 void applyPresetValues (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                         const std::vector<PresetValue>& values);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The 45 parameters as a host sees them, in host order, written out by hand so the tests
+// The 46 parameters as a host sees them, in host order, written out by hand so the tests
 // check the plug-in against the published list rather than against its own tables.
 
 #include <juce_core/juce_core.h>
@@ -17,6 +17,7 @@ inline juce::StringArray hostParameterIds()
         for (auto suffix : { "on", "interval", "level", "pan", "throat", "detune" })
             ids.add ("v" + juce::String (v) + "_" + suffix);
     ids.add ("harm_voicing");
+    ids.add ("input_range");
     return ids;
 }
 
@@ -47,6 +48,7 @@ inline juce::StringArray hostParameterNames()
         for (auto caption : { "On", "Interval", "Level", "Pan", "Throat", "Detune" })
             names.add ("Voice " + juce::String (v) + " " + caption);
     names.add ("Harmony Voicing");
+    names.add ("Input Range");
     return names;
 }
 } // namespace wender::test

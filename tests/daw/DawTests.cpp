@@ -132,7 +132,7 @@ int presetCount (const juce::String& output)
 }
 
 /** Each parameter's normalised value after the factory preset, as a VST3 host shows it. */
-std::map<juce::String, double> expectedParameters (const juce::String& preset)
+std::map<juce::String, double> expectedParameters (const juce::String& preset, bool onlyAutomatable)
 {
     WenderProcessor processor;
     for (int i = 0; i < processor.getNumPrograms(); ++i)
@@ -141,7 +141,8 @@ std::map<juce::String, double> expectedParameters (const juce::String& preset)
     std::map<juce::String, double> values;
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            values[ranged->getName (100)] = ranged->getValue();
+            if (ranged->isAutomatable() || ! onlyAutomatable)
+                values[ranged->getName (100)] = ranged->getValue();
     return values;
 }
 
@@ -330,7 +331,8 @@ TEST_P (InArdour, LeadAtUnityVoicesSingBouncesRepeatAndTheSessionReopens)
     // Every parameter as the preset set it, after reopening: for a VST3 as Ardour shows it; an
     // LV2's parameters are not ports, and Ardour's Lua cannot read them, so from the plug-in's
     // own state in the saved session (its sound above shows it restored that state).
-    const auto expected = expectedParameters (preset);
+    // Ardour lists a VST3's parameters that can be automated, and so not the input range.
+    const auto expected = expectedParameters (preset, vst3);
     const auto shown = vst3 ? parameters (script ("show-session.lua", {}).output) : savedLv2Parameters (session);
     ASSERT_FALSE (shown.empty());
     for (const auto& [name, value] : expected)

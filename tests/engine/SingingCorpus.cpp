@@ -207,21 +207,23 @@ void TrackerScore::add (const TrackerScore& o)
 
 namespace
 {
-bool inRange (double f) { return f >= lowestVoiced && f <= highestVoiced; }
-
-/** Feeds a tracker and mark placer as the harmony engine does; sized once per sample rate. */
+/** Feeds a tracker and mark placer as the harmony engine does; sized once per sample rate and range. */
 struct Rig
 {
-    explicit Rig (double r) : rate (r)
+    Rig (double r, int inputRange) : rate (r), range (inputRange)
     {
         test::ShownHarmony h;
         h.prepare (rate);
+        h.setInputRange (range);
         latency = h.getLatencySamples();
         mono.allocate (SampleRing::sizeFor (rate));
         tracker.prepare (rate);
-        marks.prepare (rate, latency);
+        tracker.setRange (lowestVoicedIn (range), highestVoicedIn (range));
+        marks.prepare (rate, h.getLatencySamples());
+        marks.setRange (longestPeriodFor (rate, range), latency);
     }
     double rate;
+    int range;
     int latency = 0;
     SampleRing mono;
     PitchTracker tracker;
@@ -229,18 +231,23 @@ struct Rig
 };
 } // namespace
 
-TrackerScore scoreTracker (const Take& take, double rate)
+double lowestVoicedIn (int range) { return inputRanges[range].lowestHz; }
+double highestVoicedIn (int range) { return inputRanges[range].highestHz; }
+
+TrackerScore scoreTracker (const Take& take, double rate, int range)
 {
     thread_local std::vector<std::unique_ptr<Rig>> rigs;
     Rig* rig = nullptr;
     for (auto& r : rigs)
-        if (r->rate == rate)
+        if (r->rate == rate && r->range == range)
             rig = r.get();
     if (rig == nullptr)
     {
-        rigs.push_back (std::make_unique<Rig> (rate));
+        rigs.push_back (std::make_unique<Rig> (rate, range));
         rig = rigs.back().get();
     }
+    const double lowest = lowestVoicedIn (range), highest = highestVoicedIn (range);
+    const auto inRange = [lowest, highest] (double f) { return f >= lowest && f <= highest; };
     rig->mono.clear();
     rig->tracker.reset();
     rig->marks.reset();
@@ -332,8 +339,8 @@ TrackerScore scoreTracker (const Take& take, double rate)
 
         // Within 20 cents of a range limit either answer is right: the tracker's own estimate
         // decides, and it is only that accurate.
-        const bool nearEdge = std::abs (centsBetween (truth, lowestVoiced)) < 20.0
-                              || std::abs (centsBetween (truth, highestVoiced)) < 20.0;
+        const bool nearEdge =
+            std::abs (centsBetween (truth, lowest)) < 20.0 || std::abs (centsBetween (truth, highest)) < 20.0;
         if (t < take.notes[(size_t) k].countFrom || nearEdge)
             continue;
         if (inRange (truth))

@@ -61,8 +61,12 @@ struct Take
     formants. 100 ms of silence before the note and 300 ms after it. */
 Take synthesise (const NoteSpec& spec, double sampleRate);
 
-/** Frames lie in or out of the range the tracker reports. */
+/** Frames lie in or out of the range the tracker reports: the low input range's. */
 inline constexpr double lowestVoiced = 70.0, highestVoiced = 1000.0;
+
+/** The pitches an input range (wender::InputRange) tracks. */
+double lowestVoicedIn (int range);
+double highestVoicedIn (int range);
 
 struct TrackerScore
 {
@@ -84,9 +88,10 @@ struct TrackerScore
     double marksShare() const { return marksOk / (double) (marks > 0 ? marks : 1); }
 };
 
-/** Runs the tracker and the mark placer over a take as the harmony engine runs them and reads the
-    pitch the way the voices do: a lookup at the engine's latency behind the input, every 32 samples. */
-TrackerScore scoreTracker (const Take& take, double sampleRate);
+/** Runs the tracker and the mark placer over a take as the harmony engine runs them at the given
+    input range and reads the pitch the way the voices do: a lookup at the engine's latency behind
+    the input, every 32 samples. In and out of range are the input range's. */
+TrackerScore scoreTracker (const Take& take, double sampleRate, int range = 0);
 
 /** Median over a sustained note of a rendered voice's pitch (measured from the output) minus the
     lead's true pitch at the same moment of the input, in cents; NaN when too few frames were pitched. */

@@ -93,7 +93,7 @@ protected:
 
     bool isVst3() const { return juce::String (GetParam().name) == "VST3"; }
 
-    /** Our own 45 parameters in host order. A VST3 host lists them first (the wrapper's program,
+    /** Our own 46 parameters in host order. A VST3 host lists them first (the wrapper's program,
         bypass and MIDI-controller parameters follow); JUCE's LV2 host sorts by URI, so those are found by name. */
     juce::Array<juce::AudioProcessorParameter*> ours (juce::AudioPluginInstance& p) const;
 
@@ -111,7 +111,7 @@ juce::Array<juce::AudioProcessorParameter*> HostedPlugin::ours (juce::AudioPlugi
     if (isVst3())
     {
         for (auto* param : p.getParameters())
-            if (list.size() < 45)
+            if (list.size() < 46)
                 list.add (param);
         return list;
     }
@@ -159,11 +159,11 @@ TEST_P (HostedPlugin, ParametersInOrderWithNames)
 {
     auto p = create();
     ASSERT_NE (p, nullptr);
-    ASSERT_GE (p->getParameters().size(), 45);
+    ASSERT_GE (p->getParameters().size(), 46);
     const auto names = expectedNames();
     const auto list = ours (*p);
-    ASSERT_EQ (list.size(), 45);
-    for (int i = 0; i < 45; ++i)
+    ASSERT_EQ (list.size(), 46);
+    for (int i = 0; i < 46; ++i)
         EXPECT_EQ (list[i]->getName (100), names[i]) << i;
 }
 
@@ -180,12 +180,13 @@ TEST_P (HostedPlugin, Lv2BundleDeclaresParametersInHostOrder)
     for (auto token : juce::StringArray::fromTokens (writable, ",", ""))
         ids.add (token.trim().fromFirstOccurrenceOf ("plug:", false, false));
 
-    ASSERT_EQ (ids.size(), 45);
+    ASSERT_EQ (ids.size(), 46);
     EXPECT_EQ (ids[0], "gate_thresh");
     EXPECT_EQ (ids[8], "harm_on");
     EXPECT_EQ (ids[20], "v1_on");
     EXPECT_EQ (ids[43], "v4_detune");
     EXPECT_EQ (ids[44], "harm_voicing");
+    EXPECT_EQ (ids[45], "input_range");
 }
 
 TEST_P (HostedPlugin, VoiceIntervalsAreStepped)
@@ -195,7 +196,7 @@ TEST_P (HostedPlugin, VoiceIntervalsAreStepped)
     auto p = create();
     ASSERT_NE (p, nullptr);
     const auto list = ours (*p);
-    ASSERT_EQ (list.size(), 45);
+    ASSERT_EQ (list.size(), 46);
     for (int v = 0; v < 4; ++v)
     {
         auto* interval = list[20 + 6 * v + 1];
@@ -247,7 +248,7 @@ TEST_P (HostedPlugin, ProgramsListedAndApplied)
     }
 
     const auto list = ours (*p);
-    ASSERT_EQ (list.size(), 45);
+    ASSERT_EQ (list.size(), 46);
     p->prepareToPlay (48000.0, 512);
 
     const int talkbox = programIndex (*p, "Talkbox lead");
@@ -271,9 +272,9 @@ TEST_P (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
     ASSERT_NE (a, nullptr);
     juce::Random random (99);
     const auto listA = ours (*a);
-    ASSERT_EQ (listA.size(), 45);
+    ASSERT_EQ (listA.size(), 46);
     a->prepareToPlay (48000.0, 512);
-    for (int i = 0; i < 45; ++i)
+    for (int i = 0; i < 46; ++i)
         listA[i]->setValueNotifyingHost (onPluginSteps (*listA[i], i, random.nextFloat()));
     settle (*a);
 
@@ -287,7 +288,7 @@ TEST_P (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
     b->setStateInformation (state.getData(), (int) state.getSize());
     settle (*b);
     const auto listB = ours (*b);
-    for (int i = 0; i < 45; ++i)
+    for (int i = 0; i < 46; ++i)
     {
         // Continuous parameters snap to their 0.01 interval inside the plug-in: at most 0.0025 for a pan.
         EXPECT_NEAR (listB[i]->getValue(), listA[i]->getValue(), 0.003) << listA[i]->getName (100);
@@ -299,14 +300,14 @@ TEST_P (HostedPlugin, RandomValuesReadBackAndRestoreAsAHostBenchChecks)
     // A host bench's state test: any normalised value on every parameter, read back what the
     // plug-in took, save, scatter again, restore: each reads what it read before saving.
     const std::vector<int> switches { 3, 7, 8, 20, 26, 32, 38 };
-    const std::vector<std::pair<int, int>> choices { { 9, 4 }, { 10, 12 }, { 11, 9 }, { 44, 4 } }; // index, entries
+    const std::vector<std::pair<int, int>> choices { { 9, 4 }, { 10, 12 }, { 11, 9 }, { 44, 4 }, { 45, 3 } };
     for (int seed : { 1, 7, 42, 99, 2024 })
     {
         auto p = create();
         ASSERT_NE (p, nullptr);
         p->prepareToPlay (48000.0, 512);
         const auto list = ours (*p);
-        ASSERT_EQ (list.size(), 45);
+        ASSERT_EQ (list.size(), 46);
 
         juce::Random random (seed);
         for (auto* param : list)
@@ -336,7 +337,7 @@ TEST_P (HostedPlugin, RandomValuesReadBackAndRestoreAsAHostBenchChecks)
         p->setStateInformation (state.getData(), (int) state.getSize());
         settle (*p);
 
-        for (int i = 0; i < 45; ++i)
+        for (int i = 0; i < 46; ++i)
             EXPECT_NEAR (list[i]->getValue(), readBack[(size_t) i], 0.1) << list[i]->getName (100) << ", seed " << seed;
     }
 }
@@ -383,6 +384,48 @@ TEST_P (HostedPlugin, HostBypassDelaysTheInputByTheReportedLatency)
     for (size_t n = 0; n < out.size(); ++n)
         err = std::max (err, (double) std::abs (out[n] - (n < (size_t) latency ? 0.0f : in[n - (size_t) latency])));
     EXPECT_LT (err, 1e-6);
+}
+
+TEST_P (HostedPlugin, EachInputRangeReportsItsLatency)
+{
+    // What the host reads: prepared at each range and rate, and after the range changes while it runs.
+    struct Case
+    {
+        double rate;
+        int latency[3]; // low, mid, high voice
+    };
+    const Case cases[] {
+        { 44100.0, { 1349, 948, 639 } },
+        { 48000.0, { 1465, 1030, 692 } },
+        { 96000.0, { 2914, 2044, 1368 } },
+        { 192000.0, { 5811, 4072, 2720 } },
+    };
+    for (const auto& c : cases)
+        for (int range = 0; range < 3; ++range)
+        {
+            auto p = create (c.rate, 512);
+            ASSERT_NE (p, nullptr);
+            const auto list = ours (*p);
+            ASSERT_EQ (list.size(), 46);
+            ASSERT_EQ (list[45]->getName (100), "Input Range");
+            list[45]->setValueNotifyingHost ((float) range / 2.0f);
+            p->prepareToPlay (c.rate, 512);
+            settle (*p);
+            EXPECT_EQ (p->getLatencySamples(), c.latency[range]) << c.rate << " Hz, range " << range;
+        }
+
+    auto p = create (48000.0, 512);
+    ASSERT_NE (p, nullptr);
+    const auto list = ours (*p);
+    p->prepareToPlay (48000.0, 512);
+    settle (*p);
+    EXPECT_EQ (p->getLatencySamples(), 1465);
+    for (int range : { 2, 1, 0 })
+    {
+        list[45]->setValueNotifyingHost ((float) range / 2.0f);
+        settle (*p);
+        EXPECT_EQ (p->getLatencySamples(), cases[1].latency[range]) << "changed to range " << range;
+    }
 }
 
 TEST_P (HostedPlugin, BusLayouts)

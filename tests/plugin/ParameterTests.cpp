@@ -31,8 +31,8 @@ TEST (Parameters, HostOrderIdsAndNames)
     const auto expectedNames = wender::test::hostParameterNames();
 
     const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), 45);
-    for (int i = 0; i < 45; ++i)
+    ASSERT_EQ (params.size(), 46);
+    for (int i = 0; i < 46; ++i)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (ranged, nullptr);
@@ -83,6 +83,7 @@ TEST (Parameters, EachArrivesInItsOwnEngineField)
         { pHarmWidth, "harm_width", 37.0f, [] (const EngineParams& e) { return e.width; }, 0.37f },
         { pOutput, "output", -5.0f, {}, 0.0f },
         { pHarmVoicing, "harm_voicing", 3.0f, [] (const EngineParams& e) { return (float) e.voicing; }, 3.0f },
+        { pInputRange, "input_range", 2.0f, {}, 0.0f }, // the engine's range, checked in InputRangeTests
     };
     for (int v = 0; v < numVoices; ++v)
     {
@@ -194,6 +195,7 @@ TEST (Parameters, RangesStepsAndDefaults)
         { "harm_key", 0, 11, 1, 0 },
         { "harm_scale", 0, 8, 1, 0 },
         { "harm_voicing", 0, 3, 1, 1 },
+        { "input_range", 0, 2, 1, 0 },
         { "gate_on", 0, 1, 1, 1 },
         { "v1_on", 0, 1, 1, 1 },
         { "v2_on", 0, 1, 1, 1 },

@@ -49,10 +49,13 @@ TEST (Presets, ApplyingReturnsUnmentionedParametersToDefaults)
 
     WenderProcessor p;
     scramble (p, 7);
+    const float range = get (p, "input_range");
+    ASSERT_NE (range, defaults.at ("input_range"));
     p.setCurrentProgram (1); // "Third above"
     EXPECT_EQ (p.getCurrentProgram(), 1);
 
     std::map<juce::String, float> expected = defaults;
+    expected["input_range"] = range; // the singer's, not the preset's
     expected["v1_on"] = 1;
     expected["v2_on"] = expected["v3_on"] = expected["v4_on"] = 0;
     expected["harm_mode"] = 0;

@@ -42,7 +42,7 @@ TEST (State, FreshInstanceBlob)
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("WenderFX"));
     EXPECT_EQ (xml->getStringAttribute ("program"), "0");
-    EXPECT_EQ (xml->getNumChildElements(), 45);
+    EXPECT_EQ (xml->getNumChildElements(), 46);
 
     int index = 0;
     for (auto* child : xml->getChildIterator())
@@ -231,7 +231,7 @@ TEST (State, RestoreSetsEveryParameterToExactlyItsSavedValueAndTellsTheHost)
             }
             ++index;
         }
-        EXPECT_EQ (index, 45);
+        EXPECT_EQ (index, 46);
         EXPECT_GT (changed, 30) << "the fixture must move most parameters";
     }
 }

@@ -74,7 +74,7 @@ paste <(samples in.wav) <(samples clean.wav) | awk '
 
 # Lists.
 [ "$("$render" --list-presets | wc -l)" -eq 24 ] || fail "--list-presets does not list 24 presets"
-[ "$("$render" --list-params | wc -l)" -eq 45 ] || fail "--list-params does not list 45 parameters"
+[ "$("$render" --list-params | wc -l)" -eq 46 ] || fail "--list-params does not list 46 parameters"
 
 # Progress on stderr only for long inputs: 6 s of 16-bit mono silence at 48 kHz.
 "$render" --preset 0 in.wav short.wav 2> progress.txt || fail "short render"

@@ -68,7 +68,7 @@ C& ControlSheet::add (juce::Rectangle<int> bounds, Args&&... args)
     return ref;
 }
 
-ControlSheet::ControlSheet()
+void ControlSheet::addKnobs()
 {
     // Knobs: one row per value, one column per size.
     for (int row = 0; row < 3; ++row)
@@ -92,7 +92,10 @@ ControlSheet::ControlSheet()
     auto& heldBelow = add<StackedKnob> ({ 712, 58, 79, 75 }, held.apvts, "harm_glide", "Glide", 34.0f, false, 0);
     holdDown (heldAbove.getKnob());
     holdDown (heldBelow.getKnob());
+}
 
+void ControlSheet::addChips()
+{
     // Chips: mode, key, and the key row disabled as the editor shows it in Fixed mode.
     auto& chips = rig ({ { "harm_mode", 2.0f }, { "harm_key", 9.0f } });
     add<wender::Chips> ({ 520, 176, 330, 28 }, chips.apvts, "harm_mode", modeNames, 9.0f, true);
@@ -100,7 +103,10 @@ ControlSheet::ControlSheet()
     auto& disabledKeys = add<wender::Chips> ({ 520, 258, 422, 26 }, chips.apvts, "harm_key", keyNames, 9.0f, false);
     disabledKeys.setEnabled (false);
     disabledKeys.setAlpha (0.4f);
+}
 
+void ControlSheet::addVoiceRows()
+{
     // Voice rows, one per mode: lamp, interval, level, pan, throat, detune. The fourth,
     // in MIDI mode, is disabled as a whole.
     struct Row
@@ -164,7 +170,10 @@ ControlSheet::ControlSheet()
         add<wender::Stepper> ({ 720, 386 + 30 * i, 150, 30 }, p.apvts, "v1_interval",
                               [mode] (int value) { return intervalText (value, mode); });
     }
+}
 
+void ControlSheet::addTabs()
+{
     // Section tabs: on and off, with and without a tag, one hovered and one pressed.
     auto& tabs = rig ({ { "gate_on", 1.0f }, { "enhance_on", 0.0f }, { "harm_on", 1.0f } });
     struct Tab
@@ -190,7 +199,10 @@ ControlSheet::ControlSheet()
         tab.setState (t.state);
         x += w + 16;
     }
+}
 
+void ControlSheet::addLamps()
+{
     // Lamps alone: on, off, hovered, in each voice colour.
     for (int state = 0; state < 3; ++state)
     {
@@ -205,6 +217,15 @@ ControlSheet::ControlSheet()
                 lamp.setState (juce::Button::buttonOver);
         }
     }
+}
+
+ControlSheet::ControlSheet()
+{
+    addKnobs();
+    addChips();
+    addVoiceRows();
+    addTabs();
+    addLamps();
 }
 
 ControlSheet::~ControlSheet()

@@ -37,6 +37,13 @@ private:
     template <typename C, typename... Args>
     C& add (juce::Rectangle<int> bounds, Args&&... args);
 
+    // The sheet's groups, top to bottom.
+    void addKnobs();
+    void addChips();
+    void addVoiceRows();
+    void addTabs();
+    void addLamps();
+
     std::vector<std::unique_ptr<WenderProcessor>> rigs;
     std::vector<std::unique_ptr<juce::Component>> controls;
 };

@@ -109,9 +109,16 @@ void KitSheet::paint (juce::Graphics& g)
 
 void KitSheet::paintStatic (juce::Graphics& g)
 {
-    const auto& p = palette();
     paintBackdrop (g, getLocalBounds().toFloat());
 
+    paintHeader (g);
+    paintPlatesPanel (g);
+    paintDisplayPanel (g);
+}
+
+void KitSheet::paintHeader (juce::Graphics& g)
+{
+    const auto& p = palette();
     // Header: logo, stripes and the sheet's title, as the editor's header has them.
     const auto logos = Logos::shared();
     const auto& logo = logos->logo (p.dark);
@@ -140,7 +147,11 @@ void KitSheet::paintStatic (juce::Graphics& g)
     drawCaption (g, "Drawing kit", { 420, 22, 270, 14 }, 10.0f, 1.0f, juce::Justification::centredRight);
     drawCaption (g, p.dark ? "Dark finish" : "Light finish", { 420, 38, 270, 12 }, 8.0f, 0.45f,
                  juce::Justification::centredRight);
+}
 
+void KitSheet::paintPlatesPanel (juce::Graphics& g)
+{
+    const auto& p = palette();
     // Left panel: plates, chips, captions, embossed text and the stock widgets.
     drawPanel (g, platesPanel);
     drawCaption (g, "Plates", { 36, 100, 200, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
@@ -184,7 +195,11 @@ void KitSheet::paintStatic (juce::Graphics& g)
                       juce::Justification::centredLeft);
 
     drawCaption (g, "Buttons and lists", { 36, 374, 200, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);
+}
 
+void KitSheet::paintDisplayPanel (juce::Graphics& g)
+{
+    const auto& p = palette();
     // Right panel: a display behind glass, a brass-rimmed readout, the grain, jacks.
     drawPanel (g, displayPanel);
     drawCaption (g, "Glass and brass", { 404, 100, 200, 12 }, 8.0f, 0.6f, juce::Justification::centredLeft);

@@ -23,6 +23,9 @@ public:
 
 private:
     void paintStatic (juce::Graphics&);
+    void paintHeader (juce::Graphics&);
+    void paintPlatesPanel (juce::Graphics&);
+    void paintDisplayPanel (juce::Graphics&);
 
     LayerCache background;
     juce::TextButton prev, next;

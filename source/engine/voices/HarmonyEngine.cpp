@@ -19,21 +19,13 @@ double glideCoefficient (double ms, double sampleRate) noexcept
     const double g1 = onePoleCoefficient (ms * 0.001, sampleRate);
     return controlBlockSize * g1 > 1.0 ? 1.0 : 1.0 - std::pow (1.0 - g1, (double) controlBlockSize);
 }
-
-/** The lead's delay. A grain reaches half its length ahead of its mark: two periods stretched by
-        the largest throat factor (√2) make √2 periods, and the mark search looks one period further,
-        so (1 + √2) of the longest period (80 Hz) plus a margin. The constant stays as written: the
-        reported latency must not move. */
-int lookAheadSamples (double sampleRate) noexcept
-{
-    return (int) std::ceil (std::ceil (sampleRate / 80.0) * 2.41421356474619) + 16;
-}
 } // namespace
 
 void HarmonyEngine::prepare (double rate)
 {
     sampleRate = rate;
-    latency = lookAheadSamples (rate);
+    range = lowVoice;
+    latency = lookAheadFor (rate, range);
     const int ringSize = SampleRing::sizeFor (rate);
     mono.allocate (ringSize);
     for (auto& r : input)
@@ -47,6 +39,18 @@ void HarmonyEngine::prepare (double rate)
     c15 = onePoleCoefficient (0.015, rate);
     levelDecay = onePoleDecay (0.06, rate);
     reset();
+}
+
+void HarmonyEngine::setInputRange (int newRange) noexcept
+{
+    if (newRange < 0 || newRange >= numInputRanges || newRange == range)
+        return;
+    range = newRange;
+    latency = lookAheadFor (sampleRate, range);
+    tracker.setRange (inputRanges[range].lowestHz, inputRanges[range].highestHz);
+    marks.setRange (longestPeriodFor (sampleRate, range), latency);
+    for (auto& v : voices)
+        v.restart (pos, latency);
 }
 
 void HarmonyEngine::reset() noexcept

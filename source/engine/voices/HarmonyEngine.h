@@ -4,6 +4,7 @@
 #include "chords/KeyListener.h"
 #include "EngineDisplay.h"
 #include "EngineParams.h"
+#include "InputRange.h"
 #include "voices/IntervalResolver.h"
 #include "voices/PitchMarks.h"
 #include "voices/PitchTracker.h"
@@ -23,9 +24,16 @@ public:
     /** Publishes levels, the chord and the key heard into the given block, which must outlive it. */
     explicit HarmonyEngine (HarmonyDisplay& display) noexcept : shown (display), keyListener (display) {}
 
-    /** Sizes every ring from the sample rate; the only place that allocates. */
+    /** Sizes every ring from the sample rate, for the low range (the longest look-ahead); the
+        only place that allocates. Starts at the low range. */
     void prepare (double sampleRate);
     void reset() noexcept;
+
+    /** Tracks the given InputRange from the next sample on, with its look-ahead: the lead's delay
+        and the voices' reading point move at once, so the caller fades the output through the
+        change. The input and pitch history stay; allocates nothing. */
+    void setInputRange (int range) noexcept;
+    int getInputRange() const noexcept { return range; }
 
     int getLatencySamples() const noexcept { return latency; }
 
@@ -48,6 +56,7 @@ private:
 
     HarmonyDisplay& shown;
     double sampleRate = 48000.0;
+    int range = lowVoice;
     int latency = 0;
 
     SampleRing mono, input[2];

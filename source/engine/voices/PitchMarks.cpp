@@ -1,5 +1,6 @@
 #include "voices/PitchMarks.h"
 
+#include "InputRange.h"
 #include "dsp/LagSums.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void PitchMarks::prepare (double rate, int latencySamples)
 {
     sampleRate = rate;
     latency = latencySamples;
-    maxPeriod = (int) std::ceil (rate / 80.0);
+    maxPeriod = longestPeriodFor (rate, lowVoice); // the longest of any range: the buffers hold every one
     defaultPeriod = (int) std::lround (rate / 180.0);
     holdSamples = (int) std::lround (0.04 * rate);
     const auto half = (size_t) (2 * maxPeriod + 16);
@@ -30,6 +31,15 @@ void PitchMarks::prepare (double rate, int latencySamples)
     evenEnergy.assign (half + 1, 0.0);
     oddEnergy.assign (half + 1, 0.0);
     reset();
+}
+
+void PitchMarks::setRange (int longestPeriod, int latencySamples) noexcept
+{
+    maxPeriod = std::min (longestPeriod, (int) even.size() / 2 - 8);
+    latency = latencySamples;
+    // The period and the search window are worked out afresh for the new limits; the marks stay.
+    roundedFrom = -1.0;
+    geometryPeriod = 0;
 }
 
 void PitchMarks::reset() noexcept

@@ -20,8 +20,14 @@ struct PitchMark
 class PitchMarks
 {
 public:
+    /** Sizes the search for the low range, the longest periods. */
     void prepare (double sampleRate, int latencySamples);
     void reset() noexcept;
+
+    /** Periods up to longestPeriod from now on, with marks placed early enough for the given
+        latency; the marks placed so far stay. */
+    void setRange (int longestPeriod, int latencySamples) noexcept;
+    int getMaxPeriod() const noexcept { return maxPeriod; }
 
     /** Runs after the input at pos has been written to mono and the tracker has seen it.
         Inline: it runs at every sample and mostly only keeps the period up to date. */

@@ -1,5 +1,6 @@
 #include "voices/PitchTracker.h"
 
+#include "InputRange.h"
 #include "dsp/LagSums.h"
 
 #include <algorithm>
@@ -23,12 +24,33 @@ void PitchTracker::prepare (double rate) noexcept
     sampleRate = rate;
     decimation = AntiAliasFilter::decimationFor (rate);
     analysisRate = rate / decimation;
-    minLag = std::max (2, (int) std::floor (analysisRate / 1000.0));
-    maxLag = std::min (256, (int) std::ceil (analysisRate / 70.0));
-    extendedLag = std::max (maxLag, std::min (ringSize - maxLag - 2, (int) std::ceil (analysisRate / 50.0)));
     holdSamples = (int) std::lround (0.04 * rate);
     filter.prepare (rate, analysisRate);
+    setLimits (inputRanges[lowVoice].lowestHz, inputRanges[lowVoice].highestHz);
     reset();
+}
+
+void PitchTracker::setLimits (double lowest, double highest) noexcept
+{
+    lowestHz = lowest;
+    highestHz = highest;
+    minLag = std::max (2, (int) std::floor (analysisRate / highest));
+    maxLag = std::min (256, (int) std::ceil (analysisRate / lowest));
+    // Lags down to 50 Hz, whatever the range, so a note below it is told from one inside.
+    extendedLag = std::max (maxLag, std::min (ringSize - maxLag - 2, (int) std::ceil (analysisRate / 50.0)));
+}
+
+void PitchTracker::setRange (double lowest, double highest) noexcept
+{
+    setLimits (lowest, highest);
+    // What the last detections chose was chosen among other lags; the ring and the history stay.
+    currentLag = maxLag / 2;
+    previousLag = 0;
+    octaveHold = 0;
+    medianIndex = 0;
+    medianCount = 0;
+    if (result.voiced && (result.pitch < lowest || result.pitch > highest))
+        result = { 0.0, 0.0, result.rms, false };
 }
 
 void PitchTracker::reset() noexcept
@@ -219,7 +241,7 @@ void PitchTracker::detect (std::int64_t) noexcept
     const double den = a - 2.0 * b + c;
     const double delta = std::abs (den) <= 1e-12 ? 0.0 : std::clamp (0.5 * (a - c) / den, -0.5, 0.5);
     double f = analysisRate / (best + delta);
-    const bool voiced = f >= 70.0 && f <= 1000.0 && b < 0.3;
+    const bool voiced = f >= lowestHz && f <= highestHz && b < 0.3;
 
     if (voiced)
     {

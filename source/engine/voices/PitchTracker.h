@@ -29,8 +29,16 @@ struct PitchLookup
 class PitchTracker
 {
 public:
+    /** Sets the low range's limits. */
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;
+
+    /** Tracks pitches from lowest to highest Hz from the next detection on; the input already
+        seen and the history stay. Takes lags up to the lowest pitch's period, so it sets the
+        analysis window too. */
+    void setRange (double lowestHz, double highestHz) noexcept;
+    int getMaxLag() const noexcept { return maxLag; }
+    int getMinLag() const noexcept { return minLag; }
 
     /** Feeds the mono lead sample at position pos; returns true when a detection ran. */
     bool push (float mono, std::int64_t pos) noexcept;
@@ -52,6 +60,7 @@ private:
         float rms = 0.0f;
     };
 
+    void setLimits (double lowest, double highest) noexcept;
     void detect (std::int64_t pos) noexcept;
     /** Makes dn[1..min (tau, extendedLag)] available. */
     void differencesUpTo (int tau) noexcept;
@@ -67,6 +76,7 @@ private:
 
     double sampleRate = 48000.0;
     double analysisRate = 12000.0;
+    double lowestHz = 70.0, highestHz = 1000.0;
     int decimation = 4;
     int minLag = 12;
     int maxLag = 172;

@@ -65,6 +65,15 @@ void Voice::reset() noexcept
     lastLeadNote = 60.0;
 }
 
+void Voice::restart (std::int64_t now, int latencySamples) noexcept
+{
+    latency = latencySamples;
+    clearRing (now);
+    synthesisMark = -1.0;
+    searchedCount = -1;
+    grainWait = noWait;
+}
+
 void Voice::timing (const EngineParams& p) noexcept
 {
     offsetTarget = 0.0;

@@ -43,6 +43,10 @@ public:
     void prepare (int voiceIndex, double sampleRate, int ringSize, int latencySamples);
     void reset() noexcept;
 
+    /** Reads the lead latencySamples behind from now on, starting again at now: whatever it
+        wrote ahead for the old delay is dropped. */
+    void restart (std::int64_t now, int latencySamples) noexcept;
+
     void controlBlock (const VoiceBlock& block) noexcept;
 
     /** Renders the voice's output for input position now (before pan); 0 while idle.

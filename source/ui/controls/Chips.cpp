@@ -69,6 +69,12 @@ int Chips::chipAt (float x) const
     return -1;
 }
 
+juce::String Chips::getTooltip()
+{
+    const auto chip = chipAt ((float) getMouseXYRelative().x);
+    return tooltipFor != nullptr && chip >= 0 ? tooltipFor (chip) : juce::String();
+}
+
 void Chips::mouseDown (const juce::MouseEvent& e)
 {
     if (! isEnabled() || attachment == nullptr || e.position.y < 0.0f || e.position.y >= (float) getHeight())

@@ -10,7 +10,7 @@ namespace wender
 {
 
 /** A row of selectable chips for a choice parameter; the lit chip is the parameter's choice. */
-class Chips : public juce::Component
+class Chips : public juce::Component, public juce::TooltipClient
 {
 public:
     Chips (juce::AudioProcessorValueTreeState&, const juce::String& paramID, juce::StringArray labels, float fontSize,
@@ -29,6 +29,10 @@ public:
 
     /** Called after the selection has followed a parameter change. */
     std::function<void()> onChange;
+
+    /** The tooltip of the chip under the mouse, when set; none in a gap. */
+    std::function<juce::String (int chip)> tooltipFor;
+    juce::String getTooltip() override;
 
 private:
     void paintChips (juce::Graphics&);

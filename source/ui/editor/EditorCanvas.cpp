@@ -139,6 +139,7 @@ void WenderEditor::Canvas::paintReadout (juce::Graphics& g) const
 
     wender::drawCaption (g, "Latency", area.removeFromRight (juce::jmin (area.getWidth(), 60.0f)), 7.5f, 0.6f,
                          juce::Justification::centredRight);
+    area.removeFromRight (juce::jmin (area.getWidth(), rangeChipsWidth)); // the range chips sit here
 
     const auto lampArea = area.removeFromRight (juce::jmin (area.getWidth(), 70.0f));
     const auto d = juce::jmin (lampArea.getWidth(), 16.0f);

@@ -14,7 +14,27 @@ juce::String intervalTooltip()
     return "How far this voice sits from the lead. With Voicing on, it sings the chord tone nearest this step, "
            "staying above or below the lead as set.";
 }
+
+/** The input ranges' short names, for the header's chips. */
+juce::StringArray rangeChipLabels()
+{
+    juce::StringArray labels;
+    for (const auto& range : wender::inputRanges)
+        labels.add (range.chip);
+    return labels;
+}
 } // namespace
+
+juce::String WenderEditor::rangeTooltip (int chip) const
+{
+    const auto& range = wender::inputRanges[juce::jlimit (0, wender::numInputRanges - 1, chip)];
+    auto text = juce::String (range.label) + ": from " + juce::String (juce::roundToInt (range.lowestHz))
+                + " Hz (about " + range.lowestNote + ")";
+    const auto rate = processor.getSampleRate();
+    if (wender::Engine::supportsRate (rate))
+        text << ", " << juce::String (wender::Engine::latencyFor (rate, chip) * 1000.0 / rate, 1) << " ms latency";
+    return text;
+}
 
 wender::ui::EditorContext WenderEditor::contextFor (WenderProcessor& p)
 {
@@ -46,7 +66,8 @@ WenderEditor::WenderEditor (WenderProcessor& p)
       gateRangeKnob (p.apvts, "gate_range", "Range", 40.0f, false, 0), enhanceTab (p.apvts, "enhance_on", "Enhance"),
       mouthView (context), harmonyTab (p.apvts, wender::ids::harmOn, "Harmony"),
       modeChips (p.apvts, wender::ids::harmMode, wender::modeNames, 9.0f, true),
-      keyChips (p.apvts, wender::ids::harmKey, wender::keyNames, 9.0f, false), voiceStage (context)
+      keyChips (p.apvts, wender::ids::harmKey, wender::keyNames, 9.0f, false),
+      rangeChips (p.apvts, wender::ids::inputRange, rangeChipLabels(), 7.5f, true), voiceStage (context)
 {
     overlay.setInterceptsMouseClicks (false, false);
 
@@ -59,6 +80,13 @@ WenderEditor::WenderEditor (WenderProcessor& p)
 
     gateMeter.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     gateMeter.setTooltip ("Drag the line to set the threshold. Double-click resets it.");
+
+    rangeChips.tooltipFor = [this] (int chip) { return rangeTooltip (chip); };
+    // The host is told the new latency, and the readout shows it, straight away.
+    rangeChips.onChange = [this] {
+        processor.sendSnappedValues();
+        refreshReadouts();
+    };
 
     voiceStage.setTooltip ("Drag a voice: left and right pans it, up and down sets its interval. "
                            "Scroll on it for level; double-click switches it on or off.");
@@ -106,8 +134,8 @@ WenderEditor::~WenderEditor()
 
 void WenderEditor::addControls()
 {
-    for (auto* c :
-         std::initializer_list<juce::Component*> { &presetField, &prevButton, &nextButton, &outputKnob, &finishBadge })
+    for (auto* c : std::initializer_list<juce::Component*> { &presetField, &prevButton, &nextButton, &outputKnob,
+                                                             &finishBadge, &rangeChips })
         canvas.addAndMakeVisible (c);
 
     presetField.onClick = [this] { presetBrowser.open(); };

@@ -69,7 +69,9 @@ public:
         juce::Rectangle<float> harmonyPanel { 522, 89, 662, 585 };
         juce::Rectangle<float> voiceBlock;
         juce::Rectangle<float> logoArea { 16, 21, 150, 40 };
-        juce::Rectangle<float> readoutArea { 874, 16, 200, 50 };
+        juce::Rectangle<float> readoutArea { 796, 16, 278, 50 };
+        /** Width left in the readout, beside the latency, for the input range's chips. */
+        static constexpr float rangeChipsWidth = 92.0f;
         juce::Rectangle<float> keyLabelArea;
         juce::Rectangle<float> statusArea;
         const wender::ui::EditorContext* context = nullptr;
@@ -126,6 +128,7 @@ public:
     wender::ui::MouthView& getMouthView() noexcept { return mouthView; }
     wender::Chips& getModeChips() noexcept { return modeChips; }
     wender::Chips& getKeyChips() noexcept { return keyChips; }
+    wender::Chips& getRangeChips() noexcept { return rangeChips; }
     juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
     wender::ListenButton& getListenButton() noexcept { return listenButton; }
     wender::ui::KeyFromSinging& getKeyFromSinging() noexcept { return keyFromSinging; }
@@ -150,6 +153,8 @@ private:
     void enableVoiceBars();
     void refreshReadouts();
     void followListening();
+    /** A range chip's tooltip: the range, its lowest note and the latency it has at the host's rate. */
+    juce::String rangeTooltip (int chip) const;
 
     WenderProcessor& processor;
     const wender::ui::EditorContext context;
@@ -175,6 +180,7 @@ private:
     wender::LampTab harmonyTab;
     wender::Chips modeChips;
     wender::Chips keyChips;
+    wender::Chips rangeChips;
     juce::ComboBox scaleBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> scaleAttachment;
     wender::ListenButton listenButton;

@@ -37,7 +37,10 @@ void WenderEditor::resized()
 
     canvas.header = { 16, 16, 1168, 50 };
     canvas.logoArea = { 16, 21, 150, 40 };
-    canvas.readoutArea = { 874, 16, 200, 50 };
+    canvas.readoutArea = { 796, 16, 278, 50 };
+    // Right to left: the latency figure (56), its caption (60), then the range chips.
+    rangeChips.setBounds (juce::roundToInt (canvas.readoutArea.getRight() - 56 - 60 - Canvas::rangeChipsWidth) + 4, 32,
+                          juce::roundToInt (Canvas::rangeChipsWidth) - 8, 18);
     finishBadge.setBounds (1144, 21, 40, 40);
     outputKnob.setBounds (1086, 19, 48, 45);
 

@@ -1,7 +1,7 @@
 // Accuracy of the lead pitch tracker over the synthetic singing corpus, and how closely Fixed-mode
 // voices keep their interval on it. A report, not a test: it prints tables and always succeeds.
 //
-//   wender_pitch_report [--rate 44100] [--quick] [--no-voices] [--list N]
+//   wender_pitch_report [--rate 44100] [--range low|mid|high|all] [--quick] [--no-voices] [--list N]
 
 #include "Signals.h"
 #include "HarmonyDriver.h"
@@ -47,9 +47,10 @@ struct Band
 };
 
 const Band bands[] {
-    { "60-69 Hz", 0.0, 70.0 },        { "70-99 Hz", 70.0, 100.0 },        { "100-199 Hz", 100.0, 200.0 },
-    { "200-399 Hz", 200.0, 400.0 },   { "400-539 Hz", 400.0, 540.0 },     { "540-699 Hz", 540.0, 700.0 },
-    { "700-1000 Hz", 700.0, 1000.5 }, { "1001-1100 Hz", 1000.5, 2000.0 },
+    { "60-69 Hz", 0.0, 70.0 },          { "70-99 Hz", 70.0, 100.0 },      { "100-149 Hz", 100.0, 150.0 },
+    { "150-199 Hz", 150.0, 200.0 },     { "200-399 Hz", 200.0, 400.0 },   { "400-539 Hz", 400.0, 540.0 },
+    { "540-699 Hz", 540.0, 700.0 },     { "700-1000 Hz", 700.0, 1000.5 }, { "1001-1200 Hz", 1000.5, 1200.5 },
+    { "1201-1400 Hz", 1200.5, 2000.0 },
 };
 
 NoteSpec noteFor (const Condition& c, int semitone, int vowel)
@@ -112,36 +113,37 @@ struct Failure
     TrackerScore score;
     double badness;
 };
-} // namespace
 
-int main (int argc, char** argv)
+struct Options
 {
     double rate = 48000.0;
     bool quick = false, voices = true;
     int listCount = 30;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp (argv[i], "--rate") == 0 && i + 1 < argc)
-            rate = std::atof (argv[++i]);
-        else if (std::strcmp (argv[i], "--quick") == 0)
-            quick = true;
-        else if (std::strcmp (argv[i], "--no-voices") == 0)
-            voices = false;
-        else if (std::strcmp (argv[i], "--list") == 0 && i + 1 < argc)
-            listCount = std::atoi (argv[++i]);
-    }
+};
 
-    std::printf ("Lead pitch over the synthetic singing corpus at %.0f Hz: f0 60 to 1100 Hz in semitones, %s.\n", rate,
-                 quick ? "every third semitone, one vowel per note" : "five vowels each");
+void report (const Options& o, int range)
+{
+    const double rate = o.rate;
+    const bool quick = o.quick;
+    const int listCount = o.listCount;
+    const double lowest = lowestVoicedIn (range), highest = highestVoicedIn (range);
+    // The corpus reaches a few semitones past the range's top, so notes above it are judged too.
+    const int topSemitone = (int) std::ceil (12.0 * std::log2 (highest * 1.1 / 60.0));
+    const double corpusTop = 60.0 * std::pow (2.0, topSemitone / 12.0);
+
+    std::printf ("Input range \"%s\" (%.0f to %.0f Hz), latency %d samples (%.1f ms).\n", inputRanges[range].label,
+                 lowest, highest, lookAheadFor (rate, range), 1000.0 * lookAheadFor (rate, range) / rate);
+    std::printf ("Lead pitch over the synthetic singing corpus at %.0f Hz: f0 60 to %.0f Hz in semitones, %s.\n", rate,
+                 corpusTop, quick ? "every third semitone, one vowel per note" : "five vowels each");
     std::printf (
         "Frames: the pitch lookup the voices make (latency behind the input, every 32 samples), counted from\n"
-        "50 ms after each onset to the release. voiced%% = truly voiced frames (true f0 70..1000 Hz) reported\n"
-        "voiced; in20c%% = of those, within 20 cents; octave = frames more than 600 cents off; lock = onset to\n"
-        "the first report that stays within 20 cents for 20 ms (median, 95th percentile, notes never locked);\n"
-        "out-ok%% = frames with true f0 outside 70..1000 Hz, and more than 40 ms (the lookup's bridging) from\n"
-        "any in range, reported unvoiced; frames within 20 cents of 70 or 1000 Hz are not counted either way;\n"
-        "marks%% = pitch marks whose period is within 3 %% of the true period. Legato pairs keep both notes\n"
-        "within 60..1100 Hz.\n\n");
+        "50 ms after each onset to the release. voiced%% = truly voiced frames (true f0 in the range)\n"
+        "reported voiced; in20c%% = of those, within 20 cents; octave = frames more than 600 cents off; lock =\n"
+        "onset to the first report that stays within 20 cents for 20 ms (median, 95th percentile, notes never\n"
+        "locked); out-ok%% = frames with true f0 outside the range, and more than 40 ms (the lookup's\n"
+        "bridging) from any in range, reported unvoiced; frames within 20 cents of a range limit are not\n"
+        "counted either way; marks%% = pitch marks whose period is within 3 %% of the true period. Legato\n"
+        "pairs keep both notes within the corpus.\n\n");
 
     TrackerScore bandScore[std::size (bands)];
     int bandNotes[std::size (bands)] {};
@@ -154,7 +156,7 @@ int main (int argc, char** argv)
     {
         TrackerScore row;
         int notes = 0;
-        for (int semitone = 0; semitone <= 50; semitone += quick ? 3 : 1)
+        for (int semitone = 0; semitone <= topSemitone; semitone += quick ? 3 : 1)
         {
             for (int vowel = 0; vowel < numVowels; ++vowel)
             {
@@ -162,10 +164,10 @@ int main (int argc, char** argv)
                     continue;
                 const auto spec = noteFor (c, semitone, vowel);
                 const double second = spec.f0 * spec.stepRatio;
-                if (second < 59.0 || second > 1101.0)
+                if (second < 59.0 || second > corpusTop + 1.0)
                     continue; // both notes of a legato step lie in the corpus's range
                 const auto take = synthesise (spec, rate);
-                const auto s = scoreTracker (take, rate);
+                const auto s = scoreTracker (take, rate, range);
                 row.add (s);
                 ++notes;
                 for (size_t b = 0; b < std::size (bands); ++b)
@@ -210,12 +212,12 @@ int main (int argc, char** argv)
     for (int i = 0; i < std::min (listCount, (int) failures.size()); ++i)
         printRow (failures[(size_t) i].what.c_str(), 1, failures[(size_t) i].score), std::fflush (stdout);
 
-    if (! voices)
-        return 0;
+    if (! o.voices)
+        return;
 
     // Fixed-mode voices on sustained in-range notes: the voice's median interval from the lead.
     std::printf ("\nFixed-mode voices (humanize, vibrato, detune 0): median over each sustained note of the voice's\n"
-                 "pitch measured from the output minus the lead's true pitch; notes 70..1000 Hz, vowels in turn.\n");
+                 "pitch measured from the output minus the lead's true pitch; notes in the range, vowels in turn.\n");
     std::printf ("%-18s %5s %22s %22s %22s %22s\n", "condition", "notes", "+3: ok / worst c", "+7: ok / worst c",
                  "-5: ok / worst c", "+12: ok / worst c");
     const Condition voiceConditions[] {
@@ -227,6 +229,7 @@ int main (int argc, char** argv)
     HarmonyDisplay shown;
     auto engine = std::make_unique<HarmonyEngine> (shown);
     engine->prepare (rate);
+    engine->setInputRange (range);
     const int L = engine->getLatencySamples();
     std::vector<std::string> voiceFailures;
     int voiceNotes = 0, voiceOk = 0;
@@ -235,12 +238,12 @@ int main (int argc, char** argv)
     {
         int ok[4] {}, notes = 0;
         double worst[4] {};
-        for (int semitone = 3; semitone <= 48; semitone += quick ? 3 : 1)
+        for (int semitone = 3; semitone <= topSemitone; semitone += quick ? 3 : 1)
         {
             // Only notes whose whole contour lies in the tracked range.
             const auto spec = noteFor (c, semitone, semitone % numVowels);
             const double swing = std::pow (2.0, spec.vibratoCents / 1200.0);
-            if (spec.f0 / swing < lowestVoiced || spec.f0 * swing > highestVoiced)
+            if (spec.f0 / swing < lowest || spec.f0 * swing > highest)
                 continue;
             const auto take = synthesise (spec, rate);
             ++notes;
@@ -298,5 +301,35 @@ int main (int argc, char** argv)
         voiceOk, voiceNotes, measureWorst);
     for (int i = 0; i < std::min (listCount, (int) voiceFailures.size()); ++i)
         std::printf ("  %s\n", voiceFailures[(size_t) i].c_str());
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options o;
+    int first = lowVoice, last = lowVoice;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp (argv[i], "--rate") == 0 && i + 1 < argc)
+            o.rate = std::atof (argv[++i]);
+        else if (std::strcmp (argv[i], "--quick") == 0)
+            o.quick = true;
+        else if (std::strcmp (argv[i], "--no-voices") == 0)
+            o.voices = false;
+        else if (std::strcmp (argv[i], "--list") == 0 && i + 1 < argc)
+            o.listCount = std::atoi (argv[++i]);
+        else if (std::strcmp (argv[i], "--range") == 0 && i + 1 < argc)
+        {
+            const std::string which = argv[++i];
+            first = which == "mid" ? midVoice : which == "high" ? highVoice : lowVoice;
+            last = which == "all" ? highVoice : first;
+        }
+    }
+    for (int range = first; range <= last; ++range)
+    {
+        if (range != first)
+            std::printf ("\n\n");
+        report (o, range);
+    }
     return 0;
 }

@@ -64,7 +64,8 @@ TEST_F (EditorTest, LayoutAtTwelveHundredUnits)
         { "key label", { c.keyLabelArea.toNearestInt(), { 536, 157, 34, 26 } } },
         { "voice block", { c.voiceBlock.toNearestInt(), { 536, 443, 634, 136 } } },
         { "header", { c.header.toNearestInt(), { 16, 16, 1168, 50 } } },
-        { "readout", { c.readoutArea.toNearestInt(), { 874, 16, 200, 50 } } },
+        { "readout", { c.readoutArea.toNearestInt(), { 796, 16, 278, 50 } } },
+        { "range chips", { bounds (e.getRangeChips()), { 870, 32, 84, 18 } } },
         { "logo", { c.logoArea.toNearestInt(), { 16, 21, 150, 40 } } },
         { "gate panel", { c.gatePanel.toNearestInt(), { 16, 89, 160, 585 } } },
         { "enhance panel", { c.enhancePanel.toNearestInt(), { 190, 89, 318, 585 } } },
@@ -314,6 +315,30 @@ TEST_F (EditorTest, MidiLampAndLatencyReadout)
         processor.prepareToPlay (rate, 512);
         EXPECT_EQ (canvas.latencyText(), text) << rate << " Hz";
     }
+}
+
+TEST_F (EditorTest, RangeChipsSetTheRangeAndTheReadoutFollowsAtOnce)
+{
+    auto& e = open();
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    auto& chips = e.getRangeChips();
+    EXPECT_EQ (e.getCanvas().latencyText(), "30.5 ms");
+
+    SyntheticMouse mouse (chips);
+    for (const auto& [chip, text] :
+         { std::pair { 2, "14.4 ms" }, std::pair { 1, "21.5 ms" }, std::pair { 0, "30.5 ms" } })
+    {
+        mouse.click (chips.chipBounds (chip).getCentre());
+        EXPECT_FLOAT_EQ (valueOf ("input_range"), (float) chip);
+        EXPECT_EQ (chips.getSelected(), chip);
+        // No tick in between: the chip itself tells the host and the readout.
+        EXPECT_EQ (processor.getLatencySamples(), wender::Engine::latencyFor (48000.0, chip));
+        EXPECT_EQ (e.getCanvas().latencyText(), text);
+    }
+    ASSERT_TRUE (chips.tooltipFor != nullptr);
+    EXPECT_EQ (chips.tooltipFor (0), "Low voice: from 70 Hz (about C#2), 30.5 ms latency");
+    EXPECT_EQ (chips.tooltipFor (2), "High voice: from 150 Hz (about D3), 14.4 ms latency");
 }
 
 // With nothing playing and nothing edited, a tick repaints nothing but the mouth's blink;
