@@ -161,7 +161,8 @@ grep -q $'^gate_thresh\t.*\tdefault -50.0 dB$' params.txt || fail "--list-params
 
 # --detect-key: one line on stdout, exit 0 with a decision and 2 without one; errors exit 1 as
 # elsewhere; no file is ever written. The demo phrase (seven notes resting on C) is too short to
-# decide; sung twice it is C major, and a Fixed-mode voice moves it to D and A major.
+# decide; sung twice with a breath between (two phrase ends) it is C major, and a Fixed-mode voice
+# moves it to D and A major.
 expect_key() { # expect_key NAME STATUS PATTERN ARGS...
     local name="$1" want="$2" pattern="$3"; shift 3
     rm -f out.wav
@@ -174,13 +175,14 @@ expect_key() { # expect_key NAME STATUS PATTERN ARGS...
     [ "$(ls | sort)" = "$before" ] || fail "$name: a file was written"
 }
 "$render" --mono --set harm_on=0 --set gate_on=0 --set enhance_on=0 demo.wav 2> /dev/null || fail "demo render for --detect-key"
-twice() { # twice IN OUT: a mono 32-bit float WAV played twice
-    local d size; d=$(grep -obUa 'data' "$1" | head -1 | cut -d: -f1); size=$(od -An -tu4 -j$((d + 4)) -N4 "$1" | tr -d ' ')
+twice() { # twice IN OUT: a mono 32-bit float WAV played twice, half a second of silence between
+    local d size breath=96000; d=$(grep -obUa 'data' "$1" | head -1 | cut -d: -f1); size=$(od -An -tu4 -j$((d + 4)) -N4 "$1" | tr -d ' ')
     {
-        printf 'RIFF'; printf "$(le32 $((36 + 2 * size)))"; printf 'WAVEfmt '; printf "$(le32 16)"
+        printf 'RIFF'; printf "$(le32 $((36 + 2 * size + breath)))"; printf 'WAVEfmt '; printf "$(le32 16)"
         printf '\x03\x00\x01\x00'; printf "$(le32 48000)"; printf "$(le32 192000)"; printf '\x04\x00\x20\x00'
-        printf 'data'; printf "$(le32 $((2 * size)))"
-        tail -c +$((d + 9)) "$1" | head -c "$size"; tail -c +$((d + 9)) "$1" | head -c "$size"
+        printf 'data'; printf "$(le32 $((2 * size + breath)))"
+        tail -c +$((d + 9)) "$1" | head -c "$size"; head -c "$breath" /dev/zero
+        tail -c +$((d + 9)) "$1" | head -c "$size"
     } > "$2"
 }
 twice demo.wav twice.wav

@@ -37,14 +37,16 @@ constexpr Share majorLowest[] { { 0, 0.32 }, { 7, 0.30 }, { 4, 0.07 }, { 2, 0.06
 constexpr Share minorLowest[] { { 0, 0.32 }, { 7, 0.30 }, { 3, 0.07 }, { 2, 0.06 }, { 5, 0.06 }, { 10, 0.06 } };
 
 // Weights of the evidence in log-likelihood units.
-constexpr double noteWeight = 0.4;   // per held note (its duration weight times the profile's log)
+constexpr double noteWeight = 0.8;   // per held note (its duration weight times the profile's log)
 constexpr double finalWeight = 1.0;  // per phrase-final note
-constexpr double longWeight = 0.7;   // per long note within a phrase, by how long it is
+constexpr double longWeight = 0.4;   // per long note within a phrase, by how long it is
 constexpr double firstWeight = 0.5;  // the first note
 constexpr double lowestWeight = 0.6; // the lowest note sung often
 constexpr double modalMargin = 3.0;  // Dorian and Mixolydian must beat minor and Major by this much
-constexpr double caution = 1.0; // the likelihoods are overconfident by this much: a melody's notes are not independent
-constexpr double profileFloor = 0.02; // share of a profile spread evenly: a stray note is not fatal
+constexpr double caution = 1.2; // the likelihoods are overconfident by this much: a melody's notes are not independent
+constexpr double profileFloor = 0.02;   // share of a profile spread evenly: a stray note is not fatal
+constexpr double relativeCaution = 2.0; // the tonic against its relative rests on few notes: trust it less
+constexpr int minPhraseEnds = 2;        // one phrase may rest on any degree; the tonic shows over several
 
 enum Family
 {
@@ -261,8 +263,10 @@ void KeyEstimator::evaluate() noexcept
     double held[12] {};
     double finals[12] {};
     int perNote[128] {};
+    int phraseEnds = 0;
     for (int i = 0; i < numNotes; ++i)
     {
+        phraseEnds += notes[i].phraseFinal ? 1 : 0;
         const int q = foldedNote (notes[i].pitch, tune);
         const int pc = mod12 (q);
         held[pc] += durationWeight (notes[i].seconds);
@@ -317,8 +321,11 @@ void KeyEstimator::evaluate() noexcept
     // The relative key has the same notes: only the tonic's own evidence tells them apart, and
     // while it is thin the estimate is not sure, however well the notes fit.
     const int relative = best < 12 ? 12 + mod12 (best + 9) : mod12 (best - 12 + 3);
-    const double apart = (tonicEvidence[best] - tonicEvidence[relative]) / caution;
+    const double apart = (tonicEvidence[best] - tonicEvidence[relative]) / relativeCaution;
     current.confidence = std::min (current.confidence, 1.0 / (1.0 + std::exp (-apart)));
+    // Until phrases have come to rest more than once, even a clear first phrase is not enough.
+    if (phraseEnds < minPhraseEnds)
+        current.confidence *= (phraseEnds + 1.0) / (minPhraseEnds + 1.0);
 
     const auto choice = [&] (int h) {
         const int tonic = h % 12;

@@ -35,8 +35,10 @@ struct KeyEstimate
     once it has held its pitch class for about 80 ms, and weighs more the longer it is held), relative
     to the singer's own tuning; the notes are matched against Major and minor key profiles, with extra
     weight on the evidence for the tonic (phrase-final, first and long notes, the lowest note sung
-    often). Dorian and Mixolydian must beat Major or minor on the same notes by a margin; Harmonic minor
-    is reported only when the raised seventh is clearly sung. Allocation-free after construction. */
+    often). No decision before phrases have come to rest at least twice, and a key stays unsure while
+    its relative (the same notes) is nearly as likely. Dorian and Mixolydian must beat Major or minor
+    on the same notes by a margin; Harmonic minor is reported only when the raised seventh is clearly
+    sung. Allocation-free after construction. */
 class KeyEstimator
 {
 public:

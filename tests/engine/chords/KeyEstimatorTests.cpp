@@ -174,6 +174,42 @@ TEST (KeyListening, MelodiesWithKnownKeys)
     }
 }
 
+TEST (KeyListening, AMinorMelodyWhoseFirstPhraseRestsOnTheThirdIsNotTakenForTheRelativeMajor)
+{
+    // Corpus melodies that rest first on the minor third, the relative major's tonic: one phrase is
+    // not enough to tell them apart, so a decision, if any, waits for more and is the minor key.
+    struct Row
+    {
+        int tonic;
+        int length;
+        double vibratoCents;
+        std::uint32_t firstSeed; // three voice ranges, seeds firstSeed, firstSeed + 3, firstSeed + 6
+    };
+    for (const auto& row :
+         { Row { 11, 8, 0.0, 208 }, Row { 10, 8, 50.0, 191 }, Row { 0, 16, 0.0, 226 }, Row { 2, 16, 50.0, 263 } })
+        for (int range = 0; range < 3; ++range)
+        {
+            corpus::MelodySpec spec;
+            spec.tonic = row.tonic;
+            spec.scale = scaleNaturalMinor;
+            spec.length = row.length;
+            spec.range = (corpus::VoiceRange) range;
+            spec.seed = row.firstSeed + (std::uint32_t) (3 * range);
+            corpus::SingingStyle style;
+            style.vibratoCents = row.vibratoCents;
+            style.seed = spec.seed;
+            const auto heard = listenTo (corpus::singMelody (corpus::composeMelody (spec), style, rate));
+            SCOPED_TRACE ("tonic " + std::to_string (row.tonic) + ", " + std::to_string (row.length) + " notes, range "
+                          + std::to_string (range) + ": heard " + name (heard.found) + " at "
+                          + std::to_string (heard.confidence) + " after " + std::to_string (heard.notes) + " notes");
+            if (heard.state == KeyListenState::decided)
+            {
+                EXPECT_EQ (heard.found.key, row.tonic);
+                EXPECT_NE (heard.found.scale, (int) scaleMajor);
+            }
+        }
+}
+
 TEST (KeyListening, SilenceAndNoiseNeverDecide)
 {
     const std::vector<float> silence ((size_t) (8.0 * rate), 0.0f);
