@@ -40,24 +40,10 @@ void LampTab::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted
 void LampTab::paintTab (juce::Graphics& g, bool on, bool shouldDrawButtonAsHighlighted,
                         bool shouldDrawButtonAsDown) const
 {
-    const auto& colours = palette();
     const auto w = juce::jmax (0.0f, (float) getWidth() - 2.0f);
     const auto h = juce::jmax (0.0f, (float) getHeight() - 2.0f);
-
-    juce::Path body;
-    body.addRoundedRectangle (1.0f, 1.0f, w, h, 6.0f);
-    drawShadow (g, body, juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0x80), 4, { 0, 2 }));
-    g.setColour (juce::Colour (colours.dark ? 0xff1c0e07u : 0xff3a1d0eu));
-    g.fillPath (body);
-
-    if (shouldDrawButtonAsDown || shouldDrawButtonAsHighlighted)
-    {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (shouldDrawButtonAsDown ? 0x0a : 0x12)));
-        g.fillPath (body);
-    }
-
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1f));
-    g.strokePath (body, juce::PathStrokeType (1.0f));
+    drawTabPlate (g, { 1.0f, 1.0f, w, h }, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    const auto& colours = palette();
 
     const auto margin = juce::jmin (w, 8.0f);
     auto remaining = w - margin;

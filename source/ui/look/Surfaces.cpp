@@ -188,4 +188,23 @@ void drawGlass (juce::Graphics& g, juce::Rectangle<float> area)
     g.fillRect (juce::Rectangle<float> (x, y, w, 1.5f));
 }
 
+void drawTabPlate (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted, bool down)
+{
+    const auto& colours = palette();
+    juce::Path body;
+    body.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), 6.0f);
+    drawShadow (g, body, juce::DropShadow (colours.shade().withAlpha ((juce::uint8) 0x80), 4, { 0, 2 }));
+    g.setColour (juce::Colour (colours.dark ? 0xff1c0e07u : 0xff3a1d0eu));
+    g.fillPath (body);
+
+    if (down || highlighted)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (down ? 0x0a : 0x12)));
+        g.fillPath (body);
+    }
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1f));
+    g.strokePath (body, juce::PathStrokeType (1.0f));
+}
+
 } // namespace wender

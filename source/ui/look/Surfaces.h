@@ -17,6 +17,10 @@ void drawPanel (juce::Graphics&, juce::Rectangle<float> area);
 void drawPlate (juce::Graphics&, const juce::Path& shape, bool lit, bool pressed);
 
 /** A polished brass frame around a display window. */
+/** A section tab's or a tab-style button's dark plate over its shadow, lighter while hovered or
+    pressed, with a faint edge. */
+void drawTabPlate (juce::Graphics&, juce::Rectangle<float> area, bool highlighted, bool down);
+
 void drawBrassRim (juce::Graphics&, juce::Rectangle<float> area, float cornerSize);
 
 /** Glass with a brass rim, drawn over a display's content. */
